@@ -5,9 +5,11 @@
 #include <QMap>
 #include <algorithm>
 #include <functional>
+#include <string_view>
 
 #include "Codec.h"
 #include "ProcessType.h"
+#include "SettingKeys.h"
 #include "SettingValues.h"
 #include "StartupRules.h"
 
@@ -24,10 +26,25 @@ std::optional<int> checkValue(const QString& v) {
     return n;
 }
 
+// A line's name. A line that stands for a remembered value names its entry
+// (SettingKeys.h): the entry's name where the file spells it alike, else the
+// file's own name beside the entry, never the entry's name spelt again. A few
+// lines stand for no remembered value.
+struct FileKey {
+    const char* name;
+    const SettingKey* remembered = nullptr;
+
+    consteval FileKey(const SettingKey& key) : name(key.name), remembered(&key) {}
+    consteval FileKey(const char* own, const SettingKey& key) : name(own), remembered(&key) {
+        if (std::string_view(own) == key.name) throw "spelt as the entry: name the entry alone";
+    }
+    consteval explicit FileKey(const char* own) : name(own) {}
+};
+
 // One line of the file: how the writer takes it (nothing: left out) and how
 // a reader sets it (false: the value cannot be taken).
 struct Key {
-    const char* name;
+    FileKey file;
     unsigned readers;
     Part part;
     std::function<std::optional<QString>(const S&)> write;
@@ -35,17 +52,17 @@ struct Key {
 };
 
 // A text of the screen or the main window.
-Key text(const char* name, Part part, QString S::*field, unsigned readers = Both) {
+Key text(FileKey name, Part part, QString S::*field, unsigned readers = Both) {
     return {name, readers, part, [field](const S& s) { return (s.*field).trimmed(); },
             [field](S& s, const QString& v, Reader) { return (s.*field = v, true); }};
 }
-Key option(const char* name, Part part, QString O::*field, bool trimmed, unsigned readers = Both) {
+Key option(FileKey name, Part part, QString O::*field, bool trimmed, unsigned readers = Both) {
     return {name, readers, part,
             [field, trimmed](const S& s) { return trimmed ? (s.options.*field).trimmed() : s.options.*field; },
             [field](S& s, const QString& v, Reader) { return (s.options.*field = v, true); }};
 }
 // A check box, as a number.
-Key check(const char* name, Part part, bool O::*field, unsigned readers = Both) {
+Key check(FileKey name, Part part, bool O::*field, unsigned readers = Both) {
     return {name, readers, part, [field](const S& s) { return QString::number(s.options.*field ? 1 : 0); },
             [field](S& s, const QString& v, Reader) {
                 const auto n = checkValue(v);
@@ -56,7 +73,7 @@ Key check(const char* name, Part part, bool O::*field, unsigned readers = Both) 
 // A choice of two buttons written as "the first is chosen"; `second` is the
 // option that the second button sets. The window reader takes any text but
 // "False" for the first, the batch reader only a truth value.
-Key pair(const char* name, Part part, bool O::*second, unsigned readers = Both) {
+Key pair(FileKey name, Part part, bool O::*second, unsigned readers = Both) {
     return {name, readers, part, [second](const S& s) { return BoolText(!(s.options.*second)); },
             [second](S& s, const QString& v, Reader r) {
                 std::optional<bool> first = readAsBoolean(v);
@@ -66,7 +83,7 @@ Key pair(const char* name, Part part, bool O::*second, unsigned readers = Both) 
             }};
 }
 // "Parse0" .. "Parse2": one button of the parsing choice, on or off.
-Key parse(const char* name, Part part, int index) {
+Key parse(FileKey name, Part part, int index) {
     return {name, Both, part, [index](const S& s) { return BoolText(s.options.parse == index); },
             [index](S& s, const QString& v, Reader) {
                 const auto on = readAsBoolean(v);
@@ -75,7 +92,7 @@ Key parse(const char* name, Part part, int index) {
                 return on.has_value();
             }};
 }
-Key naming(const char* name, Part part, bool O::Naming::*field, unsigned readers = Both) {
+Key naming(FileKey name, Part part, bool O::Naming::*field, unsigned readers = Both) {
     return {name, readers, part, [field](const S& s) { return BoolText(s.options.naming.*field); },
             [field](S& s, const QString& v, Reader) {
                 const auto on = readAsBoolean(v);
@@ -84,7 +101,7 @@ Key naming(const char* name, Part part, bool O::Naming::*field, unsigned readers
             }};
 }
 // A save dialog's name: written only when the dialog was accepted; read with the file's mark.
-Key saveName(const char* name, Part part, S::SaveDialog dialog) {
+Key saveName(FileKey name, Part part, S::SaveDialog dialog) {
     return {name, Both, part,
             [dialog](const S& s) -> std::optional<QString> {
                 const S::SaveName& n = s.saveNames[dialog];
@@ -98,7 +115,7 @@ Key saveName(const char* name, Part part, S::SaveDialog dialog) {
             }};
 }
 // "Excel file", "Word file": the text dialog's name, when the destination is that program.
-Key officeName(const char* name, Destination destination) {
+Key officeName(FileKey name, Destination destination) {
     return {name, ByBatch, Part::TextFile, nullptr, [destination](S& s, const QString& v, Reader r) {
                 if (!IsProcessType(s.options.processType, destination)) return false;
                 s.saveNames[S::TextSave].name = v;
@@ -107,11 +124,11 @@ Key officeName(const char* name, Destination destination) {
             }};
 }
 // The printer format dialog's font size and orientation for one report width.
-Key printFont(const char* name, Part part, size_t width) {
+Key printFont(FileKey name, Part part, size_t width) {
     return {name, ByWindow, part, [width](const S& s) { return s.options.printer.fontSize[width]; },
             [width](S& s, const QString& v, Reader) { return (s.options.printer.fontSize[width] = v, true); }};
 }
-Key printOrientation(const char* name, Part part, size_t width) {
+Key printOrientation(FileKey name, Part part, size_t width) {
     return {name, ByWindow, part, [width](const S& s) { return BoolText(!s.options.printer.landscape[width]); },
             [width](S& s, const QString& v, Reader) {
                 // The dialog takes "False" for landscape, anything else for portrait.
@@ -121,7 +138,7 @@ Key printOrientation(const char* name, Part part, size_t width) {
             }};
 }
 // A macro dialog's field, written once the dialog was loaded in this run.
-Key macro(const char* name, Part part, S::Macro S::*dialog, QString S::Macro::*field, bool S::Macro::*set) {
+Key macro(FileKey name, Part part, S::Macro S::*dialog, QString S::Macro::*field, bool S::Macro::*set) {
     return {name, Both, part,
             [dialog, field](const S& s) -> std::optional<QString> {
                 if (!(s.*dialog).loaded) return std::nullopt;
@@ -135,88 +152,88 @@ Key macro(const char* name, Part part, S::Macro S::*dialog, QString S::Macro::*f
 
 const std::vector<Key>& keys() {
     static const std::vector<Key> table = {
-        text("User", Part::User, &S::user),
-        text("Outq", Part::Outq, &S::outq),
-        text("Library", Part::Library, &S::library),
-        option("Process", Part::Process, &O::processType, true),
+        text({"User", Setting::Wrksplf}, Part::User, &S::user),
+        text(Setting::Outq, Part::Outq, &S::outq),
+        text(Setting::Library, Part::Library, &S::library),
+        option(Setting::Process, Part::Process, &O::processType, true),
         // Judged against the process type just set.
-        officeName("Excel file", Destination::MicrosoftExcel),
-        officeName("Word file", Destination::MicrosoftWord),
-        option("From", Part::From, &O::fromPage, true),
-        option("To", Part::To, &O::toPage, true),
-        check("Run macro", Part::RunMacro, &O::runMacro),
-        {"Email", ByBatch, Part::Email, [](const S& s) { return BoolText(s.options.email == 0); },
+        officeName(FileKey("Excel file"), Destination::MicrosoftExcel),
+        officeName(FileKey("Word file"), Destination::MicrosoftWord),
+        option(Setting::From, Part::From, &O::fromPage, true),
+        option(Setting::To, Part::To, &O::toPage, true),
+        check(Setting::RunMacroToo, Part::RunMacro, &O::runMacro),
+        {Setting::Email, ByBatch, Part::Email, [](const S& s) { return BoolText(s.options.email == 0); },
          [](S& s, const QString& v, Reader) {
              // Off: the e-mail destinations send the report as an attachment.
              const auto message = readAsBoolean(v);
              if (message) s.options.email = *message ? 0 : 1;
              return message.has_value();
          }},
-        pair("Text or PDF", Part::TextOrPdf, &O::emailAsPdf, None),
-        parse("Parse0", Part::Parse0, 0),
-        parse("Parse1", Part::Parse1, 1),
-        parse("Parse2", Part::Parse2, 2),
-        check("Overprinting", Part::Overprinting, &O::suppressOverprinting),
-        check("Remove blanks", Part::RemoveBlanks, &O::removeBlankLines),
-        check("Convert minus", Part::ConvertMinus, &O::convertMinusSign),
-        check("Auto format", Part::AutoFormat, &O::autoformat, ByBatch),
-        check("Run silent", Part::RunSilent, &O::runSilent, ByBatch),
-        option("PDF paper size", Part::PdfPaperSize, &O::pdfPaperSize, false),
-        option("PDF font size", Part::PdfFontSize, &O::pdfFontSize, false),
-        option("PDF vert size", Part::PdfVertSize, &O::pdfVertSize, false),
-        pair("PDF page orientation", Part::PdfOrientation, &O::pdfLandscape),
-        saveName("PDF file", Part::PdfFile, S::PdfSave),
-        saveName("XML file", Part::XmlFile, S::XmlSave),
-        saveName("Text file", Part::TextFile, S::TextSave),
-        saveName("HTML file", Part::HtmlFile, S::HtmlSave),
-        {"Save path", ByBatch, Part::SavePath,
+        pair(Setting::TextOrPdf, Part::TextOrPdf, &O::emailAsPdf, None),
+        parse(Setting::Parse[0], Part::Parse0, 0),
+        parse(Setting::Parse[1], Part::Parse1, 1),
+        parse(Setting::Parse[2], Part::Parse2, 2),
+        check({"Overprinting", Setting::SuppressOverprinting}, Part::Overprinting, &O::suppressOverprinting),
+        check({"Remove blanks", Setting::RemoveBlanks}, Part::RemoveBlanks, &O::removeBlankLines),
+        check({"Convert minus", Setting::MinusSign}, Part::ConvertMinus, &O::convertMinusSign),
+        check(Setting::AutoFormat, Part::AutoFormat, &O::autoformat, ByBatch),
+        check(Setting::RunSilent, Part::RunSilent, &O::runSilent, ByBatch),
+        option({"PDF paper size", Setting::PdfPaperSize}, Part::PdfPaperSize, &O::pdfPaperSize, false),
+        option({"PDF font size", Setting::PdfFontSize}, Part::PdfFontSize, &O::pdfFontSize, false),
+        option({"PDF vert size", Setting::PdfVertSize}, Part::PdfVertSize, &O::pdfVertSize, false),
+        pair({"PDF page orientation", Setting::PdfPageOrientation}, Part::PdfOrientation, &O::pdfLandscape),
+        saveName(Setting::PdfFile, Part::PdfFile, S::PdfSave),
+        saveName({"XML file", Setting::XmlFile}, Part::XmlFile, S::XmlSave),
+        saveName(Setting::TextFile, Part::TextFile, S::TextSave),
+        saveName({"HTML file", Setting::HtmlFile}, Part::HtmlFile, S::HtmlSave),
+        {{"Save path", Setting::SavePath}, ByBatch, Part::SavePath,
          [](const S& s) -> std::optional<QString> {
              if (s.options.naming.savePath.isEmpty()) return std::nullopt;
              return s.options.naming.savePath;
          },
          [](S& s, const QString& v, Reader) { return (s.options.naming.savePath = v, true); }},
-        check("Attach multples", Part::AttachMultiples, &O::attachMultiples, ByWindow),
-        check("Auto send", Part::AutoSend, &O::autoSend),
-        check("Use print control characters", Part::PrintControl, &O::printControl, ByWindow),
+        check({"Attach multples", Setting::AttachMultiples}, Part::AttachMultiples, &O::attachMultiples, ByWindow),
+        check({"Auto send", Setting::AutoSend}, Part::AutoSend, &O::autoSend),
+        check({"Use print control characters", Setting::PrintControl}, Part::PrintControl, &O::printControl, ByWindow),
         // "False" chooses "*FCFC format": clearing both would lose the saved choice.
-        pair("Print control format", Part::PrintControlFormat, &O::fcfc, ByWindow),
-        printFont("Print font size80", Part::PrintFont80, 0),
-        printFont("Print font size132", Part::PrintFont132, 1),
-        printFont("Print font size198", Part::PrintFont198, 2),
-        printOrientation("Print orientation80", Part::PrintOrientation80, 0),
-        printOrientation("Print orientation132", Part::PrintOrientation132, 1),
-        printOrientation("Print orientation198", Part::PrintOrientation198, 2),
-        {"Naming convention", Both, Part::NamingConvention,
+        pair({"Print control format", Setting::PrintControlFormat}, Part::PrintControlFormat, &O::fcfc, ByWindow),
+        printFont({"Print font size80", Setting::PrintFontSize[0]}, Part::PrintFont80, 0),
+        printFont({"Print font size132", Setting::PrintFontSize[1]}, Part::PrintFont132, 1),
+        printFont({"Print font size198", Setting::PrintFontSize[2]}, Part::PrintFont198, 2),
+        printOrientation({"Print orientation80", Setting::PrintOrientation[0]}, Part::PrintOrientation80, 0),
+        printOrientation({"Print orientation132", Setting::PrintOrientation[1]}, Part::PrintOrientation132, 1),
+        printOrientation({"Print orientation198", Setting::PrintOrientation[2]}, Part::PrintOrientation198, 2),
+        {{"Naming convention", Setting::FullName}, Both, Part::NamingConvention,
          [](const S& s) { return QString::number(s.options.naming.fullName ? 1 : 0); },
          [](S& s, const QString& v, Reader) {
              const auto n = checkValue(v);
              if (n) s.options.naming.fullName = *n != 0;
              return n.has_value();
          }},
-        naming("Use date and time", Part::UseDateAndTime, &O::Naming::useDateAndTime),
-        naming("Use file name", Part::UseFileName, &O::Naming::useFileName),
-        naming("Use job name", Part::UseJobName, &O::Naming::useJobName),
-        naming("Use job number", Part::UseJobNumber, &O::Naming::useJobNumber),
-        naming("Use user data", Part::UseUserData, &O::Naming::useUserData),
-        naming("Use user name", Part::UseUserName, &O::Naming::useUserName),
-        {"Add replace", Both, Part::AddReplace, [](const S& s) { return BoolText(!s.options.htmlAddToFile); },
+        naming(Setting::UseDateAndTime, Part::UseDateAndTime, &O::Naming::useDateAndTime),
+        naming(Setting::UseFileName, Part::UseFileName, &O::Naming::useFileName),
+        naming(Setting::UseJobName, Part::UseJobName, &O::Naming::useJobName),
+        naming(Setting::UseJobNumber, Part::UseJobNumber, &O::Naming::useJobNumber),
+        naming(Setting::UseUserData, Part::UseUserData, &O::Naming::useUserData),
+        naming(Setting::UseUserName, Part::UseUserName, &O::Naming::useUserName),
+        {{"Add replace", Setting::HtmlAddReplace}, Both, Part::AddReplace, [](const S& s) { return BoolText(!s.options.htmlAddToFile); },
          [](S& s, const QString& v, Reader r) {
              std::optional<bool> replace = readAsBoolean(v);
              if (r == Reader::Window) replace = v == QLatin1String("True");
              if (replace) s.options.htmlAddToFile = !*replace;
              return replace.has_value();
          }},
-        option("Translation", Part::Translation, &O::translation, true),
-        macro("Word macro document", Part::WordMacroDocument, &S::word, &S::Macro::document, &S::Macro::documentSet),
-        macro("Word macro name", Part::WordMacroName, &S::word, &S::Macro::name, &S::Macro::nameSet),
-        macro("Excel macro document", Part::ExcelMacroDocument, &S::excel, &S::Macro::document, &S::Macro::documentSet),
-        macro("Excel macro name", Part::ExcelMacroName, &S::excel, &S::Macro::name, &S::Macro::nameSet),
+        option(Setting::Translation, Part::Translation, &O::translation, true),
+        macro(Setting::WordMacroDocument, Part::WordMacroDocument, &S::word, &S::Macro::document, &S::Macro::documentSet),
+        macro(Setting::WordMacroName, Part::WordMacroName, &S::word, &S::Macro::name, &S::Macro::nameSet),
+        macro({"Excel macro document", Setting::ExcelMacroSheet}, Part::ExcelMacroDocument, &S::excel, &S::Macro::document, &S::Macro::documentSet),
+        macro(Setting::ExcelMacroName, Part::ExcelMacroName, &S::excel, &S::Macro::name, &S::Macro::nameSet),
     };
     return table;
 }
 
 // Keys the writer leaves out: only read.
-bool writtenKey(const Key& k) { return k.write && qstrcmp(k.name, "Use job number") != 0; }
+bool writtenKey(const Key& k) { return k.write && k.file.remembered != &Setting::UseJobNumber; }
 }  // namespace
 
 std::vector<std::pair<QString, QString>> lines(const QByteArray& bytes, Reader reader) {
@@ -246,7 +263,7 @@ std::vector<Part> apply(RunSettings& settings, const std::vector<std::pair<QStri
     bool processKnown = false;
     for (const Key& k : keys()) {
         if (!(k.readers & mine)) continue;
-        const auto v = last.constFind(QString::fromLatin1(k.name));
+        const auto v = last.constFind(QString::fromLatin1(k.file.name));
         if (v == last.constEnd()) continue;
         // An office program's file is judged against the process type, the file's or the one before it.
         if (!k.write && !processKnown && processTypeNow) settings.options.processType = processTypeNow();
@@ -262,7 +279,7 @@ QByteArray contents(const RunSettings& settings, const QString& saved) {
     for (const Key& k : keys()) {
         if (!writtenKey(k)) continue;
         if (const std::optional<QString> v = k.write(settings))
-            out += QString::fromLatin1(k.name) + QLatin1Char('=') + *v + QStringLiteral("\r\n");
+            out += QString::fromLatin1(k.file.name) + QLatin1Char('=') + *v + QStringLiteral("\r\n");
     }
     return QByteArray::fromStdString(Codec::fromUnicode(out));
 }
