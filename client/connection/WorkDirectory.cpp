@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "Codec.h"
+#include "SafeOutputFile.h"
 #include "ConnectionState.h"
 #include "Services.h"
 #include "SettingValues.h"
@@ -40,6 +41,17 @@ bool fitForReports(const QString& folder) {
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// The folder is reached through no link that another user could have put
+// on the way (SafeOutputFile's rule for links).
+Outcome throughOwnLinks(const QString& dir) {
+    try {
+        SafeOutputFile::followLinks(dir);
+        return Outcome::Done();
+    } catch (const PcFileError& e) {
+        return Outcome::Failed(Failure{e.description + QLatin1Char('.'), MsgIcon::None, QStringLiteral("iSeries Spoolwright")});
+    }
+}
+
 Outcome workDirectoryNotFound(const QString& dir) {
     return Outcome::Failed(
         Failure{QStringLiteral("Directory ") + dir +
@@ -58,8 +70,9 @@ QString WorkDirectoryUnder(Services& services, const QString& savePath) {
 }
 
 bool MakeWorkDirectory(Services& services, const QString& savePath) {
-    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     const QString dir = WorkDirectoryUnder(services, savePath);
+    if (!throughOwnLinks(dir)) return false;
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     // One folder is made, in a "Save Path" that is there: a typing error names
     // no new folders (as root, at the top of the disk). Only the program's own
     // cache folder is made with its parents.
@@ -93,6 +106,7 @@ Outcome CheckSavePath(Services& services) {
     if (!HasValue(savePath)) savePath = SystemTempFolder(services);
     const QString dir = WorkDirectoryUnder(services, savePath);
     if (savePath != SystemTempFolder(services) && !QFileInfo(savePath).isDir()) return workDirectoryNotFound(dir);
+    if (const Outcome own = throughOwnLinks(dir); !own) return own;
     // What stands at the work folder's name already must be fit for the reports.
     struct stat st {};
     if (::lstat(QFile::encodeName(dir).constData(), &st) == 0 && !fitForReports(dir)) return workDirectoryNotFound(dir);
