@@ -200,6 +200,47 @@ QByteArray IniSettingsStore::serialize(const Content& content, const QString& ap
     return out.toUtf8();
 }
 
+QByteArray IniSettingsStore::editLines(const QByteArray& raw, const QString& section, const QString& key,
+                                       const QString* value) {
+    QList<QByteArray> lines = raw.split('\n');
+    const QByteArray cr = raw.contains("\r\n") ? QByteArrayLiteral("\r") : QByteArray();
+    const auto quoted = [&] { return QByteArray("=\"") + escape(*value, false).toUtf8() + '"'; };
+    QString current;
+    qsizetype lastInSection = -1;
+    std::vector<qsizetype> hits;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString text = QString::fromUtf8(lines[i]);
+        if (i == 0 && text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+        const QStringView line = QStringView(text).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) continue;
+        QString name, why;
+        if (line.startsWith(QLatin1Char('['))) {
+            const qsizetype close = findUnescaped(line, QLatin1Char(']'), 1);
+            if (close > 0 && unescape(line.mid(1, close - 1).trimmed(), name, why)) current = name;
+            continue;
+        }
+        if (current.compare(section, Qt::CaseInsensitive) != 0) continue;
+        lastInSection = i;
+        const qsizetype eq = findUnescaped(line, QLatin1Char('='));
+        if (eq > 0 && unescape(line.left(eq).trimmed(), name, why) && name.compare(key, Qt::CaseInsensitive) == 0)
+            hits.push_back(i);
+    }
+    if (!value) {
+        for (auto it = hits.rbegin(); it != hits.rend(); ++it) lines.removeAt(*it);
+    } else if (!hits.empty()) {
+        // The key's last line, which is the one read, keeps its spelling and its end.
+        QByteArray& line = lines[hits.back()];
+        const qsizetype eq = findUnescaped(QString::fromLatin1(line), QLatin1Char('='));
+        line = line.left(eq) + quoted() + (line.endsWith('\r') ? QByteArrayLiteral("\r") : QByteArray());
+    } else if (lastInSection >= 0) {
+        lines.insert(lastInSection + 1, escape(key, true).toUtf8() + quoted() + cr);
+    } else {
+        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+        lines << '[' + escape(section, true).toUtf8() + ']' + cr << escape(key, true).toUtf8() + quoted() + cr << QByteArray();
+    }
+    return lines.join('\n');
+}
+
 IniSettingsStore::IniSettingsStore(QString folder, std::function<void(const QString&)> problem)
     : folder_(std::move(folder)), problem_(std::move(problem)) {}
 
@@ -237,6 +278,7 @@ void IniSettingsStore::stamp(File& f) {
 QString IniSettingsStore::load(File& f) {
     f.loaded = true;
     stamp(f);
+    f.raw.clear();
     if (!f.exists) {
         f.content.clear();
         return {};
@@ -273,6 +315,7 @@ QString IniSettingsStore::load(File& f) {
         why = QStringLiteral("it is larger than %1 bytes").arg(kMaxFileSize);
     else if (parse(data, parsed, &why)) {
         f.content = std::move(parsed);
+        f.raw = data;
         return {};
     }
     // Damaged: move it aside so that nothing of it is lost, then start afresh.
@@ -294,6 +337,8 @@ QString IniSettingsStore::load(File& f) {
     return damaged + (goesOn_ ? QStringLiteral(" The program goes on with its default settings and saves none in this run.")
                               : QString());
 }
+
+QString IniSettingsStore::saveProblem(const QString& app) { return file(app).lastWriteProblem; }
 
 QString IniSettingsStore::readProblem(const QString& app) {
     const QString path = fileName(app);
@@ -373,29 +418,33 @@ void IniSettingsStore::change(const QString& app, const QString& section, const 
         std::erase_if(s->keys, [&](const auto& kv) { return kv.first.compare(key, Qt::CaseInsensitive) == 0; });
     }
     if (!f.memoryOnly) {
-        const QString failed = write(f, app);
+        const bool inPlace = linesOnly_ && f.exists;
+        const QString failed = write(f, inPlace ? editLines(f.raw, section, key, value) : serialize(f.content, app), inPlace);
         if (message.isEmpty()) message = failed;
     }
     lock.reset();
     report(message);
 }
 
-QString IniSettingsStore::write(File& f, const QString& app) {
+QString IniSettingsStore::write(File& f, const QByteArray& bytes, bool inPlace) {
     QString why;
     // Written whole beside the file and put in its place, through a link only
     // where it and its file are the user's own (so the file stays the user's);
-    // it may hold a saved password: for the owner alone.
+    // it may hold a saved password: for the owner alone, unless only lines
+    // of the file are changed (then it keeps its owner and mode).
     try {
         SafeOutputFile out;
         SafeOutputFile::Options o;
-        o.ownerOnly = true;
+        o.ownerOnly = !inPlace;
+        o.keepOwner = inPlace;
         out.open(f.path, o);
-        out.write(serialize(f.content, app).toStdString());
+        out.write(bytes.toStdString());
         out.commit();
     } catch (const PcFileError& e) {
         why = e.description;
     }
     f.unsaved = !why.isEmpty();
+    f.lastWriteProblem = why;
     if (why.isEmpty()) {
         stamp(f);
         return {};

@@ -41,6 +41,12 @@ public:
     // A run that ends on a file it cannot read (an unattended one): the
     // problem's message says nothing of going on with the defaults.
     void endOnProblem() { goesOn_ = false; }
+    // A run that must leave the file as it stands but for what it saves (an
+    // unattended one): a save changes only its key's line (adds one where
+    // the key is new), and the file keeps its owner, its mode and every other byte.
+    void changeLinesOnly() { linesOnly_ = true; }
+    // Why the last save of `app`'s values did not reach the file ("" when it did).
+    QString saveProblem(const QString& app) override;
 
     QString fileName(const QString& app) const override;
     const QString& folder() const { return folder_; }
@@ -54,6 +60,10 @@ public:
     // Parses a file; false with a reason ("line 3: ...") when it is damaged.
     static bool parse(const QByteArray& data, Content& out, QString* error = nullptr);
     static QByteArray serialize(const Content& content, const QString& app);
+    // The file's bytes with only the lines of one key changed: its last line
+    // given the value (or, with none, every line of the key removed).
+    static QByteArray editLines(const QByteArray& raw, const QString& section, const QString& key,
+                                const QString* value);
 
 private:
     struct File {
@@ -65,6 +75,8 @@ private:
         bool reportedWrite = false;
         bool unsaved = false;  // the last write failed
         bool exists = false;
+        QByteArray raw;  // as it was read
+        QString lastWriteProblem;
         qint64 size = -1;
         QDateTime modified;
     };
@@ -73,12 +85,13 @@ private:
     QString load(File& f);
     QString refreshIfChanged(File& f);
     void change(const QString& app, const QString& section, const QString& key, const QString* value);
-    QString write(File& f, const QString& app);
+    QString write(File& f, const QByteArray& bytes, bool inPlace);
     void stamp(File& f);
     void report(const QString& message);
 
     QString folder_;
     std::function<void(const QString&)> problem_;
     bool goesOn_ = true;
+    bool linesOnly_ = false;
     std::map<QString, File> files_;
 };

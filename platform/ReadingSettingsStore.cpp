@@ -14,17 +14,25 @@ QString ReadingSettingsStore::get(const QString& app, const QString& section, co
     return beneath_ ? beneath_->get(app, section, key, def) : def;
 }
 
+std::optional<QString> ReadingSettingsStore::heldBeneath(const QString& app, const QString& section,
+                                                         const QString& key) const {
+    const QString absent = QStringLiteral("\x01");
+    if (!beneath_) return std::nullopt;
+    const QString held = beneath_->get(app, section, key, absent);
+    return held == absent ? std::nullopt : std::optional(held);
+}
+
 void ReadingSettingsStore::save(const QString& app, const QString& section, const QString& key, const QString& value) {
-    if (writesThrough(key) && beneath_) {
+    if (const auto held = writesThrough(key) ? heldBeneath(app, section, key) : std::nullopt) {
         run_.erase(nameOf(app, section, key));
-        beneath_->save(app, section, key, value);
+        if (*held != value) beneath_->save(app, section, key, value);
         return;
     }
     run_[nameOf(app, section, key)] = value;
 }
 
 void ReadingSettingsStore::remove(const QString& app, const QString& section, const QString& key) {
-    if (writesThrough(key) && beneath_) {
+    if (writesThrough(key) && heldBeneath(app, section, key)) {
         run_.erase(nameOf(app, section, key));
         beneath_->remove(app, section, key);
         return;
@@ -33,3 +41,5 @@ void ReadingSettingsStore::remove(const QString& app, const QString& section, co
 }
 
 QString ReadingSettingsStore::readProblem(const QString& app) { return beneath_ ? beneath_->readProblem(app) : QString(); }
+
+QString ReadingSettingsStore::saveProblem(const QString& app) { return beneath_ ? beneath_->saveProblem(app) : QString(); }

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 #include <cstdlib>
 #include <cerrno>
@@ -23,17 +24,17 @@
 
 namespace {
 // The file beside the target: a short hidden name of its own, so that a
-// target whose name is as long as the system allows still has one. It is
-// locked while it is written; one that nobody holds and nobody has written
-// to for a while is what a killed run left.
+// target whose name is as long as the system allows still has one. Its
+// writer locks it before writing anything and holds the lock until it has
+// taken the target's name or is gone: one that nobody holds is what a killed
+// run left.
 constexpr char kTempPrefix[] = ".swdl-";
 constexpr char kTempSuffix[] = ".tmp";
 constexpr char kTempAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr size_t kTempRandom = 12;
 constexpr int kTempTries = 64;  // names drawn at random: a clash is rare, a run of them a broken system
-constexpr time_t kStaleSeconds = 10 * 60;
-// Unchanged this long, with no lock held in its folder: no writer is at it.
-constexpr time_t kLeftOverSeconds = 3;
+// A run tidies a folder again after this long (what it wrote meanwhile may have been left by then).
+constexpr time_t kRetidySeconds = 10 * 60;
 
 // The lock of a name: a hidden file beside it, named after the name (so that
 // every run finds the same one) and short (so that the longest names have
@@ -45,6 +46,8 @@ constexpr size_t kLockHash = 16;
 constexpr char kLockHex[] = "0123456789abcdef";
 constexpr char kAddRecord[] = "add ";
 constexpr qint64 kLockPollMs = 100;
+// Links followed for one name at most, as the system's own limit.
+constexpr int kMaxLinks = 40;
 
 PcFileError vbError(int number) {
     switch (number) {
@@ -109,6 +112,9 @@ Existing lookAt(const QByteArray& name) {
 PcFileError linkOfAnotherUser(const QString& path) {
     return {75, QStringLiteral("%1 is a link to a file of another user, not written").arg(path)};
 }
+PcFileError folderLinkOfAnotherUser(const QString& path) {
+    return {75, QStringLiteral("%1 is a link to a folder of another user, not written").arg(path)};
+}
 
 // Only plain files are written: opening anything else may block (a pipe) or
 // reach a device, and replacing it would put a file in its place.
@@ -122,7 +128,8 @@ PcFileError notPlainFile(const QString& path, mode_t mode) {
 }
 
 // The checks that do not depend on the folder: what stands at the name may be written as asked.
-Existing checkTarget(const QString& path, const SafeOutputFile::Options& options) {
+// `path`: the real target; `shown`: the name the caller gave, for messages.
+Existing checkTarget(const QString& path, const QString& shown, const SafeOutputFile::Options& options) {
     if (path.isEmpty()) throw vbError(75);
     const QByteArray name = nativeName(path);
     const Existing e = lookAt(name);
@@ -132,7 +139,7 @@ Existing checkTarget(const QString& path, const SafeOutputFile::Options& options
     if (options.mode == SafeOutputFile::Mode::Replace && options.nextFreeName) return e;
     // A link left here is one that names nothing: the file is made where it points.
     if (e.isLink()) return e;
-    if (!S_ISREG(e.st.st_mode)) throw notPlainFile(path, e.st.st_mode);
+    if (!S_ISREG(e.st.st_mode)) throw notPlainFile(shown, e.st.st_mode);
     // A file the user may not write is not replaced either.
     if (::access(name.constData(), W_OK) != 0) throw PcFileErrorFromErrno(errno, true);
     return e;
@@ -313,12 +320,11 @@ void unlockName(SafeOutputFile::NameLock& lock) noexcept {
 
 // Tidies what killed runs left in this folder, before anything is written
 // there: an addition cut short is cut back to where it began, and lock files
-// nobody holds go; of the files beside targets, only plain files of our own
-// naming, owned by this user, that no writer holds and that have not changed
-// for a while (a few seconds when no lock file in the folder is held, as
-// every writer holds its name's lock before it makes its file beside).
-// Anything else there is left alone.
-void tidyFolder(const QByteArray& folder, time_t now, bool fullPaths) {
+// and files beside targets that no living writer holds go (a writer holds
+// both from before it writes until it is done, and a killed one holds
+// nothing). Only plain files of our own naming, owned by this user, are
+// touched; anything else there is left alone.
+void tidyFolder(const QByteArray& folder, bool fullPaths) {
     const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return;
     DIR* dir = ::fdopendir(dirFd);
@@ -326,38 +332,25 @@ void tidyFolder(const QByteArray& folder, time_t now, bool fullPaths) {
         ::close(dirFd);
         return;
     }
-    // Takes what `name` holds when it is a plain file of ours that nobody holds and that `old` finds old enough.
-    const auto takeOver = [&](const char* name, bool temp, const std::function<bool(const struct stat&)>& old) {
+    // Takes what `name` holds when it is a plain file of ours that nobody holds.
+    const auto takeOver = [&](const char* name, bool temp) {
         const int fd = ::openat(dirFd, name, (temp ? O_RDONLY : O_RDWR) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return -1;
         struct stat opened {}, named {};
         if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
-            opened.st_nlink == 1 && old(opened) && lockWhole(fd, temp ? F_RDLCK : F_WRLCK) &&
+            opened.st_nlink == 1 && lockWhole(fd, temp ? F_RDLCK : F_WRLCK) &&
             ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(named, opened))
             return fd;
         ::close(fd);
-        return -2;
+        return -1;
     };
-    bool lockHeld = false;
-    std::vector<std::string> temps;
     while (const dirent* entry = ::readdir(dir)) {
-        if (isTempName(entry->d_name)) {
-            temps.emplace_back(entry->d_name);
-            continue;
-        }
-        if (!isLockName(entry->d_name)) continue;
-        const int fd = takeOver(entry->d_name, false, [](const struct stat&) { return true; });
-        if (fd == -2) lockHeld = true;
+        const bool temp = isTempName(entry->d_name);
+        if (!temp && !isLockName(entry->d_name)) continue;
+        const int fd = takeOver(entry->d_name, temp);
         if (fd < 0) continue;
-        restoreAddition(dirFd, fd, fullPaths);
+        if (!temp) restoreAddition(dirFd, fd, fullPaths);
         (void)::unlinkat(dirFd, entry->d_name, 0);
-        ::close(fd);
-    }
-    const time_t unchanged = lockHeld ? kStaleSeconds : kLeftOverSeconds;
-    for (const std::string& name : temps) {
-        const int fd = takeOver(name.c_str(), true, [&](const struct stat& st) { return now - st.st_mtime >= unchanged; });
-        if (fd < 0) continue;
-        (void)::unlinkat(dirFd, name.c_str(), 0);
         ::close(fd);
     }
     ::closedir(dir);
@@ -375,7 +368,7 @@ bool tidiedLately(std::map<std::string, time_t>& tidied, const QByteArray& folde
                       std::to_string(st.st_ino);
     ::free(real);
     const auto it = tidied.find(key);
-    if (it != tidied.end() && now - it->second < kStaleSeconds && now >= it->second) return true;
+    if (it != tidied.end() && now - it->second < kRetidySeconds && now >= it->second) return true;
     tidied[key] = now;
     return false;
 }
@@ -445,36 +438,87 @@ PcFileError PcFileErrorFromErrno(int err, bool creating) {
 
 SafeOutputFile::~SafeOutputFile() { abandon(); }
 
-QString SafeOutputFile::followLinks(const QString& path) {
-    QByteArray name = nativeName(path);
+namespace {
+// What is left to walk of a name: names of folders and files, and after the
+// names a link gave, a check of what the link named.
+struct Step {
+    QByteArray name;
+    QByteArray link;  // not empty: the check of the link of this path
+    bool fileLink = false;
+};
+
+// The real file a name leads to: every link on the way, folders' too, is
+// followed only where it and what it names belong to the user who runs the
+// program (a folder's link or folder may be the system's, root's, too);
+// `followLast`: whether a link at the last name is followed or is the target
+// itself. No link is left in the result, but one at the last name not
+// followed; a name that is not there ends it (the rest as written).
+QString realTarget(const QString& path, bool followLast) {
+    if (path.isEmpty()) return path;
+    const QByteArray given = nativeName(path);
     const uid_t me = ::geteuid();
-    for (int hops = 0;; ++hops) {
+    const auto trusted = [me](uid_t owner, bool file) { return owner == me || (!file && owner == 0); };
+    QByteArray done = given.startsWith('/') ? QByteArray() : nativeName(QDir::currentPath());
+    if (done == "/") done.clear();
+    std::vector<Step> todo;  // the next step last
+    int names = 0;           // names in `todo`
+    const auto walk = [&](const QByteArray& text) {
+        const QList<QByteArray> parts = text.split('/');
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+            if (it->isEmpty() || *it == ".") continue;
+            todo.push_back({*it, {}, false});
+            ++names;
+        }
+    };
+    walk(given);
+    for (int links = 0; !todo.empty();) {
+        const Step step = todo.back();
+        todo.pop_back();
+        if (!step.link.isEmpty()) {
+            struct stat named {};
+            if (::lstat(done.isEmpty() ? "/" : done.constData(), &named) == 0 && !trusted(named.st_uid, step.fileLink))
+                throw step.fileLink ? linkOfAnotherUser(path) : folderLinkOfAnotherUser(QFile::decodeName(step.link));
+            continue;
+        }
+        --names;
+        if (step.name == "..") {
+            done.truncate(std::max<qsizetype>(0, done.lastIndexOf('/')));
+            continue;
+        }
+        const QByteArray next = done + '/' + step.name;
         struct stat st {};
-        if (::lstat(name.constData(), &st) != 0) {
-            if (errno == ENOENT) return QFile::decodeName(name);
-            throw PcFileErrorFromErrno(errno, true);
+        if (::lstat(next.constData(), &st) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR) throw PcFileErrorFromErrno(errno, true);
+            // Not there: made, or refused, as the rest of the name says.
+            QByteArray rest = next;
+            for (auto it = todo.rbegin(); it != todo.rend(); ++it)
+                if (it->link.isEmpty()) rest += '/' + it->name;
+            return QFile::decodeName(rest);
         }
-        if (!S_ISLNK(st.st_mode)) {
-            if (hops > 0 && st.st_uid != me) throw linkOfAnotherUser(path);
-            return QFile::decodeName(name);
+        const bool last = names == 0;
+        if (!S_ISLNK(st.st_mode) || (last && !followLast)) {
+            done = next;
+            continue;
         }
-        if (st.st_uid != me) throw linkOfAnotherUser(path);
-        if (hops >= kMaxLinks) throw PcFileErrorFromErrno(ELOOP, true);
+        if (!trusted(st.st_uid, last)) throw last ? linkOfAnotherUser(path) : folderLinkOfAnotherUser(QFile::decodeName(next));
+        if (++links > kMaxLinks) throw PcFileErrorFromErrno(ELOOP, true);
         QByteArray to(st.st_size > 0 ? st.st_size + 1 : PATH_MAX, '\0');
-        const ssize_t n = ::readlink(name.constData(), to.data(), size_t(to.size()));
+        const ssize_t n = ::readlink(next.constData(), to.data(), size_t(to.size()));
         if (n < 0 || n >= to.size()) throw PcFileErrorFromErrno(n < 0 ? errno : ENAMETOOLONG, true);
         to.truncate(n);
-        if (!to.startsWith('/')) {
-            const qsizetype slash = name.lastIndexOf('/');
-            to.prepend(slash < 0 ? QByteArray() : name.left(slash + 1));
-        }
-        name = to;
+        todo.push_back({{}, next, last});
+        if (to.startsWith('/')) done.clear();
+        walk(to);
     }
+    return done.isEmpty() ? QStringLiteral("/") : QFile::decodeName(done);
 }
+}  // namespace
+
+QString SafeOutputFile::followLinks(const QString& path) { return realTarget(path, true); }
 
 void SafeOutputFile::check(const QString& path, const Options& options) {
-    const QString target = followsLinks(options) ? followLinks(path) : path;
-    const Existing e = checkTarget(target, options);
+    const QString target = realTarget(path, followsLinks(options));
+    const Existing e = checkTarget(target, path, options);
     if (!appendsInPlace(e, options)) checkFolder(target);
 }
 
@@ -484,19 +528,25 @@ void SafeOutputFile::checkPlainFile(const QString& path) {
         throw notPlainFile(path, st.st_mode);
 }
 
+void SafeOutputFile::takeNextFreeName() {
+    passedOver_.insert(QFileInfo(given_).absoluteFilePath());
+    given_ = options_.nextFreeName(passedOver_);
+    path_ = realTarget(given_, false);
+}
+
 void SafeOutputFile::open(const QString& path, const Options& options) {
     abandon();
-    const QString target = followsLinks(options) ? followLinks(path) : path;
-    linkName_ = target == path ? QString() : path;
-    Existing e = checkTarget(target, options);
-    path_ = target;
     options_ = options;
     passedOver_.clear();
     partPath_.clear();
     originalSize_ = -1;
     buf_.clear();
+    // Once: the lock, the file beside it and the record of an addition all go by the real target.
+    given_ = path;
+    path_ = realTarget(path, followsLinks(options));
+    Existing e = checkTarget(path_, given_, options);
     buf_.reserve(kBufferSize);
-    const QByteArray folder = folderOf(path);
+    const QByteArray folder = folderOf(path_);
     tidyOnce(folder, false);
     if (const QString records = additionRecordsFolder(); !records.isEmpty()) tidyOnce(nativeName(records), true);
 
@@ -512,19 +562,18 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
                     releaseName();
                 }
             }
-            passedOver_.insert(QFileInfo(path_).absoluteFilePath());
-            path_ = options.nextFreeName(passedOver_);
-            e = checkTarget(path_, options);
+            takeNextFreeName();
+            e = checkTarget(path_, given_, options);
         }
     } else {
         for (qint64 waited = 0; lockName(folder, baseName(path_), lock_) == Taken::Held; waited += kLockPollMs) {
-            if (waited >= options.lockWaitMs) throw beingWritten(path_);
+            if (waited >= options.lockWaitMs) throw beingWritten(given_);
             pauseFor(options, kLockPollMs);
         }
     }
     try {
         // What stands there now: another run may have written it while this one waited.
-        e = checkTarget(path_, options);
+        e = checkTarget(path_, given_, options);
         existed_ = e.exists;
 
         if (appendsInPlace(e, options)) {
@@ -532,12 +581,12 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
             fd_ = ::open(nativeName(path_).constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             if (fd_ < 0) throw PcFileErrorFromErrno(errno == EISDIR ? EACCES : errno, true);
             struct stat st {};
-            if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) throw notPlainFile(path_, st.st_mode);
+            if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) throw notPlainFile(given_, st.st_mode);
             recordName_ = baseName(path_);
             if (lock_.fd < 0) {
                 // No lock file in a folder the user may not write: the file itself is locked.
                 for (qint64 waited = 0; !lockWhole(fd_, F_WRLCK); waited += kLockPollMs) {
-                    if (waited >= options.lockWaitMs) throw beingWritten(path_);
+                    if (waited >= options.lockWaitMs) throw beingWritten(given_);
                     pauseFor(options, kLockPollMs);
                 }
                 // And the addition is recorded in the user's own folder.
@@ -545,7 +594,7 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
                     recordName_ = nativeName(QFileInfo(path_).absoluteFilePath());
                     for (qint64 waited = 0; lockName(records, recordName_, lock_, true) == Taken::Held;
                          waited += kLockPollMs) {
-                        if (waited >= options.lockWaitMs) throw beingWritten(path_);
+                        if (waited >= options.lockWaitMs) throw beingWritten(given_);
                         pauseFor(options, kLockPollMs);
                     }
                     // Taking the record over may have cut back what a killed run added.
@@ -566,23 +615,32 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
             return;
         }
 
+        const bool replaces = e.exists && S_ISREG(e.st.st_mode);
         if (options.ownerOnly)
             keepMode_ = 0600;
-        else if (e.exists && S_ISREG(e.st.st_mode))
+        else if (replaces)
             keepMode_ = e.st.st_mode & 07777;
         else
             keepMode_ = newFileMode();
+        keepOwner_ = replaces && options.keepOwner ? std::optional(std::pair(e.st.st_uid, e.st.st_gid)) : std::nullopt;
         for (int i = 0; i < kTempTries; ++i) {
             const QByteArray part = folder + '/' + newTempName();
             // Only this run's own new file: a name already there, or a link planted at it, is passed over.
             const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (fd >= 0) {
-                (void)lockWhole(fd, F_WRLCK);
+            if (fd < 0) {
+                if (errno != EEXIST) throw PcFileErrorFromErrno(errno, true);
+                continue;
+            }
+            // Held before anything is written, until it has the target's name or is gone. Another
+            // run's tidy that took it in the moment before removes it: this one draws another name.
+            struct stat opened {}, named {};
+            const bool held = lockWhole(fd, F_WRLCK) || (errno != EAGAIN && errno != EACCES);
+            if (held && ::fstat(fd, &opened) == 0 && ::lstat(part.constData(), &named) == 0 && sameFile(opened, named)) {
                 fd_ = fd;
                 partPath_ = QFile::decodeName(part);
                 return;
             }
-            if (errno != EEXIST) throw PcFileErrorFromErrno(errno, true);
+            ::close(fd);
         }
         throw vbError(58);
     } catch (const PcFileError&) {
@@ -646,6 +704,9 @@ void SafeOutputFile::commit() {
     try {
         flush();
         if (writesBeside()) {
+            // The replaced file's owner, where we may give it (root may; a user only the group).
+            if (keepOwner_ && ::fchown(fd_, keepOwner_->first, keepOwner_->second) != 0)
+                (void)::fchown(fd_, uid_t(-1), keepOwner_->second);
             if (::fchmod(fd_, keepMode_) != 0) throw PcFileErrorFromErrno(errno, true);
             // The earlier file goes only once the new one is safely on the disk.
             if (existed_ && ::fsync(fd_) != 0) throw PcFileErrorFromErrno(errno, true);
@@ -656,6 +717,8 @@ void SafeOutputFile::commit() {
     }
     const int fd = std::exchange(fd_, -1);
     const QByteArray part = nativeName(std::exchange(partPath_, QString()));
+    // The file beside stays held until it has the target's name: a tidy never takes it.
+    const int holding = part.isEmpty() ? -1 : ::dup(fd);
     int err = 0;
     if (::close(fd) != 0 && errno != EINTR) {
         err = errno;
@@ -670,13 +733,18 @@ void SafeOutputFile::commit() {
             if (err != EEXIST || !keepsNameFree()) break;
             // Another program made a file of this name meanwhile: it keeps it, and this one takes the next free name.
             err = 0;
-            do {
-                releaseName();
-                passedOver_.insert(QFileInfo(path_).absoluteFilePath());
-                path_ = options_.nextFreeName(passedOver_);
-            } while (lockName(folder, baseName(path_), lock_) == Taken::Held);
+            try {
+                do {
+                    releaseName();
+                    takeNextFreeName();
+                } while (lockName(folder, baseName(path_), lock_) == Taken::Held);
+            } catch (const PcFileError&) {
+                err = EACCES;
+                break;
+            }
         }
     }
+    if (holding >= 0) ::close(holding);
     releaseName();
     if (err == 0) return;
     if (!part.isEmpty()) ::unlink(part.constData());
@@ -719,9 +787,9 @@ void SafeOutputFile::abandon() noexcept {
         return;
     }
     (void)::fchmod(fd_, keepMode_);
-    closeFd();
     // A name taken meanwhile is left alone; the part file then stays beside it.
     (void)renameNoReplace(part, nativeName(path_));
+    closeFd();
     releaseName();
 }
 
@@ -748,5 +816,5 @@ void SafeOutputFile::releaseName() noexcept { unlockName(lock_); }
 void SafeOutputFile::tidyOnce(const QByteArray& folder, bool fullPaths) const {
     Folders* run = options_.folders;
     const time_t now = run && run->now ? run->now() : ::time(nullptr);
-    if (!run || !tidiedLately(run->tidied_, folder, now)) tidyFolder(folder, now, fullPaths);
+    if (!run || !tidiedLately(run->tidied_, folder, now)) tidyFolder(folder, fullPaths);
 }

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -26,15 +27,23 @@ PcFileError PcFileErrorFromErrno(int err, bool creating);
 // a link, readable by the owner only and locked while it is written), which
 // takes the target's name at commit(). abandon() leaves an existing target as
 // it was; when there was none, what was written is kept under the target's
-// name (if anything was written at all). Such files that a killed run left in the folder (ours, unlocked,
-// unchanged for a few seconds with no other writer in the folder, else for ten
-// minutes) are removed at a run's first open there.
+// name (if anything was written at all).
 // Add: the bytes are appended to the target; abandon() cuts it back to the
 // length it had. A target that does not exist yet is written as for Replace.
 // The old length is recorded beside the target until the addition is whole,
 // so that a run killed half-way is cut back by the next open in that folder
 // (only while the file ends as that run left it: one written since is kept).
-// A run tidies a folder at its first open there, and again after ten minutes.
+// What a killed run left in a folder (the file beside, the lock and its
+// record) goes at the next run's first open there, as soon as no living
+// writer holds it; a run tidies a folder again after ten minutes.
+//
+// Links: the target is resolved once, at open, into the real file that the
+// lock, the file beside and the record all go by. Every link on the way,
+// folders' too, is followed only where it and what it names belong to the
+// user who runs the program (a folder's link may be the system's, root's);
+// anything else is refused before anything is opened: "... is a link to a
+// file (folder) of another user, not written". A followed link stays a
+// link: the file it names is replaced beside itself.
 //
 // One name, one writer: while a file is open its name is locked (a hidden
 // lock file beside it, removed at the end), so a second run that would write
@@ -72,6 +81,9 @@ public:
         // The finished file is for its owner only (0600); otherwise it takes
         // the mode of the file it replaces, or the usual one of a new file.
         bool ownerOnly = false;
+        // Replace: the finished file keeps the owner and group of the file it
+        // replaces, where the user may give them (root may; a user the group).
+        bool keepOwner = false;
         // Replace: the name was free when the caller chose it, and is taken
         // only while it still is. A name that another run is writing, or that
         // exists by now, is passed over for the one this gives: a name like
@@ -102,10 +114,10 @@ public:
     // plain file, or is reached through a link that open() would not follow:
     // for a check of its own before the host is asked.
     static void checkPlainFile(const QString& path);
-    // The file a name leads to: the name itself, or through its links, each
-    // of which, and the file they name, must belong to the user who runs the
-    // program; throws "... is a link to a file of another user, not written"
-    // otherwise. Changes nothing on disk.
+    // The real file a name leads to, through every link on the way (see
+    // above); throws "... is a link to a file of another user, not written"
+    // (or "... a folder ...", naming that link) for a link not to be
+    // followed. Changes nothing on disk.
     static QString followLinks(const QString& path);
 
     void open(const QString& path, const Options& options);  // throws PcFileError
@@ -140,8 +152,8 @@ public:
     bool createdTarget() const { return !existed_; }
     // The target; with nextFreeName, the name that was taken (known once
     // open() and commit() have returned). A followed link's own name.
-    const QString& path() const { return linkName_.isEmpty() ? path_ : linkName_; }
-    // The file that is written: path(), or the file a followed link names.
+    const QString& path() const { return given_; }
+    // The real file that is written (the one a followed link names).
     const QString& writtenFile() const { return path_; }
     // Replace: the file beside the target and its descriptor, for a writer
     // of its own (one that opens the file by name, or seeks in it) that
@@ -172,20 +184,22 @@ private:
     bool keepsNameFree() const { return options_.mode == Mode::Replace && bool(options_.nextFreeName); }
     // A name that must be free, or is passed over when taken, is never followed.
     static bool followsLinks(const Options& o) { return !o.newOnly && !(o.mode == Mode::Replace && o.nextFreeName); }
-    static constexpr int kMaxLinks = 40;
     void releaseName() noexcept;
+    // Replace: passes the name over for the next free one (Options::nextFreeName).
+    void takeNextFreeName();
     // Tidies the folder unless the run did so lately.
     void tidyOnce(const QByteArray& folder, bool fullPaths) const;
     void writeRecord();
 
     int fd_ = -1;
     std::string buf_;
-    QString path_;
-    QString linkName_;  // the name given, when it was a link that was followed
+    QString given_;  // the name as the caller gave it (or the next free one)
+    QString path_;   // the real target: no link on the way; the lock, the file beside and the record go by it
     QString partPath_;  // the file beside the target, or empty when appending
     Options options_;
     bool existed_ = false;
     mode_t keepMode_ = 0;      // the mode the finished file takes
+    std::optional<std::pair<uid_t, gid_t>> keepOwner_;  // and its owner, when it keeps the replaced file's
     off_t originalSize_ = -1;  // Add: the length to cut back to (-1: not a plain file)
     NameLock lock_;
     AddRecord record_;

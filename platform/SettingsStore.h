@@ -24,4 +24,10 @@ public:
         (void)app;
         return {};
     }
+    // Why the last save of a value of `app` did not reach where the values
+    // are kept ("" when it did, or when they are kept nowhere else).
+    virtual QString saveProblem(const QString& app) {
+        (void)app;
+        return {};
+    }
 };

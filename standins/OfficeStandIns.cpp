@@ -170,8 +170,9 @@ public:
             // 1-2-3 keeps the page marks of the text as rows of their own,
             // hidden, each starting a page: the sheet prints the host's pages.
             Sheet& s = sheet();
+            const std::string mark = Codec::fromUnicode(kPageMark);
             for (qsizetype r = 0, n = s.rowCount(); r < n; ++r) {
-                if (s.lineOf(r) != kPageMark) continue;
+                if (s.lineView(r) != mark) continue;
                 s.hideRow(r);
                 s.addPageBreak(r);
             }
@@ -334,7 +335,7 @@ private:
         if (findWhole_ && s.columnStarts.isEmpty() && Codec::toUnicode(bytes) == lastFind_) {
             for (qsizetype step = 0; step <= n; ++step) {
                 const qsizetype r = (row + step) % n;
-                if ((step != 0 || column < 0) && s.lineBytes(r).toStdString() == bytes) return cellObject(r, 0);
+                if ((step != 0 || column < 0) && s.lineView(r) == bytes) return cellObject(r, 0);
             }
             throw noObject();
         }

@@ -18,10 +18,11 @@ ReplacementFile::ReplacementFile(const QString& target) {
     try {
         // A link of the user's own is saved through: the file it names is
         // replaced and the link stays as the user made it.
-        target_ = QFile::encodeName(SafeOutputFile::followLinks(target));
-        readOnly_ = ReadOnly(target_);
+        readOnly_ = ReadOnly(QFile::encodeName(SafeOutputFile::followLinks(target)));
         if (readOnly_) return;
-        file_.open(target, {});
+        SafeOutputFile::Options o;
+        o.keepOwner = true;
+        file_.open(target, o);
     } catch (const PcFileError& e) {
         // not created: the caller says it cannot save, and why
         whyNot_ = e.description;
@@ -44,14 +45,6 @@ FILE* ReplacementFile::take() {
 
 bool ReplacementFile::commit() {
     if (!created()) return false;
-    // A replaced file keeps its owner, where we may give it (root may; a user only the group).
-    struct stat earlier {};
-    if (::stat(target_.constData(), &earlier) == 0 && S_ISREG(earlier.st_mode)) {
-        const QByteArray part = partName();
-        const bool owned = ::chown(part.constData(), earlier.st_uid, earlier.st_gid) == 0 ||
-                           ::chown(part.constData(), uid_t(-1), earlier.st_gid) == 0;
-        static_cast<void>(owned);  // a save that cannot keep them still goes ahead
-    }
     try {
         file_.commit();
         return true;

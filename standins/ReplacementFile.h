@@ -34,7 +34,6 @@ public:
     bool commit();
 
 private:
-    QByteArray target_;
     SafeOutputFile file_;
     bool readOnly_ = false;
     QString whyNot_;

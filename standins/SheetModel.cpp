@@ -19,25 +19,15 @@
 #include "OfficeAutomation.h"
 #include "ReplacementFile.h"
 
-bool SheetLines::readLine(QByteArray& into) {
-    if (file_.atEnd()) return false;
-    into = file_.readLine();
-    if (into.endsWith('\n')) into.chop(1);
-    if (into.endsWith('\r')) into.chop(1);
-    return true;
-}
-
 bool SheetLines::open(const QString& path) {
     held_.clear();
     places_.clear();
     count_ = next_ = 0;
-    file_.close();
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::ReadOnly)) return false;
-    QByteArray line;
+    if (!file_.open(path)) return false;
+    std::string_view line;
     for (;;) {
         if (count_ % kStep == 0) places_.push_back(file_.pos());
-        if (!readLine(line)) break;
+        if (!file_.next(line)) break;
         ++count_;
     }
     next_ = count_;
@@ -51,22 +41,28 @@ void SheetLines::append(const QString& line) {
 
 QString SheetLines::at(qsizetype index) {
     if (!held_.isEmpty() || !file_.isOpen()) return index >= 0 && index < held_.size() ? held_.at(index) : QString();
-    const QByteArray line = bytesAt(index);
-    return Codec::toUnicode(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+    return Codec::toUnicode(viewAt(index));
 }
 
 QByteArray SheetLines::bytesAt(qsizetype index) {
+    const std::string_view line = viewAt(index);
+    return QByteArray(line.data(), static_cast<qsizetype>(line.size()));
+}
+
+std::string_view SheetLines::viewAt(qsizetype index) {
     if (index < 0 || index >= count_) return {};
-    if (!held_.isEmpty() || !file_.isOpen())
-        return index < held_.size() ? QByteArray::fromStdString(Codec::fromUnicode(held_.at(index))) : QByteArray();
+    if (!held_.isEmpty() || !file_.isOpen()) {
+        heldBytes_ = index < held_.size() ? Codec::fromUnicode(held_.at(index)) : std::string();
+        return heldBytes_;
+    }
     if (index < next_ || index - next_ > kStep) {
         const qsizetype from = index / kStep;
         file_.seek(places_[static_cast<std::size_t>(from)]);
         next_ = from * kStep;
     }
-    QByteArray line;
-    while (next_ < index && readLine(line)) ++next_;
-    if (!readLine(line)) return {};
+    std::string_view line;
+    while (next_ < index && file_.next(line)) ++next_;
+    if (!file_.next(line)) return {};
     ++next_;
     return line;
 }
@@ -174,6 +170,7 @@ qsizetype Sheet::sourceLine(qsizetype r) const {
 
 QString Sheet::lineOf(qsizetype r) { return r < 0 || r >= rowCount() ? QString() : lines.at(sourceLine(r)); }
 QByteArray Sheet::lineBytes(qsizetype r) { return r < 0 || r >= rowCount() ? QByteArray() : lines.bytesAt(sourceLine(r)); }
+std::string_view Sheet::lineView(qsizetype r) { return r < 0 || r >= rowCount() ? std::string_view() : lines.viewAt(sourceLine(r)); }
 
 QStringList Sheet::row(qsizetype r) {
     const QString text = lineOf(r);
@@ -258,10 +255,10 @@ void Sheet::autoFit(int first, int last) {
     // Of the rows' lines, without their trailing blanks: a character of the code page is a byte.
     qsizetype longest = 0;
     for (qsizetype r = 0, n = rowCount(); r < n; ++r) {
-        const QByteArray text = lineBytes(r);
-        qsizetype end = text.size();
-        while (end > 0 && text.at(end - 1) == ' ') --end;
-        longest = std::max(longest, end);
+        const std::string_view text = lineView(r);
+        std::size_t end = text.size();
+        while (end > 0 && text[end - 1] == ' ') --end;
+        longest = std::max(longest, static_cast<qsizetype>(end));
     }
     for (int c = std::max(first, 0); c <= last; ++c) {
         qsizetype width = 0;
@@ -360,7 +357,7 @@ constexpr double kRowHeight = 15.0;  // points, the default row
 struct PrintedPage {
     bool landscape = false;
     int scale = 100;
-    double tailRowHeight = 0;  // the rows past the last break a sheet can hold; 0: the default
+    double tailRowHeight = 0;  // every row's, when the sheet holds as many breaks as it can; 0: the default
 };
 
 // Printed as the host printed it: one page across, landscape for a wide
@@ -371,9 +368,9 @@ struct PrintedPage {
 // a pixel) against what the page holds inside its margins; and the tallest
 // host page inside the page's height, the header's and footer's room kept.
 // The scale depends on the report's width and its page length alone, never
-// on how many pages it has: a sheet full of manual breaks prints the rows
-// after the last one in rows just so tall that a page holds as many as the
-// tallest host page, so that its pages still fall where the host's do.
+// on how many pages it has: a sheet full of manual breaks prints its rows
+// just so tall that a page holds as many as the tallest host page, so that
+// its pages after the last break still fall where the host's do.
 PrintedPage PageOf(Sheet& sheet, double across, qsizetype chars) {
     PrintedPage p;
     p.landscape = chars > 100;
@@ -503,20 +500,38 @@ bool WriteXlsx(Sheet& sheet, const QString& sheetName, const QString& path, QStr
         if (breaks.size() >= Sheet::kMaxPageBreaks) break;
         breaks.push_back(static_cast<lxw_row_t>(b));  // "between rows b and b+1" counted from 1
     }
-    const qsizetype tailFrom = page.tailRowHeight > 0 ? sheet.pageBreaks.back() : rows;
+    // Every row of a sheet full of breaks takes that height as the sheet's default, not
+    // one by one: a row of its own height costs the writer more than the row's text. A
+    // row set to the usual height is written without one (the default holds), and the
+    // library writes the rows after it alike.
+    if (page.tailRowHeight > 0) {
+        worksheet_set_default_row(ws, page.tailRowHeight, LXW_FALSE);
+        worksheet_set_row(ws, 0, LXW_DEF_ROW_HEIGHT, nullptr);
+    }
     breaks.push_back(0);
     if (breaks.size() > 1) worksheet_set_h_pagebreaks(ws, breaks.data());
     lxw_row_col_options hidden{};
     hidden.hidden = LXW_TRUE;
     auto nextHidden = sheet.hiddenRows.cbegin();
+    std::string plain;
     for (qsizetype r = 0; r < rows; ++r) {
         // A row's height and look go before its cells: the rows are written as they come.
         const lxw_row_t at = static_cast<lxw_row_t>(r);
         while (nextHidden != sheet.hiddenRows.cend() && *nextHidden < r) ++nextHidden;
         const bool hide = nextHidden != sheet.hiddenRows.cend() && *nextHidden == r;
-        const double height = r >= tailFrom ? page.tailRowHeight : LXW_DEF_ROW_HEIGHT;
-        if (hide) worksheet_set_row_opt(ws, at, height, nullptr, &hidden);
-        else if (r >= tailFrom) worksheet_set_row(ws, at, height, nullptr);
+        if (hide) worksheet_set_row_opt(ws, at, LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
+        if (!sheet.fields && sheet.columnStarts.isEmpty()) {
+            // A line that is one cell of plain ASCII goes as its bytes, with no text made of it.
+            const std::string_view line = sheet.lineView(r);
+            if (std::all_of(line.begin(), line.end(), [](char b) { return b > 0; })) {
+                std::size_t end = line.size();
+                while (end > 0 && line[end - 1] == ' ') --end;
+                if (end == 0) continue;
+                plain.assign(line.data(), end);
+                worksheet_write_string(ws, at, 0, plain.c_str(), report);
+                continue;
+            }
+        }
         const QStringList cells = sheet.row(r);
         for (qsizetype c = 0; c < cells.size() && c < LXW_COL_MAX; ++c) {
             const QByteArray text = CellText(cells.at(c));

@@ -4,7 +4,10 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <string_view>
 #include <vector>
+
+#include "LineReader.h"
 
 // The lines a sheet's rows come from: a text file in the Windows code page
 // (CR LF or LF ends a line), read one line after another and read again from
@@ -21,12 +24,14 @@ public:
     QString at(qsizetype index);
     // The same as the file holds it, in the code page.
     QByteArray bytesAt(qsizetype index);
+    // The same, valid until the next line is read.
+    std::string_view viewAt(qsizetype index);
 
 private:
     static constexpr qsizetype kStep = 4096;
-    bool readLine(QByteArray& into);
     QStringList held_;
-    QFile file_;
+    std::string heldBytes_;  // a held line in the code page, for viewAt
+    LineReader file_;
     std::vector<qint64> places_;  // the file offset of every kStep-th line
     qsizetype count_ = 0;
     qsizetype next_ = 0;  // the line the file stands at
@@ -74,6 +79,7 @@ struct Sheet {
     // The line of row r as the text has it, and in the code page's bytes.
     QString lineOf(qsizetype r);
     QByteArray lineBytes(qsizetype r);
+    std::string_view lineView(qsizetype r);  // valid until the next line is read
     QString cell(qsizetype r, int column);
     int columnCount() const;
     void deleteRows(qsizetype first, qsizetype count);

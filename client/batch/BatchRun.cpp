@@ -466,6 +466,7 @@ void UseUnattendedServices(RunContext& ctx) {
         ctx.services.report(Failure{problem, MsgIcon::Exclamation, QString::fromLatin1(Services::kAppTitle)});
     });
     store->endOnProblem();
+    store->changeLinesOnly();
     ctx.services.settings = std::move(store);
     ctx.services.machineRegistry = std::make_unique<FileMachineRegistry>(FileMachineRegistry::defaultPath(ctx.services.paths->appPath()));
     ctx.services.processes = std::make_unique<QProcessStarter>([&ctx] { return ctx.services.clock.get(); });

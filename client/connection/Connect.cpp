@@ -233,12 +233,18 @@ Connection::Pass Connection::refusedSignOn() {
     setMousePointer(MousePointer::Normal);
     if (svc_.nobodyAnswers()) {
         // Nobody can type another password: say what happened to the saved one.
+        const QString notCleared = svc_.settingsSaveProblem();
         svc_.report(
             Failure{QStringLiteral("The host refused the sign-on of user ") + svc_.getSetting(Setting::User).trimmed() +
-                        QStringLiteral(" (User ID validation failed).  The saved password has been cleared: sign on "
-                                       "once in the program's window with \"Save password\" ticked.  Note that "
-                                       "unsuccessful signon attempts are counted - too many and you can disable your "
-                                       "user profile."),
+                        QStringLiteral(" (User ID validation failed).  ") +
+                        (notCleared.isEmpty()
+                             ? QStringLiteral("The saved password has been cleared: sign on once in the program's "
+                                              "window with \"Save password\" ticked.")
+                             : QStringLiteral("The saved password could not be cleared (%1): the next run signs on "
+                                              "with it again.")
+                                   .arg(notCleared)) +
+                        QStringLiteral("  Note that unsuccessful signon attempts are counted - too many and you can "
+                                       "disable your user profile."),
                     MsgIcon::Critical, kTolvane});
         svc_.saveTruth(Setting::AutoConnect, false);
         svc_.endProgram(kExitSignOnCancelled, QStringLiteral("Sign-on refused"));

@@ -54,6 +54,10 @@ int Services::msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, cons
     return ShowBox(msg.get(), text, buttons, icon, title, defaultButton);
 }
 
+QString Services::settingsSaveProblem() const {
+    return settings ? settings->saveProblem(QString::fromLatin1(kAppTitle)) : QString();
+}
+
 QString Services::settingsFileName() const {
     return settings ? settings->fileName(QString::fromLatin1(kAppTitle)) : QString();
 }

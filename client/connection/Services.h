@@ -90,6 +90,8 @@ public:
     void seedSetting(const SettingKey& key, const QString& value);
     // The file of this program's remembered values ("" when they are in none).
     QString settingsFileName() const;
+    // Why the last value saved did not reach that file ("" when it did).
+    QString settingsSaveProblem() const;
     void report(const Failure& failure);
     int ask(const Question& question);
     bool nobodyAnswers() const { return asker && asker->nobodyAnswers(); }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "Codec.h"
+#include "SafeOutputFile.h"
 #include "ConnectionState.h"
 #include "Services.h"
 #include "SettingValues.h"
@@ -40,6 +41,17 @@ bool fitForReports(const QString& folder) {
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// The folder is reached through no link that another user could have put
+// on the way (SafeOutputFile's rule for links).
+Outcome throughOwnLinks(const QString& dir) {
+    try {
+        SafeOutputFile::followLinks(dir);
+        return Outcome::Done();
+    } catch (const PcFileError& e) {
+        return Outcome::Failed(Failure{e.description + QLatin1Char('.'), MsgIcon::None, QStringLiteral("iSeries Spoolwright")});
+    }
+}
+
 Outcome workDirectoryNotFound(const QString& dir) {
     return Outcome::Failed(
         Failure{QStringLiteral("Directory ") + dir +
@@ -58,6 +70,7 @@ QString WorkDirectoryUnder(Services& services, const QString& savePath) {
 }
 
 bool MakeWorkDirectory(const QString& dir) {
+    if (!throughOwnLinks(dir)) return false;
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     QDir().mkpath(QFileInfo(dir).path());
     QDir().mkdir(dir, ownerOnly);
@@ -86,9 +99,10 @@ Outcome ApplyWorkDirectoryRule(Services& services, ConnectionState& state) {
 
 Outcome CheckSavePath(Services& services) {
     const QString savePath = services.getSetting(Setting::SavePath);
-    if (!HasValue(savePath) || savePath == SystemTempFolder(services) || QFileInfo(savePath).isDir())
-        return Outcome::Done();
-    return workDirectoryNotFound(WorkDirectoryUnder(services, savePath));
+    if (!HasValue(savePath) || savePath == SystemTempFolder(services)) return Outcome::Done();
+    const QString dir = WorkDirectoryUnder(services, savePath);
+    if (!QFileInfo(savePath).isDir()) return workDirectoryNotFound(dir);
+    return throughOwnLinks(dir);
 }
 
 bool InWorkDirectory(const ConnectionState& state, const QString& path) {

@@ -13,7 +13,8 @@ class Services;
 // Creates the folder (mode 0700, so that other users of the machine cannot
 // read the reports), and a missing save path above it, and sets gWorkDir.
 // Stopped when there is no folder fit for the reports: it could not be made,
-// or what stands there is a link, another user's, or writable by others; then
+// or what stands there is a link, another user's, or writable by others, or
+// the way to it goes through a link of another user (SafeOutputFile); then
 // gWorkDir is empty, so that nothing is written there or cleared from there,
 // and the failure names the folder that was refused.
 Outcome ApplyWorkDirectoryRule(Services& services, ConnectionState& state);
@@ -24,7 +25,9 @@ QString WorkDirectoryUnder(Services& services, const QString& savePath);
 // Creates the work folder as the rule does; false when it is refused.
 bool MakeWorkDirectory(const QString& dir);
 // The rule's failure, found without making anything: "Save Path" is set, is
-// not the program's own cache folder, and is no folder. A run nobody watches
+// not the program's own cache folder, and is no folder, or is reached
+// through a link of another user ("... is a link to a folder of another
+// user, not written."). A run nobody watches
 // checks it before it connects: it makes no folder a typing error names.
 Outcome CheckSavePath(Services& services);
 

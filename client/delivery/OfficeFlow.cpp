@@ -3,8 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "DeliveryState.h"
+#include "LineReader.h"
 #include "MousePointer.h"
 #include "OfficeAutomation.h"
 #include "OfficeDelivery.h"
@@ -107,22 +111,24 @@ QString WorkFolder(RunContext& ctx, bool shortForm) {
 
 WorkFileShape ShapeOf(const QString& workFile) {
     WorkFileShape shape;
-    QFile f(workFile);
-    if (!f.open(QIODevice::ReadOnly)) return shape;
+    LineReader f;
+    if (!f.open(workFile)) return shape;
     bool text = false;
-    while (!f.atEnd()) {
-        QByteArray line = f.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    std::string_view line;
+    while (f.next(line)) {
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         ++shape.lines;
         // The mark is a line of its own character alone; a record of "\x95" has a blank behind it.
         if (line == "\x95") {
             ++shape.marks;
             shape.bulletIsMark.push_back(true);
+            shape.pageLines.push_back(0);
         } else {
-            for (qsizetype n = line.count('\x95'); n > 0; --n) shape.bulletIsMark.push_back(false);
+            ++shape.pageLines.back();
+            for (auto n = std::count(line.begin(), line.end(), '\x95'); n > 0; --n) shape.bulletIsMark.push_back(false);
         }
-        line = line.trimmed();
-        if (!text && line.isEmpty()) ++shape.leadingBlank;
+        if (!text && std::all_of(line.begin(), line.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }))
+            ++shape.leadingBlank;
         else text = true;
     }
     return shape;

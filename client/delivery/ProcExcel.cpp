@@ -1,4 +1,5 @@
 #include <QFileInfo>
+#include <algorithm>
 
 #include "MousePointer.h"
 #include "OfficeAutomation.h"
@@ -34,6 +35,27 @@ int pageBreaks(ExcelApplication& xl, int marks) {
     }
     xl.selectRange(QStringLiteral("A1"));
     return notPlaced;
+}
+
+// What the pages past the last break a worksheet holds print as: the sheet
+// sizes their rows so that a printed page holds as many as the longest page
+// above them, which is one page each when they are all that long.
+QString PagesPastTheBreaks(const WorkFileShape& shape, int placed) {
+    const auto& pages = shape.pageLines;
+    const auto past = pages.begin() + std::min<std::ptrdiff_t>(placed, std::ssize(pages));
+    const int longest = past == pages.begin() ? 0 : *std::max_element(pages.begin(), past);
+    const bool even = past == pages.end() || (std::all_of(past, pages.end() - 1, [&](int n) { return n == longest; }) &&
+                                              pages.back() <= longest);
+    const QString head = QStringLiteral("A worksheet holds no more than %1 page breaks: ").arg(placed);
+    const auto count = pages.end() - past;
+    if (even)
+        return head + QStringLiteral("the rows of the %1 pages after them are sized so that each still prints on a page of its own.")
+                          .arg(count);
+    return head + QStringLiteral("the %1 pages after them print %2 %3 to a printed page, as many as the longest page above "
+                                 "them, so their pages of another length do not print on pages of their own.")
+                      .arg(count)
+                      .arg(longest)
+                      .arg(longest == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
 }
 
 // "Wizard parsing": the blank rows at the top go (no more than the work file has), then Text to Columns.
@@ -139,9 +161,7 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
     if (!options.runSilent && batchName.isEmpty()) IgnoringErrors([&] { xl.reopenWorkbook(output); });
     QString done = QStringLiteral("Load to Excel complete as ") + output.trimmed() + QStringLiteral(".");
     if (breaksNotPlaced > 0) {
-        ctx.download.gDeliveryNote = QStringLiteral("%1 page breaks were not placed: the worksheet holds no more than %2.")
-                                .arg(breaksNotPlaced)
-                                .arg(shape.marks - breaksNotPlaced);
+        ctx.download.gDeliveryNote = PagesPastTheBreaks(shape, shape.marks - breaksNotPlaced);
         done += QStringLiteral("  ") + ctx.download.gDeliveryNote;
     }
     run.status(done);

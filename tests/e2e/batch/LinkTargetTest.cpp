@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "BatchHost.h"
@@ -111,10 +112,66 @@ TEST(LinkTarget, TheUsersOwnLinkIsWrittenThroughAndStaysALink) {
     }
 }
 
+// Every link on the way counts, a folder's too: the user's own link that
+// leads through another user's folder link, and a "Save Path" that is
+// another user's link, are refused before the host is asked; the message
+// names that link and nothing is written.
+TEST(LinkTarget, ALinkOfAnotherUserOnTheWayToTheFileIsRefusedBeforeTheHostIsAsked) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of another user need root";
+    for (const Target& d : {kDestinations[0], kDestinations[4]}) {
+        SCOPED_TRACE(d.process);
+        BatchHost b;
+        QTemporaryDir elsewhere;
+        const QString real = QFileInfo(elsewhere.path()).canonicalFilePath();
+        ASSERT_TRUE(QDir(real).mkdir(QStringLiteral("fake")));
+        const QString file = real + QStringLiteral("/fake/") + QString::fromLatin1(d.written);
+        WriteFileBytes(file, "AN EARLIER REPORT\r\n");
+        const QString dl = real + QStringLiteral("/dl");
+        ASSERT_TRUE(QFile::link(real + QStringLiteral("/fake"), dl));
+        ASSERT_EQ(::lchown(QFile::encodeName(dl).constData(), kOtherUser, kOtherUser), 0);
+        const QString link = QDir(b.outDir).filePath(QString::fromLatin1(d.written));
+        ASSERT_TRUE(QFile::link(dl + QLatin1Char('/') + QString::fromLatin1(d.written), link));
+        const RunResult r = b.run(QStringList{QStringLiteral("SETS:") +
+                                              b.settingsFile("l.spw", QString::fromLatin1(d.process), "QPRINT",
+                                                             {QString::fromLatin1(d.key) + QLatin1Char('=') +
+                                                              QDir(b.outDir).filePath(QString::fromLatin1(d.name))})} +
+                                  kInvoiceReport);
+        EXPECT_EQ(r.exitCode, kExitNotDelivered) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED"))) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(dl + QStringLiteral(" is a link to a folder of another user, not written")))
+            << r.err.toStdString();
+        EXPECT_FALSE(downloadAsked(b));
+        EXPECT_EQ(ReadFileBytes(file), "AN EARLIER REPORT\r\n");
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QDir(real + QStringLiteral("/fake")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QString::fromLatin1(d.written)});
+    }
+
+    SCOPED_TRACE("a Save Path that is another user's link");
+    BatchHost b;
+    QTemporaryDir elsewhere;
+    const QString real = QFileInfo(elsewhere.path()).canonicalFilePath();
+    WriteFileBytes(real + QStringLiteral("/theirs.txt"), "NOT YOURS\r\n");
+    const QString savePath = QFileInfo(b.home.path()).canonicalFilePath() + QStringLiteral("/reports");
+    ASSERT_TRUE(QFile::link(real, savePath));
+    ASSERT_EQ(::lchown(QFile::encodeName(savePath).constData(), kOtherUser, kOtherUser), 0);
+    b.remember("Save Path", savePath);
+    const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("s.spw", QStringLiteral("Text file")),
+                               QStringLiteral("FILE:*ALL")});
+    EXPECT_EQ(r.exitCode, kExitNoSavePath) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(savePath + QStringLiteral(" is a link to a folder of another user, not written")))
+        << r.err.toStdString();
+    EXPECT_TRUE(b.host.listenerFrames().empty() && b.host.jobFrames().empty()) << "the host was asked";
+    EXPECT_EQ(QDir(real).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("theirs.txt")});
+    EXPECT_EQ(ReadFileBytes(real + QStringLiteral("/theirs.txt")), "NOT YOURS\r\n");
+}
+
 // The remembered-settings file as a link: a batch run writes nothing back to
 // it; what it must remember (a saved password the host refused is cleared)
 // goes through the link only where the link and its file are the user's own,
-// and the file stays for the owner alone.
+// and changes only that line: the file keeps its owner, its mode and every
+// other byte. Where it could not be cleared, the message says so.
 TEST(LinkTarget, ARememberedSettingsFileThatIsALinkIsWrittenOnlyWhereItIsTheUsersOwn) {
     if (::geteuid() != 0) GTEST_SKIP() << "files of another user need root";
     for (const bool theirs : {true, false}) {
@@ -123,39 +180,54 @@ TEST(LinkTarget, ARememberedSettingsFileThatIsALinkIsWrittenOnlyWhereItIsTheUser
         const QString ini = QDir(b.home.path()).filePath(QStringLiteral("config/Tolvane/iSeries Spoolwright.ini"));
         QTemporaryDir elsewhere;
         const QString file = elsewhere.filePath(QStringLiteral("settings.ini"));
-        ASSERT_TRUE(QFile::rename(ini, file));
-        if (theirs) {
-            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kOtherUser, kOtherUser), 0);
-        }
+        // As the user wrote it: no header of ours, lines ended by CR LF, readable by the group.
+        QByteArray handWritten = QByteArray(ReadFileBytes(ini).c_str());
+        handWritten = handWritten.mid(handWritten.indexOf('\n') + 1).replace("\n", "\r\n");
+        ASSERT_TRUE(QFile::remove(ini));
+        WriteFileBytes(file, handWritten.toStdString());
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+        const uid_t owner = theirs ? kOtherUser : ::geteuid();
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), owner, owner), 0);
         ASSERT_TRUE(QFile::link(file, ini));
-        const QByteArray before = ReadFileBytes(file).c_str();
         const QStringList args = QStringList{QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file"))} +
                                  kInvoiceReport;
 
         const RunResult done = b.run(args);
         EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
-        EXPECT_EQ(QByteArray(ReadFileBytes(file).c_str()), before);
+        EXPECT_EQ(QByteArray(ReadFileBytes(file).c_str()), handWritten);
 
         b.host.faults().refuseSignOn = true;
         const RunResult refused = b.run(args);
         EXPECT_EQ(refused.exitCode, kExitSignOnCancelled) << refused.err.toStdString();
         EXPECT_TRUE(QFileInfo(ini).isSymLink());
         EXPECT_EQ(QFileInfo(ini).symLinkTarget(), file);
+        const QByteArray after = ReadFileBytes(file).c_str();
         if (theirs) {
-            EXPECT_EQ(QByteArray(ReadFileBytes(file).c_str()), before);
+            EXPECT_EQ(after, handWritten);
             EXPECT_TRUE(refused.err.contains(ini + QStringLiteral(" is a link to a file of another user, not written")))
                 << refused.err.toStdString();
+            EXPECT_TRUE(refused.err.contains(QStringLiteral("The saved password could not be cleared")))
+                << refused.err.toStdString();
+            EXPECT_FALSE(refused.err.contains(QStringLiteral("has been cleared"))) << refused.err.toStdString();
         } else {
-            // Only the saved password changed.
-            const auto withoutPassword = [](const QByteArray& text) {
-                QList<QByteArray> lines = text.split('\n');
-                lines.removeIf([](const QByteArray& l) { return l.startsWith("century="); });
-                return lines;
-            };
-            const QByteArray after = ReadFileBytes(file).c_str();
-            EXPECT_NE(after, before);
-            EXPECT_EQ(withoutPassword(after), withoutPassword(before));
+            // Only the saved password's line changed.
+            QList<QByteArray> was = handWritten.split('\n'), is = after.split('\n');
+            ASSERT_EQ(is.size(), was.size()) << after.constData();
+            for (qsizetype i = 0; i < was.size(); ++i) {
+                if (was[i].startsWith("century=")) {
+                    EXPECT_NE(is[i], was[i]);
+                    EXPECT_TRUE(is[i].startsWith("century=\"") && is[i].endsWith("\"\r"));
+                } else {
+                    EXPECT_EQ(is[i], was[i]);
+                }
+            }
+            EXPECT_TRUE(refused.err.contains(QStringLiteral("The saved password has been cleared"))) << refused.err.toStdString();
         }
-        EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+        EXPECT_EQ(st.st_uid, owner);
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("settings.ini")});
     }
 }

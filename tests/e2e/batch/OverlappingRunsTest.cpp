@@ -206,32 +206,47 @@ struct LongSpool : QTemporaryDir {
 };
 }  // namespace
 
-// A run killed (SIGKILL) in the middle of a report, then another run: a file
-// being replaced is byte for byte as it was; one being added to is cut back
-// by the next run, which leaves it as it was or adds exactly its own report.
+// A run killed (SIGKILL) in the middle of a report, then another run at
+// once: a file being replaced is byte for byte as it was; one being added to
+// (also through the user's own link) is cut back by the next run, which
+// leaves it as it was or adds exactly its own report; the killed run's file
+// beside the target and its lock are gone after the next run.
 TEST(OverlappingRuns, ARunKilledInTheMiddleOfAReportLeavesTheEarlierFileAsItWas) {
     const LongSpool longSpool;
     const struct {
         const char* what;
         bool adds;
         const char* nextFile;  // the second run's file
-    } cases[] = {{"adding, the next run adds to the same file", true, "daily.txt"},
-                 {"adding, the next run writes another file of the folder", true, "other.txt"},
-                 {"replacing, the next run replaces the same file", false, "daily.txt"}};
+        bool throughLink;      // the target is the user's link to a file in another folder
+    } cases[] = {{"adding, the next run adds to the same file", true, "daily.txt", false},
+                 {"adding, the next run writes another file of the folder", true, "other.txt", false},
+                 {"adding through the user's own link, the next run adds through it", true, "daily.txt", true},
+                 {"replacing, the next run replaces the same file", false, "daily.txt", false},
+                 {"replacing, the next run writes another file of the folder", false, "other.txt", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TwoRuns runs(20, longSpool.path());
+        QTemporaryDir elsewhere;
         const QString daily = runs.in(QStringLiteral("daily.txt"));
+        // The folder of the file written: the link's or the one of the file it names.
+        const QString folder = c.throughLink ? elsewhere.path() : runs.first.outDir;
+        if (c.throughLink) {
+            ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("kept.txt")), daily));
+        }
         writeEarlier(daily);
         const QString replace = c.adds ? QStringLiteral("False") : QStringLiteral("True");
         for (BatchHost* b : {&runs.first, &runs.second}) b->remember("Add replace", replace);
+        const auto hidden = [&] {
+            return QDir(folder).entryInfoList({QStringLiteral(".swdl-*"), QStringLiteral(".swlk-*")},
+                                              QDir::Files | QDir::Hidden);
+        };
         // What the killed run has handed to the disk: added to the file, or in
         // the new file beside it.
         auto arrived = [&] {
             if (c.adds) return QFileInfo(daily).size() - kEarlier.size();
             qint64 n = 0;
-            for (const QFileInfo& f : QDir(runs.first.outDir).entryInfoList({QStringLiteral(".swdl-*")}, QDir::Files | QDir::Hidden))
-                n += f.size();
+            for (const QFileInfo& f : hidden())
+                if (f.fileName().startsWith(QLatin1String(".swdl-"))) n += f.size();
             return n;
         };
         QProcess killed;
@@ -244,6 +259,7 @@ TEST(OverlappingRuns, ARunKilledInTheMiddleOfAReportLeavesTheEarlierFileAsItWas)
         if (!c.adds) {
             EXPECT_EQ(readAll(daily), kEarlier);
         }
+        ASSERT_FALSE(hidden().isEmpty()) << "the killed run left nothing beside the file";
 
         const RunResult next =
             runs.second.run(runs.args(runs.second, {QStringLiteral("Text file=") + runs.in(QString::fromLatin1(c.nextFile))}));
@@ -253,7 +269,11 @@ TEST(OverlappingRuns, ARunKilledInTheMiddleOfAReportLeavesTheEarlierFileAsItWas)
         if (!sameFile) {
             EXPECT_EQ(readAll(runs.in(QString::fromLatin1(c.nextFile))), wholeInvoice());
         }
+        EXPECT_TRUE(hidden().isEmpty()) << hidden().size() << " files of the killed run are left";
         EXPECT_FALSE(aFileIsBeingWritten(runs.first.outDir));
+        if (c.throughLink) {
+            EXPECT_TRUE(QFileInfo(daily).isSymLink());
+        }
     }
 }
 

@@ -39,13 +39,13 @@ protected:
         o.mode = mode;
         return o;
     }
-    // A run that writes `bytes` to the target and is killed (SIGKILL) before it ends.
-    void killedWhileWriting(Mode mode, const std::string& bytes) const {
+    // A run that writes `bytes` to the target (or `to`) and is killed (SIGKILL) before it ends.
+    void killedWhileWriting(Mode mode, const std::string& bytes, const QString& to = {}) const {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             auto* f = new SafeOutputFile;
-            f->open(target, as(mode));
+            f->open(to.isEmpty() ? target : to, as(mode));
             f->write(bytes);
             f->flush();
             ::kill(::getpid(), SIGKILL);
@@ -253,6 +253,143 @@ TEST_F(SafeOutputFileTest, ALinkIsFollowedOnlyWhereItAndItsFileAreTheUsersOwn) {
     }
 }
 
+// Every link on the way counts, a folder's too: a name reached through
+// another user's folder link, or through a link of the user's own to another
+// user's folder, is refused, and the message names that link; the user's own
+// links to the user's own folders are followed, and the file they lead to is
+// replaced beside itself.
+TEST_F(SafeOutputFileTest, EveryLinkOnTheWayCountsFoldersToo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of another user need root";
+    const uid_t other = 65534;
+    const QString real = QFileInfo(dir.path()).canonicalFilePath();
+    const auto at = [&](const char* name) { return real + QLatin1Char('/') + QLatin1String(name); };
+    ASSERT_TRUE(QDir(real).mkdir(QStringLiteral("fake")) && QDir(real).mkdir(QStringLiteral("theirs")) &&
+                QDir(real).mkdir(QStringLiteral("own")));
+    ASSERT_EQ(::chown(QFile::encodeName(at("theirs")).constData(), other, other), 0);
+    const QString file = at("fake/report.txt"), theirFile = at("theirs/report.txt");
+    ASSERT_TRUE(QFile::link(at("fake"), at("dl")));  // another user's link to the user's folder
+    ASSERT_EQ(::lchown(QFile::encodeName(at("dl")).constData(), other, other), 0);
+    ASSERT_TRUE(QFile::link(at("fake"), at("mine")));     // the user's own, to the user's folder
+    ASSERT_TRUE(QFile::link(at("theirs"), at("tothem")));  // the user's own, to another user's folder
+    ASSERT_TRUE(QFile::link(at("dl/report.txt"), at("own/via-dl.txt")));
+    ASSERT_TRUE(QFile::link(at("mine/report.txt"), at("own/via-mine.txt")));
+    const struct {
+        const char* what;
+        const char* name;
+        const char* refusedLink;  // null: followed
+    } cases[] = {
+        {"the user's own link through another user's folder link", "own/via-dl.txt", "dl"},
+        {"a folder link of another user in the name given", "dl/report.txt", "dl"},
+        {"the user's own folder link to another user's folder", "tothem/report.txt", "tothem"},
+        {"the user's own folder link to the user's folder", "mine/report.txt", nullptr},
+        {"the user's own link through the user's own folder link", "own/via-mine.txt", nullptr},
+    };
+    for (const Mode mode : {Mode::Replace, Mode::Add}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (mode == Mode::Add ? ", adding" : ", replacing"));
+            for (const QString& f : {file, theirFile}) {
+                WriteFileBytes(f, "EARLIER\r\n");
+                ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0640), 0);
+            }
+            const QString name = at(c.name);
+            SafeOutputFile f;
+            if (c.refusedLink) {
+                for (const auto& attempt : std::initializer_list<std::function<void()>>{
+                         [&] { SafeOutputFile::check(name, as(mode)); }, [&] { f.open(name, as(mode)); }}) {
+                    try {
+                        attempt();
+                        ADD_FAILURE() << "written through a link of another user";
+                    } catch (const PcFileError& e) {
+                        EXPECT_EQ(e.description, at(c.refusedLink) + QStringLiteral(" is a link to a folder of another user, not written"));
+                    }
+                }
+            } else {
+                SafeOutputFile::check(name, as(mode));
+                f.open(name, as(mode));
+                f.write("NEW\r\n");
+                f.commit();
+                EXPECT_EQ(f.path(), name);
+                EXPECT_EQ(f.writtenFile(), file);
+            }
+            EXPECT_EQ(ReadFileBytes(file), !c.refusedLink ? mode == Mode::Add ? "EARLIER\r\nNEW\r\n" : "NEW\r\n" : "EARLIER\r\n");
+            EXPECT_EQ(ReadFileBytes(theirFile), "EARLIER\r\n");
+            EXPECT_EQ(modeOf(file), mode_t(0640));
+            for (const char* folder : {"fake", "theirs"})
+                EXPECT_EQ(QDir(at(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                          QStringList{QStringLiteral("report.txt")});
+            EXPECT_TRUE(QFileInfo(at("own/via-dl.txt")).isSymLink() && QFileInfo(at("mine")).isSymLink());
+        }
+    }
+}
+
+// A run killed while it adds to a file through the user's own link: the
+// record of the addition names the file the link leads to, so the next run
+// into that folder, through the link or not, cuts the file back first.
+TEST_F(SafeOutputFileTest, AnAdditionThroughTheUsersOwnLinkIsCutBackByTheNextRun) {
+    QTemporaryDir elsewhere;
+    const QString file = elsewhere.filePath(QStringLiteral("kept.txt"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("links")));
+    const QString fileLink = path(QStringLiteral("links/daily.txt"));
+    ASSERT_TRUE(QFile::link(file, fileLink));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), path(QStringLiteral("there"))));
+    const QString folderLink = path(QStringLiteral("there/kept.txt"));
+    const struct {
+        const char* what;
+        QString killed, next;
+    } cases[] = {
+        {"a file link, the next run through it", fileLink, fileLink},
+        {"a folder link, the next run through it", folderLink, folderLink},
+        {"a file link, the next run into the file's folder", fileLink, elsewhere.filePath(QStringLiteral("other.txt"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(file, "EARLIER\r\n");
+        killedWhileWriting(Mode::Add, "14 OF 40 PAGES\r\n", c.killed);
+        ASSERT_EQ(ReadFileBytes(file), "EARLIER\r\n14 OF 40 PAGES\r\n");
+        SafeOutputFile f;
+        f.open(c.next, as(Mode::Add));
+        EXPECT_EQ(ReadFileBytes(file), "EARLIER\r\n");
+        f.abandon();
+        EXPECT_EQ(ReadFileBytes(file), "EARLIER\r\n");
+        QFile::remove(elsewhere.filePath(QStringLiteral("other.txt")));
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("kept.txt")});
+        EXPECT_TRUE(QFileInfo(fileLink).isSymLink());
+    }
+}
+
+// The user's own link to a file on another file system: the new file is
+// made beside the file it names, so that it can take that file's place.
+TEST_F(SafeOutputFileTest, ALinkToAFileOnAnotherFileSystemIsReplacedBesideThatFile) {
+    QTemporaryDir memory(QStringLiteral("/dev/shm/swdesk-XXXXXX"));
+    struct stat here {}, there {};
+    if (!memory.isValid() || ::stat(QFile::encodeName(dir.path()).constData(), &here) != 0 ||
+        ::stat(QFile::encodeName(memory.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    const QString file = memory.filePath(QStringLiteral("kept.txt"));
+    ASSERT_TRUE(QFile::link(file, target));
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "replacing the file" : "no file yet");
+        QFile::remove(file);
+        if (earlier) {
+            WriteFileBytes(file, "EARLIER\r\n");
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+        }
+        SafeOutputFile f;
+        f.open(target, as(Mode::Replace));
+        f.write("NEW\r\n");
+        f.commit();
+        EXPECT_EQ(ReadFileBytes(file), "NEW\r\n");
+        if (earlier) {
+            EXPECT_EQ(modeOf(file), mode_t(0640));
+        }
+        EXPECT_TRUE(QFileInfo(target).isSymLink());
+        EXPECT_EQ(names(), QStringList{QStringLiteral("report.txt")});
+        EXPECT_EQ(QDir(memory.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("kept.txt")});
+    }
+}
+
 TEST_F(SafeOutputFileTest, ANewOnlyFileForItsOwnerRefusesATakenName) {
     SafeOutputFile::Options own;
     own.newOnly = own.ownerOnly = true;
@@ -374,6 +511,10 @@ TEST_F(SafeOutputFileTest, WhatKilledRunsLeftNeverStopsTheNextAndOnlyThatIsClear
         return o;
     };
     WriteFileBytes(target, "EARLIER\r\n");
+    // The killed runs' files pile up as they do between two tidies of the
+    // folder: each run is forked from one that has tidied it just now.
+    SafeOutputFile::Folders killedRuns;
+    SafeOutputFile().open(target, runAt(killedRuns, Mode::Replace));
     constexpr int kKilledRuns = 120;
     for (int i = 0; i < kKilledRuns; ++i) {
         const pid_t child = ::fork();
@@ -382,9 +523,8 @@ TEST_F(SafeOutputFileTest, WhatKilledRunsLeftNeverStopsTheNextAndOnlyThatIsClear
             // A run that dies between two reply blocks: nothing is abandoned.
             int status = 0;
             try {
-                auto* run = new SafeOutputFile::Folders;
                 auto* f = new SafeOutputFile;
-                f->open(target, runAt(*run, Mode::Replace));
+                f->open(target, runAt(killedRuns, Mode::Replace));
                 f->write("BLOCK 1\r\n");
                 f->flush();
             } catch (...) {
@@ -539,37 +679,43 @@ TEST_F(SafeOutputFileTest, AFreeNameThatIsTakenMeanwhileGivesWayToTheNextFreeOne
                                     QStringLiteral("Spwrt002.txt")}));
 }
 
-// A run killed a few seconds ago left its file beside the target: the next
-// run clears it at once, unless another run is writing in that folder (the
-// file may be that one's), and the earlier file survives either way.
+// A run killed a moment ago left its file beside the target: the next run
+// into that folder removes it at once, as no living writer holds it, even
+// while another run writes there; that run's own file beside stays, and the
+// earlier file survives either way.
 TEST_F(SafeOutputFileTest, WhatARunKilledMomentsAgoLeftBesideGoesAtTheNextRun) {
     for (bool otherWriting : {false, true}) {
         SCOPED_TRACE(otherWriting ? "another run writes there" : "no other writer");
         WriteFileBytes(target, "EARLIER\r\n");
         std::optional<SafeOutputFile> running;
+        QString runningPart;
         if (otherWriting) {
             running.emplace();
             running->open(path(QStringLiteral("running.txt")), as(Mode::Replace));
+            running->write("RUNNING\r\n");
+            running->flush();
+            runningPart = QFileInfo(running->partPath()).fileName();
         }
         const QStringList before = names();
         killedWhileWriting(Mode::Replace, "PART OF A REPORT\r\n");
         QStringList left = names();
         left.removeIf([&](const QString& n) { return !n.startsWith(QLatin1String(".swdl-")) || before.contains(n); });
         ASSERT_EQ(left.size(), 1);
-        const timespec killedAt[2] = {{::time(nullptr) - 5, 0}, {::time(nullptr) - 5, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path(left.first())).constData(), killedAt, 0), 0);
 
         SafeOutputFile next;
         next.open(path(QStringLiteral("other.txt")), as(Mode::Replace));
+        EXPECT_FALSE(names().contains(left.first()));
+        EXPECT_EQ(names().contains(runningPart), otherWriting);
         next.write("OTHER\r\n");
         next.commit();
         EXPECT_EQ(ReadFileBytes(target), "EARLIER\r\n");
-        EXPECT_EQ(names().contains(left.first()), otherWriting);
-        if (running) running->commit();
+        if (running) {
+            running->commit();
+            EXPECT_EQ(ReadFileBytes(path(QStringLiteral("running.txt"))), "RUNNING\r\n");
+        }
         running.reset();
         QFile::remove(path(QStringLiteral("running.txt")));
         QFile::remove(path(QStringLiteral("other.txt")));
-        QFile::remove(path(left.first()));
         EXPECT_EQ(names(), QStringList{QStringLiteral("report.txt")});
     }
 }

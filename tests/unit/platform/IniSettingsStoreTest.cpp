@@ -315,3 +315,53 @@ TEST(IniSettingsStore, ASaveThatDoesNotFitLeavesTheFileAsItWas) {
     EXPECT_EQ(s.store.get(kApp, kSec, QStringLiteral("User"), {}), QStringLiteral("ann"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
 }
+
+// A run that must leave the file as the user wrote it changes only the line
+// of the key it saves (adds one where the key is new): comments, spacing,
+// line ends, the byte order mark, the owner and the mode stay.
+TEST(IniSettingsStore, ARunThatChangesLinesOnlyLeavesEveryOtherByte) {
+    const QByteArray file = "\xef\xbb\xbf; by hand\r\n"
+                            "[Settings]\r\n"
+                            "User = ann\r\n"
+                            "Password=\"old\"\r\n"
+                            "\r\n"
+                            "[Other]\r\n"
+                            "Host=as400\r\n";
+    const struct {
+        const char* what;
+        const char* section;
+        const char* key;
+        const char* value;  // null: removed
+        QByteArray after;
+    } cases[] = {
+        {"a value changed", "settings", "PASSWORD", "-None",
+         "\xef\xbb\xbf; by hand\r\n[Settings]\r\nUser = ann\r\nPassword=\"-None\"\r\n\r\n[Other]\r\nHost=as400\r\n"},
+        {"a key removed", "Settings", "Password", nullptr,
+         "\xef\xbb\xbf; by hand\r\n[Settings]\r\nUser = ann\r\n\r\n[Other]\r\nHost=as400\r\n"},
+        {"a new key", "Other", "Port", "449",
+         "\xef\xbb\xbf; by hand\r\n[Settings]\r\nUser = ann\r\nPassword=\"old\"\r\n\r\n[Other]\r\nHost=as400\r\nPort=\"449\"\r\n"},
+        {"a new section", "Third", "Key", "v",
+         "\xef\xbb\xbf; by hand\r\n[Settings]\r\nUser = ann\r\nPassword=\"old\"\r\n\r\n[Other]\r\nHost=as400\r\n"
+         "[Third]\r\nKey=\"v\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        Store s(dir.path());
+        s.store.changeLinesOnly();
+        const QString path = s.store.fileName(kApp);
+        writeAll(path, file);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        const QString value = c.value ? QString::fromLatin1(c.value) : QString();
+        if (c.value)
+            s.store.save(kApp, QString::fromLatin1(c.section), QString::fromLatin1(c.key), value);
+        else
+            s.store.remove(kApp, QString::fromLatin1(c.section), QString::fromLatin1(c.key));
+        EXPECT_EQ(readAll(path), c.after);
+        EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::ReadGroup);
+        EXPECT_TRUE(s.problems.isEmpty()) << s.problems.join(u'\n').toStdString();
+        EXPECT_EQ(s.store.get(kApp, QString::fromLatin1(c.section), QString::fromLatin1(c.key), QStringLiteral("None")),
+                  c.value ? value : QStringLiteral("None"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+    }
+}
