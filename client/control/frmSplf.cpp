@@ -367,8 +367,10 @@ void frmSplf::buildLayout() {
     cboTranslation->setFixedWidth(220);
     // Its entries are wider than the box: it shows their beginning, and the whole as its tooltip.
     connect(cboTranslation, &QComboBox::editTextChanged, this, [this](const QString& text) {
-        if (!cboTranslation->lineEdit()->hasFocus()) cboTranslation->lineEdit()->setCursorPosition(0);
-        cboTranslation->setToolTip(text);
+        ctx_.services.runHandler([&] {
+            if (!cboTranslation->lineEdit()->hasFocus()) cboTranslation->lineEdit()->setCursorPosition(0);
+            cboTranslation->setToolTip(text);
+        });
     });
     auto* buttons = new QVBoxLayout;
     buttons->addStretch(1);
