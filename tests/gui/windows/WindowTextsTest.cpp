@@ -252,6 +252,15 @@ TEST(WindowTexts, LongTextsOfARunShowTheirEndsAndTheWholeInTheTooltip) {
     expectWhole(&screen, QStringLiteral("frmSplf with long texts"));
     EXPECT_EQ(screen.status(), path);
 
+    // The sign-on windows of both programs name the host.
+    const QString longHost = QStringLiteral("reports-host.accounting.branch-office.example.org");
+    for (const char* name : {"frmLogin", "Hostprep frmLogin"})
+        for (const EveryWindow::Window& w : all.windows)
+            if (w.name == QLatin1String(name)) {
+                w.widget->findChild<QLabel*>(QStringLiteral("lblIPAddress"))->setText(longHost);
+                expectWhole(w.widget, w.name + QStringLiteral(" with a long host name"));
+            }
+
     // The queue chooser shows whole rows: queue, library and a description of its full 50 characters.
     frmOutq& chooser = all.t.ctx.outqWindow();
     for (int i = 0; i < 14; ++i)
