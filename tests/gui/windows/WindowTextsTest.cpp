@@ -30,6 +30,7 @@
 #include "HookPresenter.h"
 #include "frmLogin.h"
 #include "frmMain.h"
+#include "frmOutq.h"
 #include "frmSaveAs.h"
 #include "frmSplf.h"
 
@@ -250,6 +251,22 @@ TEST(WindowTexts, LongTextsOfARunShowTheirEndsAndTheWholeInTheTooltip) {
     screen.cboTranslation->setEditText(longest);
     expectWhole(&screen, QStringLiteral("frmSplf with long texts"));
     EXPECT_EQ(screen.status(), path);
+
+    // The sign-on windows of both programs name the host.
+    const QString longHost = QStringLiteral("reports-host.accounting.branch-office.example.org");
+    for (const char* name : {"frmLogin", "Hostprep frmLogin"})
+        for (const EveryWindow::Window& w : all.windows)
+            if (w.name == QLatin1String(name)) {
+                w.widget->findChild<QLabel*>(QStringLiteral("lblIPAddress"))->setText(longHost);
+                expectWhole(w.widget, w.name + QStringLiteral(" with a long host name"));
+            }
+
+    // The queue chooser shows whole rows: queue, library and a description of its full 50 characters.
+    frmOutq& chooser = all.t.ctx.outqWindow();
+    for (int i = 0; i < 14; ++i)
+        chooser.lstOutq->addItem(QStringLiteral("PRT%1      MYLIB      ").arg(i, 2, 10, QLatin1Char('0')) +
+                                 QStringLiteral("Accounting, second floor, by the west stairs, room ").leftJustified(50, QLatin1Char('9')));
+    expectWhole(&chooser, QStringLiteral("frmOutq with whole rows"));
 
     // Closed and shown again for another queue, the screen does not show the last queue's status.
     screen.show();
