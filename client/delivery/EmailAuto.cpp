@@ -284,6 +284,12 @@ private:
     }
 };
 
+// A text that ends as a sentence does (a server's reply may not).
+QString Sentence(const QString& text) {
+    const QString t = text.trimmed();
+    return t.isEmpty() || t.endsWith(u'.') || t.endsWith(u'!') || t.endsWith(u'?') ? t : t + QLatin1Char('.');
+}
+
 QStringList readLines(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -327,8 +333,8 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
     const QString report = QString::fromStdString(row.fileName()).trimmed();
     if (split.parts.empty()) {
         const QString why = split.directives == 0 ? QStringLiteral("No MAILTO: line was found in report %1; nothing was mailed.")
-                                                  : QStringLiteral("No MAILTO: line of report %1 names an address with a part "
-                                                                   "behind it; nothing was mailed.");
+                                                  : QStringLiteral("No MAILTO: line of report %1 has a part behind it; nothing "
+                                                                   "was mailed.");
         run.progress.status(why.arg(report));
         ctx.services.report(Failure{why.arg(report), MsgIcon::Exclamation, QStringLiteral("Tolvane")});
         return Outcome::Stopped();
@@ -359,8 +365,9 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
         for (const Part& p : groups[g])
             for (const QString& a : p.addresses)
                 if (!addresses.contains(a)) addresses << a;
-        // Too many recipients: the message is made but not sent, and kept as a draft.
+        // Too many recipients, or none: the message is made but not sent, and kept as a draft.
         const bool tooMany = addresses.size() > kRecipientTable;
+        const bool nobody = addresses.isEmpty();
         // The user's Cancel stops the report: what is left is not tried.
         if (ctx.link.cancelRequested()) {
             failed += static_cast<int>(groups.size() - g);
@@ -375,8 +382,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
             if (ok && oe) ok = oe->open(groups[g].front().list);
             for (const Part& p : groups[g]) {
                 if (!ok) break;
-                QString partFile =
-                    BuildPcFileName(ctx, MailWorkDir(ctx), row, true, run.options.emailAsPdf ? QStringLiteral("pdf") : QString());
+                QString partFile = AttachmentFileName(ctx, row, run.options.emailAsPdf ? QStringLiteral("pdf") : QString());
                 const QString error = writePart(p, run.options.emailAsPdf, mailer.trimsText(), run.options.removeBlankLines,
                                                 partFile, transfer.recordWidth);
                 ctx.connection.noteCreatedFile(partFile);
@@ -388,10 +394,13 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
                 }
                 ok = mailer.attach(partFile);
             }
-            if (ok && tooMany) {
-                fail(QStringLiteral("Report %1 names %2 recipients for one message; a message takes at most %3. "
-                                    "That message was not mailed.")
-                         .arg(report).arg(addresses.size()).arg(kRecipientTable));
+            if (ok && (tooMany || nobody)) {
+                fail(nobody ? QStringLiteral("A MAILTO: line of report %1 has no address right after the keyword; the pages "
+                                             "under it were not mailed.")
+                                  .arg(report)
+                            : QStringLiteral("Report %1 names %2 recipients for one message; a message takes at most %3. "
+                                             "That message was not mailed.")
+                                  .arg(report).arg(addresses.size()).arg(kRecipientTable));
                 mailer.keep(addresses, groups[g].front().list, g + 1 == groups.size());
                 ok = false;
             }
@@ -409,7 +418,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
             mailer.abandon();
         }
         if (mailer.deletesParts())
-            for (const QString& f : partFiles) QFile::remove(f);
+            for (const QString& f : partFiles) RemoveAttachmentFile(ctx, f);
     }
     mailer.finish();
     const int total = static_cast<int>(groups.size());
@@ -419,8 +428,10 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
     if (failed) {
         status = QStringLiteral("Load to email attachment did not complete: %1 of %2 messages sent.").arg(sent).arg(total);
         QString text = QStringLiteral("%1 of %2 messages of report %3 were sent.").arg(sent).arg(total).arg(report);
+        // Each reason a sentence of its own: the batch line runs them together.
         for (qsizetype i = 0; i < why.size(); ++i)
-            text += QStringLiteral("\r\n") + (whyCount[i] > 1 ? QStringLiteral("%1 messages: ").arg(whyCount[i]) : QString()) + why[i];
+            text += QStringLiteral("\r\n") + (whyCount[i] > 1 ? QStringLiteral("%1 messages: ").arg(whyCount[i]) : QString()) +
+                    Sentence(why[i]);
         if (!drafts.isEmpty()) {
             status += QLatin1Char(' ') + DraftsWrittenText(drafts) + QLatin1Char('.');
             text += QStringLiteral("\r\n") + DraftsWrittenText(drafts) + QLatin1Char('.');

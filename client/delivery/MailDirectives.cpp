@@ -88,7 +88,7 @@ Split split(const QStringList& workLines, ListForm form) {
     }
     std::vector<Part> kept;
     for (Part& p : out.parts) {
-        if (p.addresses.isEmpty() || p.lines.isEmpty()) ++out.skipped;
+        if (p.lines.isEmpty()) ++out.skipped;
         else kept.push_back(std::move(p));
     }
     out.parts = std::move(kept);

@@ -122,7 +122,9 @@ WorkFileShape ShapeOf(const QString& workFile) {
         if (line == "\x95") {
             ++shape.marks;
             shape.bulletIsMark.push_back(true);
+            shape.pageLines.push_back(0);
         } else {
+            ++shape.pageLines.back();
             for (auto n = std::count(line.begin(), line.end(), '\x95'); n > 0; --n) shape.bulletIsMark.push_back(false);
         }
         if (!text && std::all_of(line.begin(), line.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }))

@@ -60,6 +60,8 @@ struct WorkFileShape {
     std::vector<bool> bulletIsMark;
     int leadingBlank = 0;
     int lines = 0;
+    // The lines of each page between the marks, in order.
+    std::vector<int> pageLines{0};
 };
 WorkFileShape ShapeOf(const QString& workFile);
 // A report of more rows than a worksheet holds is refused with a message

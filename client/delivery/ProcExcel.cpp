@@ -1,4 +1,5 @@
 #include <QFileInfo>
+#include <algorithm>
 
 #include "MousePointer.h"
 #include "OfficeAutomation.h"
@@ -34,6 +35,26 @@ int pageBreaks(ExcelApplication& xl, int marks) {
     }
     xl.selectRange(QStringLiteral("A1"));
     return notPlaced;
+}
+
+// What the pages past the last break a worksheet holds print as: the sheet
+// makes a printed page hold as many rows as the longest page above that
+// break, which is one page each when they are all that long.
+QString PagesPastTheBreaks(const WorkFileShape& shape, int placed) {
+    const auto& pages = shape.pageLines;
+    const auto past = pages.begin() + std::min<std::ptrdiff_t>(placed, std::ssize(pages));
+    const int longest = past == pages.begin() ? 0 : *std::max_element(pages.begin(), past);
+    const bool even = past == pages.end() || (std::all_of(past, pages.end() - 1, [&](int n) { return n == longest; }) &&
+                                              pages.back() <= longest);
+    const QString head = QStringLiteral("A worksheet holds no more than %1 page breaks; its printed page is made to hold %2 %3, "
+                                        "as many as the longest page above the last break, so ")
+                             .arg(placed)
+                             .arg(longest)
+                             .arg(longest == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
+    const auto count = pages.end() - past;
+    if (even) return head + QStringLiteral("each of the %1 pages after it still prints on a page of its own.").arg(count);
+    return head + QStringLiteral("the %1 pages after it, not all of that length, do not each print on a page of their own.")
+                      .arg(count);
 }
 
 // "Wizard parsing": the blank rows at the top go (no more than the work file has), then Text to Columns.
@@ -139,9 +160,7 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
     if (!options.runSilent && batchName.isEmpty()) IgnoringErrors([&] { xl.reopenWorkbook(output); });
     QString done = QStringLiteral("Load to Excel complete as ") + output.trimmed() + QStringLiteral(".");
     if (breaksNotPlaced > 0) {
-        ctx.download.gDeliveryNote = QStringLiteral("%1 page breaks were not placed: the worksheet holds no more than %2.")
-                                .arg(breaksNotPlaced)
-                                .arg(shape.marks - breaksNotPlaced);
+        ctx.download.gDeliveryNote = PagesPastTheBreaks(shape, shape.marks - breaksNotPlaced);
         done += QStringLiteral("  ") + ctx.download.gDeliveryNote;
     }
     run.status(done);

@@ -165,26 +165,48 @@ TEST(BatchOffice, APipeFromTheRunEndsWithSwdeskForEveryOfficeProgram) {
 }
 
 // A worksheet holds 1,023 page breaks: a longer report is written whole, and
-// the batch line says how many of its page ends got no break.
-TEST(BatchOffice, PageBreaksAWorksheetCannotHoldAreCountedInTheBatchLine) {
-    QTemporaryDir spool;
-    std::string report = "name=LONG\njob=BILLING\nuser=SWUSER\njobnumber=104212\nnumber=1\nwidth=80\npages=1030\nformtype=*STD\n"
-                         "date=2024-06-30\ntime=23:59:01\nuserdata=JUNE\n[records]\n";
-    for (int page = 1; page <= 1030; ++page) report += "001 PAGE " + std::to_string(page) + "\n";
-    HostSimFixture::writeSpooledFile(spool.path(), QStringLiteral("QGPL"), QStringLiteral("QPRINT"), QStringLiteral("LONG.splf"),
-                                     report);
-    BatchHost b({}, spool.path());
-    const QString book = QDir(b.outDir).filePath(QStringLiteral("long.xlsx"));
-    const QString sets =
-        b.settingsFile("office.spw", QStringLiteral("Microsoft Excel"), "QPRINT", {QStringLiteral("Excel file=") + book});
-    const RunResult r = b.run({QStringLiteral("SETS:") + sets, QStringLiteral("FILE:*ALL")});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("written   ") + book +
-                               QStringLiteral(": 6 page breaks were not placed: the worksheet holds no more than 1023.")))
-        << r.out.toStdString();
-    const QJsonObject facts = XlsxFacts(book);
-    EXPECT_EQ(facts.value(QStringLiteral("rowBreaks")).toArray().size(), 1023);
-    EXPECT_EQ(facts.value(QStringLiteral("rows")).toArray().size(), 1030);
+// the batch line says how the pages after them print: one to a printed page
+// when they are as long as the pages above them, else how many rows a
+// printed page holds.
+TEST(BatchOffice, ThePagesPastTheBreaksAWorksheetHoldsAreToldInTheBatchLine) {
+    struct Case {
+        const char* what;
+        int longPage;  // a page of two lines; 0: none
+        int printed;   // the printed pages a reader counts
+        const char* line;
+    };
+    const Case cases[] = {
+        {"even", 0, 1030, "each of the 7 pages after it still prints on a page of its own."},
+        {"a longer page past the breaks", 1027, 1031,
+         "the 7 pages after it, not all of that length, do not each print on a page of their own."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir spool;
+        std::string report = "name=LONG\njob=BILLING\nuser=SWUSER\njobnumber=104212\nnumber=1\nwidth=80\npages=1030\n"
+                             "formtype=*STD\ndate=2024-06-30\ntime=23:59:01\nuserdata=JUNE\n[records]\n";
+        for (int page = 1; page <= 1030; ++page) {
+            report += "001 PAGE " + std::to_string(page) + "\n";
+            if (page == c.longPage) report += "   1MORE\n";
+        }
+        HostSimFixture::writeSpooledFile(spool.path(), QStringLiteral("QGPL"), QStringLiteral("QPRINT"),
+                                         QStringLiteral("LONG.splf"), report);
+        BatchHost b({}, spool.path());
+        const QString book = QDir(b.outDir).filePath(QStringLiteral("long.xlsx"));
+        const QString sets =
+            b.settingsFile("office.spw", QStringLiteral("Microsoft Excel"), "QPRINT", {QStringLiteral("Excel file=") + book});
+        const RunResult r = b.run({QStringLiteral("SETS:") + sets, QStringLiteral("FILE:*ALL")});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("written   ") + book +
+                                   QStringLiteral(": A worksheet holds no more than 1023 page breaks; its printed page is "
+                                                  "made to hold 1 row, as many as the longest page above the last break, so ") +
+                                   QString::fromLatin1(c.line)))
+            << r.out.toStdString();
+        const QJsonObject facts = XlsxFacts(book);
+        EXPECT_EQ(facts.value(QStringLiteral("rowBreaks")).toArray().size(), 1023);
+        EXPECT_EQ(facts.value(QStringLiteral("rows")).toArray().size(), c.longPage ? 1031 : 1030);
+        EXPECT_EQ(facts.value(QStringLiteral("printed")).toObject().value(QStringLiteral("down")).toInt(), c.printed);
+    }
 }
 
 // A batch run that runs a macro leaves the document unsaved for the macro:

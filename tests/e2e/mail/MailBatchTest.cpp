@@ -25,9 +25,11 @@ const std::string kReport =
 const QByteArray kEarlier = "an earlier report\r\n";
 
 struct MailJob {
-    explicit MailJob(const SmtpSinkOptions& server = {}, const QByteArray& process = "Outlook e-mail") : sink(server) {
+    explicit MailJob(const SmtpSinkOptions& server = {}, const QByteArray& process = "Outlook e-mail",
+                     const std::string& report = kReport)
+        : sink(server) {
         HostSimFixture::writeSpooledFile(spool.path(), QStringLiteral("SALES"), QStringLiteral("PRT01"),
-                                         QStringLiteral("REGIONS.splf"), kReport);
+                                         QStringLiteral("REGIONS.splf"), report);
         host = std::make_unique<HostSimFixture>(HostSimFixtureOptions{.spool = spool.path()});
         QDir().mkpath(home.path(QStringLiteral("out")));
         QDir().mkpath(home.path(QStringLiteral("drafts")));
@@ -131,8 +133,8 @@ TEST(MailBatch, AMessageThatDoesNotGoIsKeptAndTheOthersStillGo) {
     };
     const Case cases[] = {
         {"refuses the first recipient", {.refuse = {QStringLiteral("ann@x.org")}},
-         "refused the recipient ann@x.org: 550 5.1.1 <ann@x.org>: Recipient address rejected", 1},
-        {"stops answering", {.stall = true}, "did not take the message", 0},
+         "refused the recipient ann@x.org: 550 5.1.1 <ann@x.org>: Recipient address rejected. Draft written to ", 1},
+        {"stops answering", {.stall = true}, "did not take the message: server response timeout. 2 drafts written to ", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +143,7 @@ TEST(MailBatch, AMessageThatDoesNotGoIsKeptAndTheOthersStillGo) {
         const SwdeskRun r = job.run(kOneReport);
         EXPECT_EQ(r.exitCode, kExitNotDelivered) << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("FAILED    REGIONS"))) << r.out.toStdString();
-        // The batch line says why, how many went and where the rest is.
+        // The batch line says why, how many went and where the rest is, in sentences.
         EXPECT_TRUE(r.out.contains(QString::fromLatin1(c.said))) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("%1 of 2 messages of report REGIONS were sent.").arg(c.delivered)))
             << r.out.toStdString();
@@ -178,6 +180,51 @@ TEST(MailBatch, AMailServerThatStopsAnsweringLeavesTheWholeQueuesMessagesAsDraft
         ASSERT_EQ(drafts.size(), 2) << r.out.toStdString();
         for (const QString& d : drafts) EXPECT_TRUE(r.out.contains(QFileInfo(d).fileName())) << r.out.toStdString();
     }
+}
+
+// A part under a "MAILTO:" line that gives no address goes to nobody: it is
+// kept as a draft, and the line says so and where it is; the others still
+// go, or are kept too when the server stops answering.
+TEST(MailBatch, ThePagesUnderAMailtoLineWithNoAddressAreKeptAndSaid) {
+    const std::string report =
+        "name=REGIONS\njob=NIGHTLY\nuser=SWUSER\njobnumber=200001\nnumber=1\nwidth=80\nformtype=*STD\n"
+        "date=2024-06-30\ntime=23:59:01\nuserdata=JUNE\n[records]\n"
+        "001 SALES BY REGION\n"
+        "   1MAILTO:ann@x.org REPORT:EAST\n"
+        "   1EAST  widgets   12\n"
+        "   1MAILTO: REPORT:NORTH\n"
+        "   1NORTH widgets    7\n"
+        "   1MAILTO:bob@y.org REPORT:WEST\n"
+        "   1WEST  widgets    3\n";
+    for (const char* process : {"Outlook e-mail", "Outlook Express e-mail", "Lotus Notes"})
+        for (const bool stall : {false, true}) {
+            SCOPED_TRACE(std::string(process) + (stall ? ", the server stops answering" : ""));
+            MailJob job({.stall = stall}, process, report);
+            ASSERT_TRUE(job.sink.running()) << job.sink.problem().toStdString();
+            job.home.setting("Mail timeout", QStringLiteral("1"));
+            const SwdeskRun r = job.run(kWholeQueue);
+            EXPECT_EQ(r.exitCode, kExitNotDelivered) << r.err.toStdString();
+            const int sent = stall ? 0 : 2;
+            EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED    REGIONS")) &&
+                        r.out.contains(QStringLiteral("%1 of 3 messages of report REGIONS were sent. ").arg(sent)) &&
+                        r.out.contains(QStringLiteral("A MAILTO: line of report REGIONS has no address right after the "
+                                                      "keyword; the pages under it were not mailed. ")))
+                << r.out.toStdString();
+            EXPECT_EQ(job.sink.messages().size(), size_t(sent));
+            const QStringList drafts = job.checkFilesKept();
+            ASSERT_EQ(drafts.size(), 3 - sent) << r.out.toStdString();
+            bool north = false;
+            for (const QString& d : drafts) {
+                EXPECT_TRUE(r.out.contains(QFileInfo(d).fileName())) << r.out.toStdString();
+                const ParsedMail kept = ParsedMail::parseFile(d);
+                ASSERT_EQ(kept.attachments.size(), 1u);
+                if (!kept.attachments[0].content.contains("NORTH")) continue;
+                north = true;
+                EXPECT_TRUE(kept.to.isEmpty()) << kept.to.join(QLatin1Char(',')).toStdString();
+                EXPECT_EQ(kept.attachments[0].content, QByteArray("NORTH widgets    7\r\n"));
+            }
+            EXPECT_TRUE(north);
+        }
 }
 
 // One report named on the command line is attached to a message left for the
