@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ElidingLabel.h"
 #include "HostprepContext.h"
 #include "InstallScript.h"
 #include "Layout.h"
@@ -23,7 +24,8 @@ frmLogin::frmLogin(HostprepContext& ctx, QWidget* parent) : QDialog(parent), ctx
         lblLabels[i]->setObjectName(QStringLiteral("lblLabels_%1").arg(i));
         lblLabels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    lblIPAddress = new QLabel(this);
+    // A host's name can be longer than the window: its middle is left out, the whole is the tooltip.
+    lblIPAddress = new ElidingLabel(this);
     lblIPAddress->setObjectName(QStringLiteral("lblIPAddress"));
     txtUserID = new QLineEdit(QStringLiteral("QSECOFR"), this);
     txtUserID->setObjectName(QStringLiteral("txtUserID"));

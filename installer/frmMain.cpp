@@ -91,7 +91,7 @@ frmMain::frmMain(HostprepContext& ctx, QWidget* parent) : QDialog(parent), ctx_(
     place(Label3, 480, 2040, 1000, 255);  // wider than designed: today's font is wider
     Label4 = new QLabel(QStringLiteral("iSeries host name:"), Frame1);
     Label4->setObjectName(QStringLiteral("Label4"));
-    place(Label4, 120, 2430, 1395, 255);
+    place(Label4, 120, 2430, 1425, 255);  // wider than designed: today's font is wider
     txtHostName = new QLineEdit(Frame1);
     txtHostName->setObjectName(QStringLiteral("txtHostName"));
     place(txtHostName, 1560, 2400, 3855, 285);

@@ -357,7 +357,7 @@ constexpr double kRowHeight = 15.0;  // points, the default row
 struct PrintedPage {
     bool landscape = false;
     int scale = 100;
-    double tailRowHeight = 0;  // every row's, when the sheet holds as many breaks as it can; 0: the default
+    double bottom = kEndMargin;  // the bottom margin, inches
 };
 
 // Printed as the host printed it: one page across, landscape for a wide
@@ -368,9 +368,9 @@ struct PrintedPage {
 // a pixel) against what the page holds inside its margins; and the tallest
 // host page inside the page's height, the header's and footer's room kept.
 // The scale depends on the report's width and its page length alone, never
-// on how many pages it has: a sheet full of manual breaks prints its rows
-// just so tall that a page holds as many as the tallest host page, so that
-// its pages after the last break still fall where the host's do.
+// on how many pages it has: a sheet full of manual breaks gets a bottom
+// margin that leaves a page room for as many rows as the tallest host page
+// has, so that its pages after the last break still fall where the host's do.
 PrintedPage PageOf(Sheet& sheet, double across, qsizetype chars) {
     PrintedPage p;
     p.landscape = chars > 100;
@@ -396,9 +396,10 @@ PrintedPage PageOf(Sheet& sheet, double across, qsizetype chars) {
     if (!sheet.pageBreaks.empty() && height > roomDown) fit = std::min(fit, roomDown / height);
     p.scale = std::max(10, static_cast<int>(std::floor(100.0 * fit)));
     if (full && tallest > 0) {
-        // Half a row to spare: the page ends after the tallest host page's count of rows.
-        const double printable = paperDown - 2 * kEndMargin * 72;
-        p.tailRowHeight = std::clamp(100.0 * printable / (p.scale * (double(tallest) + 0.5)), 1.0, 409.0);
+        // Half a row to spare: the page ends after the tallest host page's count of rows. The
+        // rows keep their height (readers round a height of their own to whole pixels).
+        const double printable = p.scale / 100.0 * kRowHeight * (double(tallest) + 0.5);
+        p.bottom = std::max(kEndMargin, (paperDown - kEndMargin * 72 - printable) / 72);
     }
     return p;
 }
@@ -493,20 +494,12 @@ bool WriteXlsx(Sheet& sheet, const QString& sheetName, const QString& path, QStr
     if (page.landscape) worksheet_set_landscape(ws);
     else worksheet_set_portrait(ws);
     worksheet_set_print_scale(ws, static_cast<uint16_t>(page.scale));
-    worksheet_set_margins(ws, kSideMargin, kSideMargin, kEndMargin, kEndMargin);
+    worksheet_set_margins(ws, kSideMargin, kSideMargin, kEndMargin, page.bottom);
     static_assert(Sheet::kMaxPageBreaks == LXW_BREAKS_MAX);
     std::vector<lxw_row_t> breaks;
     for (qsizetype b : sheet.pageBreaks) {
         if (breaks.size() >= Sheet::kMaxPageBreaks) break;
         breaks.push_back(static_cast<lxw_row_t>(b));  // "between rows b and b+1" counted from 1
-    }
-    // Every row of a sheet full of breaks takes that height as the sheet's default, not
-    // one by one: a row of its own height costs the writer more than the row's text. A
-    // row set to the usual height is written without one (the default holds), and the
-    // library writes the rows after it alike.
-    if (page.tailRowHeight > 0) {
-        worksheet_set_default_row(ws, page.tailRowHeight, LXW_FALSE);
-        worksheet_set_row(ws, 0, LXW_DEF_ROW_HEIGHT, nullptr);
     }
     breaks.push_back(0);
     if (breaks.size() > 1) worksheet_set_h_pagebreaks(ws, breaks.data());

@@ -51,11 +51,16 @@ public:
     // deletes those lying in gWorkDir and nothing else there.
     void noteCreatedFile(const QString& path);
     const QStringList& createdFiles() const { return createdFiles_; }
-    // Deletes the noted files in gWorkDir, never following a symbolic link, then
-    // removes gWorkDir when it is left empty. Never fails; returns the files deleted.
+    // A folder this run made directly in gWorkDir for files of its own (an
+    // attachment keeps its report's name in a folder of its own).
+    void noteCreatedFolder(const QString& path);
+    // Deletes the noted files in gWorkDir and in the noted folders directly in
+    // it, never following a symbolic link, then removes those folders and
+    // gWorkDir when they are left empty. Never fails; returns the files deleted.
     int clearWorkDirectory();
 
 private:
+    QStringList createdFolders_;
     QStringList createdFiles_;
     // The same names, to tell at once whether one is noted: a queue of thousands of reports.
     QSet<QString> createdIndex_;

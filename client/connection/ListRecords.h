@@ -21,6 +21,7 @@ inline std::string OutqListRequest(const std::string& library) { return OutqQuer
 namespace OutqListSlot {
 constexpr int kWidth = 70;
 constexpr int kCount = 14;
+constexpr int kRowWidth = 72;
 // The chooser's row of a slot: queue, blank, library, blank, description (72).
 QString row(const std::string& slot);
 }  // namespace OutqListSlot

@@ -1,6 +1,7 @@
 // The record of files this run created, and the clearing of the work directory
 // at exit, which deletes those and nothing else.
 #include <QFileInfo>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -20,6 +21,11 @@ void ConnectionState::noteCreatedFile(const QString& path) {
     createdFiles_.append(abs);
 }
 
+void ConnectionState::noteCreatedFolder(const QString& path) {
+    const QString abs = QFileInfo(path).absoluteFilePath();
+    if (!path.isEmpty() && !createdFolders_.contains(abs)) createdFolders_.append(abs);
+}
+
 int ConnectionState::clearWorkDirectory() {
     if (gWorkDir.trimmed().isEmpty()) return 0;
     std::error_code ec;
@@ -29,6 +35,14 @@ int ConnectionState::clearWorkDirectory() {
     const fs::path home = fs::canonical(dir, ec);
     if (ec) return 0;
 
+    // Our own folders: real folders (no links) directly in the work directory.
+    std::vector<fs::path> folders;
+    for (const QString& f : createdFolders_) {
+        const fs::path p = toPath(f);
+        if (!fs::is_directory(fs::symlink_status(p, ec)) || ec) continue;
+        const fs::path real = fs::canonical(p, ec);
+        if (!ec && real.parent_path() == home) folders.push_back(real);
+    }
     int deleted = 0;
     QStringList kept;
     for (const QString& f : createdFiles_) {
@@ -36,8 +50,8 @@ int ConnectionState::clearWorkDirectory() {
         const fs::file_status st = fs::symlink_status(p, ec);
         if (ec || !fs::exists(st)) continue;  // already gone
         const fs::path parent = fs::canonical(p.parent_path(), ec);
-        const bool inWorkDir = !ec && parent == home;
-        // Only a plain file directly in the work directory; a link stays (and is never followed).
+        const bool inWorkDir = !ec && (parent == home || std::find(folders.begin(), folders.end(), parent) != folders.end());
+        // Only a plain file directly in the work directory or one of our folders; a link stays (and is never followed).
         if (!inWorkDir || !fs::is_regular_file(st)) {
             kept.append(f);
             continue;
@@ -49,6 +63,8 @@ int ConnectionState::clearWorkDirectory() {
     }
     createdFiles_ = kept;
     createdIndex_ = QSet<QString>(kept.begin(), kept.end());
+    for (const fs::path& f : folders) fs::remove(f, ec);  // rmdir: only when emptied
+    createdFolders_.removeIf([](const QString& f) { return !QFileInfo(f).isDir(); });
     // rmdir: fails, as it should, while the user's files or sub-directories are left.
     fs::remove(dir, ec);
     return deleted;

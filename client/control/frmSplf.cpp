@@ -28,6 +28,7 @@
 
 #include "AppContext.h"
 #include "DownloadDriver.h"
+#include "ElidingLabel.h"
 #include "ConnectionWindows.h"
 #include "ProcessTypes.h"
 #include "TableSplfGrid.h"
@@ -38,6 +39,7 @@
 
 namespace {
 constexpr int kTwipsPerPixel = 15;
+const char* const kPrompt = "Select one or more spool files to download, and the download destination.";
 
 template <class W>
 W* named(W* w, const char* name) {
@@ -225,9 +227,12 @@ void frmSplf::buildControls() {
 
     sbSplf = named(new QStatusBar(this), "sbSplf");
     sbSplf->setSizeGripEnabled(true);
-    sbSplfPanel1 = label(sbSplf, "sbSplfPanel1",
-                         "Select one or more spool files to download, and the download destination.");
-    sbSplfPanel2 = label(sbSplf, "sbSplfPanel2", "");
+    // Statuses name whole paths: what does not fit is left out in the middle.
+    sbSplfPanel1 = named(new ElidingLabel(sbSplf), "sbSplfPanel1");
+    sbSplfPanel1->setText(QString::fromLatin1(kPrompt));
+    sbSplfPanel2 = named(new ElidingLabel(sbSplf), "sbSplfPanel2");
+    // The host's address, whole when it is of a usual length.
+    sbSplfPanel2->setMinimumWidth(sbSplfPanel2->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) + 16);
     sbSplf->addWidget(sbSplfPanel1, 1);
     sbSplf->addPermanentWidget(sbSplfPanel2);
 
@@ -360,6 +365,13 @@ void frmSplf::buildLayout() {
     destinations << ProcessTypes::kPrompt;
     cboProcessType->setFixedWidth(widthForTexts(cboProcessType, destinations));
     cboTranslation->setFixedWidth(220);
+    // Its entries are wider than the box: it shows their beginning, and the whole as its tooltip.
+    connect(cboTranslation, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        ctx_.services.runHandler([&] {
+            if (!cboTranslation->lineEdit()->hasFocus()) cboTranslation->lineEdit()->setCursorPosition(0);
+            cboTranslation->setToolTip(text);
+        });
+    });
     auto* buttons = new QVBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdOK);
@@ -592,6 +604,8 @@ void frmSplf::reject() { cmdCancel_Click(); }
 void frmSplf::hideScreen() {
     Form_Unload();
     hide();
+    // Shown next for another queue, the screen starts afresh.
+    sbSplfPanel1->setText(QString::fromLatin1(kPrompt));
 }
 
 // --- SplfScreenApi ---

@@ -382,8 +382,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
             if (ok && oe) ok = oe->open(groups[g].front().list);
             for (const Part& p : groups[g]) {
                 if (!ok) break;
-                QString partFile =
-                    BuildPcFileName(ctx, MailWorkDir(ctx), row, true, run.options.emailAsPdf ? QStringLiteral("pdf") : QString());
+                QString partFile = AttachmentFileName(ctx, row, run.options.emailAsPdf ? QStringLiteral("pdf") : QString());
                 const QString error = writePart(p, run.options.emailAsPdf, mailer.trimsText(), run.options.removeBlankLines,
                                                 partFile, transfer.recordWidth);
                 ctx.connection.noteCreatedFile(partFile);
@@ -419,7 +418,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
             mailer.abandon();
         }
         if (mailer.deletesParts())
-            for (const QString& f : partFiles) QFile::remove(f);
+            for (const QString& f : partFiles) RemoveAttachmentFile(ctx, f);
     }
     mailer.finish();
     const int total = static_cast<int>(groups.size());

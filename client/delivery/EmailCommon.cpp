@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "Codec.h"
 #include "DeliveryState.h"
@@ -88,7 +89,8 @@ QString writeMailFile(MailRun& run, const SpoolFileRow& row, MailFile kind) {
     run.progress.status(QStringLiteral("Transferring records..."));
     const bool attachment = kind == MailFile::Attachment;
     const bool pdf = attachment && run.options.emailAsPdf;
-    QString name = BuildPcFileName(ctx, MailWorkDir(ctx), row, attachment, pdf ? QStringLiteral("pdf") : QString());
+    QString name = attachment ? AttachmentFileName(ctx, row, pdf ? QStringLiteral("pdf") : QString())
+                              : BuildPcFileName(ctx, MailWorkDir(ctx), row, false);
     const ReportResult transfer = pdf ? ProcPDF(ctx, run.options, run.progress, name, row)
                                       : ProcTxt(ctx, run.options, run.progress, name, QStringLiteral("Text"), row);
     name = transfer.writtenAs;
@@ -180,6 +182,21 @@ QString ErrorText(int number, const QString& description) {
 QString CompanyName(RunContext& ctx) {
     const QString c = ctx.services.getSetting(Setting::CompanyName);
     return IsStored(c) ? c : QString();
+}
+
+QString AttachmentFileName(RunContext& ctx, const SpoolFileRow& row, const QString& extension) {
+    const QString work = MailWorkDir(ctx);
+    QTemporaryDir own(QDir(work).filePath(QStringLiteral("attach-XXXXXX")));
+    if (!own.isValid()) return BuildPcFileName(ctx, work, row, true, extension);
+    own.setAutoRemove(false);
+    ctx.connection.noteCreatedFolder(own.path());
+    return BuildPcFileName(ctx, own.path(), row, true, extension);
+}
+
+void RemoveAttachmentFile(RunContext& ctx, const QString& path) {
+    QFile::remove(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (folder != QFileInfo(MailWorkDir(ctx)).absoluteFilePath()) QDir().rmdir(folder);
 }
 
 QString MailWorkDir(RunContext& ctx) { return ctx.services.paths ? ctx.services.paths->shortPath(ctx.connection.gWorkDir) : ctx.connection.gWorkDir; }

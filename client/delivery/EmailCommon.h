@@ -107,5 +107,11 @@ struct CaughtError {
 QString CompanyName(RunContext& ctx);
 // The work directory in the form the delivery asks for (the short form is the long one here).
 QString MailWorkDir(RunContext& ctx);
+// The file a report is attached as: named by the naming options, in a folder
+// of its own in the work directory, so that the recipient sees the report's
+// name and no counter however often a report of that name was attached.
+QString AttachmentFileName(RunContext& ctx, const SpoolFileRow& row, const QString& extension);
+// Deletes an attachment's file and the folder that was made for it.
+void RemoveAttachmentFile(RunContext& ctx, const QString& path);
 // Gives the spooled-file screen the focus, unless this is a batch run.
 void FocusScreen(MailRun& run);

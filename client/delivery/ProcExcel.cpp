@@ -38,24 +38,23 @@ int pageBreaks(ExcelApplication& xl, int marks) {
 }
 
 // What the pages past the last break a worksheet holds print as: the sheet
-// sizes their rows so that a printed page holds as many as the longest page
-// above them, which is one page each when they are all that long.
+// makes a printed page hold as many rows as the longest page above that
+// break, which is one page each when they are all that long.
 QString PagesPastTheBreaks(const WorkFileShape& shape, int placed) {
     const auto& pages = shape.pageLines;
     const auto past = pages.begin() + std::min<std::ptrdiff_t>(placed, std::ssize(pages));
     const int longest = past == pages.begin() ? 0 : *std::max_element(pages.begin(), past);
     const bool even = past == pages.end() || (std::all_of(past, pages.end() - 1, [&](int n) { return n == longest; }) &&
                                               pages.back() <= longest);
-    const QString head = QStringLiteral("A worksheet holds no more than %1 page breaks: ").arg(placed);
+    const QString head = QStringLiteral("A worksheet holds no more than %1 page breaks; its printed page is made to hold %2 %3, "
+                                        "as many as the longest page above the last break, so ")
+                             .arg(placed)
+                             .arg(longest)
+                             .arg(longest == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
     const auto count = pages.end() - past;
-    if (even)
-        return head + QStringLiteral("the rows of the %1 pages after them are sized so that each still prints on a page of its own.")
-                          .arg(count);
-    return head + QStringLiteral("the %1 pages after them print %2 %3 to a printed page, as many as the longest page above "
-                                 "them, so their pages of another length do not print on pages of their own.")
-                      .arg(count)
-                      .arg(longest)
-                      .arg(longest == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
+    if (even) return head + QStringLiteral("each of the %1 pages after it still prints on a page of its own.").arg(count);
+    return head + QStringLiteral("the %1 pages after it, not all of that length, do not each print on a page of their own.")
+                      .arg(count);
 }
 
 // "Wizard parsing": the blank rows at the top go (no more than the work file has), then Text to Columns.

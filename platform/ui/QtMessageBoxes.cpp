@@ -1,7 +1,11 @@
 #include "QtMessageBoxes.h"
 
+#include "WindowTitle.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <cstdio>
 
 QList<QMessageBox::StandardButton> QtMessageBoxes::buttonsOf(MsgButtons buttons) {
@@ -55,6 +59,14 @@ std::unique_ptr<QMessageBox> QtMessageBoxes::build(const QString& text, MsgButto
         box->setEscapeButton(QMessageBox::Cancel);
     else if (list.size() == 1)
         box->setEscapeButton(QMessageBox::Ok);
+    // A box sizes itself by its text: a short text under a long title would
+    // cut the title. A row of the title's width keeps it whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        const QMargins m = grid->contentsMargins();
+        const int width = WindowTitle::widthFor(box->windowTitle()) - m.left() - m.right();
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     return box;
 }
 

@@ -12,6 +12,7 @@
 #include "AppContext.h"
 #include "SplfGrid.h"
 #include "SplfScreenApi.h"
+#include "WindowTitle.h"
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "frmOptions.h"
@@ -71,6 +72,7 @@ std::optional<SignOnAnswer> MainWindowConnectView::askServerStartSignOn(const QS
     login.txtUserID->setText(userId);
     login.chkSavePassword->setEnabled(false);
     login.setWindowTitle(QStringLiteral("Starting the iSeries Spoolwright server..."));
+    WindowTitle::fit(&login);
     login.cancelled = false;
     if (ctx_.services.presenter)
         ctx_.services.presenter->showModal(&login);

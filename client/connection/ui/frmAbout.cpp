@@ -38,8 +38,8 @@ frmAbout::frmAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
         namedLabel(this, "lblWhatItDoes",
                    QStringLiteral("Move iSeries spool files to PC text files to PDF files, "
                                   "to your PC printer, to MS Word, to MS "
-                                  "Excel, Lotus 1-2-3, WordPro, Email, HTML files or to the "
-                                  "clipboard!   Optionally you may run "
+                                  "Excel, Lotus 1-2-3, WordPro, Email or HTML files!   "
+                                  "Optionally you may run "
                                   "Excel's parsing wizard or a stored Word or Excel macro "
                                   "over the downloaded spool file data."));
     lblWhatItDoes->setWordWrap(true);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "AppContext.h"
+#include "ElidingLabel.h"
 #include "HostLink.h"
 #include "SignOn.h"
 #include "WindowGeometry.h"
@@ -55,7 +56,8 @@ frmLogin::frmLogin(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
         lblLabels[i] = new QLabel(QString::fromLatin1(captions[i]), this);
         lblLabels[i]->setObjectName(QStringLiteral("lblLabels_%1").arg(i));
     }
-    lblIPAddress = new QLabel(this);
+    // A host's name can be longer than the window: its middle is left out, the whole is the tooltip.
+    lblIPAddress = new ElidingLabel(this);
     lblIPAddress->setObjectName(QStringLiteral("lblIPAddress"));
     txtUserID = new QLineEdit(this);
     txtUserID->setObjectName(QStringLiteral("txtUserID"));

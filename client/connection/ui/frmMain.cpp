@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "AppContext.h"
+#include "ElidingLabel.h"
 #include "Artwork.h"
 #include "HostLink.h"
 #include "NamedLabel.h"
@@ -101,10 +102,15 @@ void frmMain::buildControls() {
     Label2 = namedLabel(central, "Label2", QStringLiteral("Library or *All:"));
     lblWrkSplf = namedLabel(central, "lblWrkSplf", QStringLiteral("User, *Current or *All:"));
     Label3 = namedLabel(central, "Label3", QStringLiteral("Connection Status:"));
-    lblStatus = namedLabel(central, "lblStatus", QStringLiteral("Not connected."));
+    // The host's name can be of any length: what does not fit is left out in the middle.
+    lblStatus = new ElidingLabel(central);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setText(QStringLiteral("Not connected."));
     lblStatus->setFrameShape(QFrame::Panel);
     lblStatus->setFrameShadow(QFrame::Sunken);
-    lblStatus->setMinimumWidth(WindowGeometry::pixels(3000));
+    // Wide enough for the usual connection: an IPv4 address and a job port.
+    const int usual = lblStatus->fontMetrics().horizontalAdvance(QStringLiteral("Connected to 255.255.255.255, Job:SWR65535"));
+    lblStatus->setMinimumWidth(qMax(WindowGeometry::pixels(3000), usual + lblStatus->fontMetrics().horizontalAdvance(QLatin1Char('x')) + 4));
     lblVersion = namedLabel(central, "lblVersion", QString());
     picDisConnect = namedLabel(central, "picDisConnect", QString());
     picDisConnect->setPixmap(Artwork::connectionSign(false));
@@ -190,7 +196,7 @@ void frmMain::buildControls() {
     sbMain = new QStatusBar(this);
     sbMain->setObjectName(QStringLiteral("sbMain"));
     sbMain->setSizeGripEnabled(false);
-    sbMainPanel1 = new QLabel(sbMain);
+    sbMainPanel1 = new ElidingLabel(sbMain);
     sbMainPanel1->setObjectName(QStringLiteral("sbMainPanel1"));
     sbMain->addWidget(sbMainPanel1, 1);
     setStatusBar(sbMain);

@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "AppContext.h"
+#include "ListRecords.h"
 #include "frmMain.h"
 
 namespace {
@@ -64,7 +66,13 @@ frmOutq::frmOutq(AppContext& ctx) : ctx_(ctx) {
 frmOutq::~frmOutq() = default;
 
 void frmOutq::Form_Load() {
-    const QSize size(7290 / kTwipsPerPixel, 4230 / kTwipsPerPixel);
+    // Wide enough for a whole row (72 characters of the fixed font) beside the list's scroll bar.
+    const QStyle* style = lstOutq->style();
+    const QMargins margins = layout()->contentsMargins();
+    const int row = QFontMetrics(lstOutq->font()).horizontalAdvance(QString(OutqListSlot::kRowWidth, QLatin1Char('W')));
+    const int wide = row + 2 * lstOutq->frameWidth() + 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lstOutq) + 1) +
+                     style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lstOutq) + margins.left() + margins.right();
+    const QSize size(qMax(7290 / kTwipsPerPixel, wide), 4230 / kTwipsPerPixel);
     resize(size);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect r = screen->geometry();

@@ -3,6 +3,7 @@ of the first sheet (as texts, and as the values stored: numbers as numbers),
 its manual row breaks, its column widths, the fonts of its filled cells and
 its page setup, and the pages it prints on."""
 import json
+import math
 import sys
 
 import openpyxl
@@ -32,7 +33,8 @@ def printed():
     new page at each manual break and where the next row no longer fits
     (hidden rows take no room); across, the used columns' widths (7 pixels
     a digit, 0.75 points a pixel) against the room between the side
-    margins."""
+    margins. A row of a height of its own takes it in whole pixels (96 an
+    inch), as LibreOffice rounds it."""
     scale = (ps.scale or 100) / 100.0
     wide = ps.orientation == "landscape"
     paper_across, paper_down = (842.0, 595.0) if wide else (595.0, 842.0)
@@ -42,16 +44,17 @@ def printed():
     default = ws.sheet_format.defaultRowHeight or 15
     breaks = {b.id for b in ws.row_breaks.brk}
     pages, used = 0, None
-    hidden = []
+    hidden, starts = [], []
     for r in range(1, ws.max_row + 1):
         d = ws.row_dimensions[r] if r in ws.row_dimensions else None
         if d is not None and d.hidden:
             hidden.append(r)
             h = 0.0
         else:
-            h = (d.ht if d is not None and d.ht else default) * scale
+            h = math.floor((d.ht if d is not None and d.ht else default) / 0.75) * 0.75 * scale
         if used is None or used + h > room_down:
             pages += 1
+            starts.append(r)
             used = 0.0
         used += h
         if r in breaks:
@@ -61,7 +64,7 @@ def printed():
         d = ws.column_dimensions.get(openpyxl.utils.get_column_letter(c))
         width = d.width if d is not None and d.customWidth else 9.140625
         across += width * 7 * 0.75 * scale
-    return {"down": pages, "across": int(-(-across // room_across)), "hiddenRows": hidden}
+    return {"down": pages, "across": int(-(-across // room_across)), "hiddenRows": hidden, "starts": starts}
 
 
 print(json.dumps({

@@ -176,10 +176,9 @@ TEST(BatchOffice, ThePagesPastTheBreaksAWorksheetHoldsAreToldInTheBatchLine) {
         const char* line;
     };
     const Case cases[] = {
-        {"even", 0, 1030, "the rows of the 7 pages after them are sized so that each still prints on a page of its own."},
+        {"even", 0, 1030, "each of the 7 pages after it still prints on a page of its own."},
         {"a longer page past the breaks", 1027, 1031,
-         "the 7 pages after them print 1 row to a printed page, as many as the longest page above them, so their pages "
-         "of another length do not print on pages of their own."},
+         "the 7 pages after it, not all of that length, do not each print on a page of their own."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,7 +198,8 @@ TEST(BatchOffice, ThePagesPastTheBreaksAWorksheetHoldsAreToldInTheBatchLine) {
         const RunResult r = b.run({QStringLiteral("SETS:") + sets, QStringLiteral("FILE:*ALL")});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("written   ") + book +
-                                   QStringLiteral(": A worksheet holds no more than 1023 page breaks: ") +
+                                   QStringLiteral(": A worksheet holds no more than 1023 page breaks; its printed page is "
+                                                  "made to hold 1 row, as many as the longest page above the last break, so ") +
                                    QString::fromLatin1(c.line)))
             << r.out.toStdString();
         const QJsonObject facts = XlsxFacts(book);

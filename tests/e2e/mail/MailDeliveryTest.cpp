@@ -210,6 +210,8 @@ TEST_F(MailDelivery, AutomaticMailSendsEachListItsPartsAsPdf) {
 }
 
 TEST_F(MailDelivery, ReportsAttachedAsPdfOneDraftOrOneEach) {
+    // Attachments named after their reports tell the reports apart.
+    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
     for (int i = 1; i <= 3; ++i)
         addReport(QStringLiteral("REPORT%1").arg(i), i, {"001 REPORT " + std::to_string(i), "   1line two", "   1total (3)"});
     connect();
@@ -226,7 +228,7 @@ TEST_F(MailDelivery, ReportsAttachedAsPdfOneDraftOrOneEach) {
             for (const QString& f : files)
                 for (const auto& a : ParsedMail::parseFile(f).attachments) attached.push_back(a);
             ASSERT_EQ(attached.size(), 3u);
-            if (!single)  // one draft each: their names do not tell the order
+            if (!single)  // one draft each: the drafts' names do not tell the order, the attachments' do
                 std::sort(attached.begin(), attached.end(), [](const auto& a, const auto& b) { return a.fileName < b.fileName; });
             for (int i = 0; i < 3; ++i) {
                 EXPECT_EQ(attached[i].contentType, QStringLiteral("application/pdf"));
@@ -576,4 +578,35 @@ TEST_F(MailDelivery, HtmlBodyLinesAreTheTextFilesLines) {
                                 QStringLiteral("<P>SIX</P>\n") + blank + blank + blank + blank + blank +
                                 QStringLiteral("<P>NEXT PAGE</P>\n<P>CTRL[  ]</P>\n")))
         << m.body.toStdString();
+}
+
+// The recipient sees each attachment under its report's name, as a download
+// is named, however often a report of that name was attached before and
+// however many parts of one report a message carries.
+TEST_F(MailDelivery, AttachmentsAreNamedAfterTheirReport) {
+    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(directedReport());
+    const QString name = QStringLiteral("REGIONS NIGHTLY SWUSER 200001 0001 2024-06-30 23-59-01");
+    for (const char* type : {"Netscape e-mail", "Outlook e-mail"})
+        for (bool pdf : {false, true}) {
+            SCOPED_TRACE(std::string(type) + (pdf ? " PDF" : " text"));
+            for (int round = 0; round < 2; ++round) {
+                for (const QString& f : draftFiles()) QFile::remove(f);
+                choose(type, 1, false);
+                screen.setChosen(ScreenChoice::TextOrPdf, pdf ? 1 : 0, true);
+                EXPECT_EQ(run(), std::vector<S>{S::Delivered});
+                const QStringList files = draftFiles();
+                ASSERT_EQ(files.size(), 1);
+                const ParsedMail m = ParsedMail::parseFile(files[0]);
+                ASSERT_EQ(m.attachments.size(), 1u);
+                EXPECT_EQ(m.attachments[0].fileName, name + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".txt")));
+            }
+        }
+    const auto got = mailDirected("Outlook e-mail", false);
+    ASSERT_EQ(got.size(), 2u);
+    for (const auto& message : got)
+        for (const auto& a : ParsedMail::parse(message.data).attachments) EXPECT_EQ(a.fileName, name + QStringLiteral(".txt"));
+    // The run's end clears the work folder, the attachments' own folders with it.
+    EXPECT_EQ(t.ctx.connection.clearWorkDirectory(), 8);
+    EXPECT_FALSE(QDir(work.path()).exists());
 }

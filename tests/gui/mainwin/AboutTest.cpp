@@ -23,8 +23,11 @@ TEST(AboutBox, ShowsTitleVersionAndDescription) {
     EXPECT_EQ(a.lblVersion->text(), "Version 10.0.3");
     EXPECT_EQ(a.lblTitle->text(), "iSeries Spoolwright");
     EXPECT_EQ(a.lblDescription->text(), "Tolvane");
-    EXPECT_TRUE(a.lblWhatItDoes->text().startsWith(
-        "Move iSeries spool files to PC text files to PDF files,"));
+    // No report goes to the clipboard whole: the text offers only what the program does.
+    EXPECT_EQ(a.lblWhatItDoes->text(),
+              "Move iSeries spool files to PC text files to PDF files, to your PC printer, to MS Word, to MS Excel, "
+              "Lotus 1-2-3, WordPro, Email or HTML files!   Optionally you may run Excel's parsing wizard or a stored "
+              "Word or Excel macro over the downloaded spool file data.");
     EXPECT_TRUE(a.lblDisclaimer->text().startsWith("Tolvane"));
     EXPECT_EQ(a.cmdOK->text(), "&OK");
     EXPECT_TRUE(a.cmdOK->isDefault());

@@ -357,7 +357,8 @@ TEST_F(OfficeDeliveryTest, AWorksheetTakesItsLimitOfPageBreaksAndEveryMarkRowSti
     EXPECT_EQ(breaks.first().toInt(), 2);
     EXPECT_EQ(breaks.last().toInt(), 2 * 1023);
     EXPECT_EQ(lastStatus(), QStringLiteral("Load to Excel complete as ") + book +
-                                QStringLiteral(".  A worksheet holds no more than 1023 page breaks: the rows of the 7 pages after "
-                                               "them are sized so that each still prints on a page of its own."));
+                                QStringLiteral(".  A worksheet holds no more than 1023 page breaks; its printed page is made to "
+                                               "hold 2 rows, as many as the longest page above the last break, so each of "
+                                               "the 7 pages after it still prints on a page of its own."));
     EXPECT_TRUE(t.processes->commandLines().isEmpty());
 }

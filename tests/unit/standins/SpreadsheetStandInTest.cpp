@@ -360,6 +360,13 @@ TEST(SpreadsheetStandIn, EveryHostPageIsAPrintedPageAtTheScaleOfAShortReport) {
         EXPECT_EQ(shortPrinted.value(QStringLiteral("across")).toInt(), 1);
         EXPECT_EQ(longPrinted.value(QStringLiteral("down")).toInt(), 1030);
         EXPECT_EQ(longPrinted.value(QStringLiteral("across")).toInt(), 1);
+        // Each printed page begins with its host page's first line, past the last break too.
+        QList<int> hostStarts;
+        const QJsonArray rows = longOne.value(QStringLiteral("rows")).toArray();
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            if (rows.at(r).toArray().at(0).toString().startsWith(QStringLiteral("STOCK VALUATION"))) hostStarts << int(r + 1);
+        EXPECT_EQ(hostStarts.size(), 1030);
+        EXPECT_EQ(ints(longPrinted.value(QStringLiteral("starts"))), hostStarts);
         EXPECT_EQ(longOne.value(QStringLiteral("rowBreaks")).toArray().size(), 1023);
     }
 }

@@ -50,6 +50,30 @@ TEST(ClearWorkDirectory, DeletesOnlyNotedPlainFilesDirectlyInTheWorkDirectory) {
     EXPECT_TRUE(QDir(w.work).exists());
 }
 
+// A folder the run made for an attachment goes with its file; one the user
+// put something into stays with it, and a link to a folder is never entered.
+TEST(ClearWorkDirectory, DeletesTheRunsOwnFoldersWithTheirNotedFiles) {
+    WorkDir w;
+    for (const char* d : {"/attach-1", "/attach-2", "/attach-3/deeper"}) QDir().mkpath(w.work + QString::fromLatin1(d));
+    QDir().mkpath(w.root + "/elsewhere");
+    touch(w.root + "/elsewhere/REPORT.txt");
+    ASSERT_TRUE(QFile::link(w.root + "/elsewhere", w.work + "/attach-4"));
+    for (const char* f : {"/attach-1/REPORT.txt", "/attach-2/REPORT.txt", "/attach-2/users.txt", "/attach-3/deeper/REPORT.txt"})
+        touch(w.work + QString::fromLatin1(f));
+    for (const char* d : {"/attach-1", "/attach-2", "/attach-3/deeper", "/attach-4"})
+        w.t.ctx.connection.noteCreatedFolder(w.work + QString::fromLatin1(d));
+    for (const char* f : {"/attach-1/REPORT.txt", "/attach-2/REPORT.txt", "/attach-3/deeper/REPORT.txt", "/attach-4/REPORT.txt"})
+        w.t.ctx.connection.noteCreatedFile(w.work + QString::fromLatin1(f));
+
+    EXPECT_EQ(w.t.ctx.connection.clearWorkDirectory(), 2);
+    EXPECT_FALSE(QFileInfo::exists(w.work + "/attach-1"));
+    EXPECT_FALSE(QFileInfo::exists(w.work + "/attach-2/REPORT.txt"));
+    EXPECT_TRUE(QFileInfo::exists(w.work + "/attach-2/users.txt"));
+    EXPECT_TRUE(QFileInfo::exists(w.work + "/attach-3/deeper/REPORT.txt"));  // not directly in the work folder
+    EXPECT_TRUE(QFileInfo::exists(w.root + "/elsewhere/REPORT.txt"));
+    EXPECT_TRUE(QDir(w.work).exists());
+}
+
 TEST(ClearWorkDirectory, AWorkDirectoryThatIsALinkIsNotEntered) {
     WorkDir w;
     const QString real = w.root + "/Documents";
