@@ -540,6 +540,8 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
     passedOver_.clear();
     partPath_.clear();
     originalSize_ = -1;
+    earlierDev_ = 0;
+    earlierIno_ = 0;
     buf_.clear();
     // Once: the lock, the file beside it and the record of an addition all go by the real target.
     given_ = path;
@@ -616,6 +618,8 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
         }
 
         const bool replaces = e.exists && S_ISREG(e.st.st_mode);
+        earlierDev_ = replaces ? e.st.st_dev : 0;
+        earlierIno_ = replaces ? e.st.st_ino : 0;
         if (options.ownerOnly)
             keepMode_ = 0600;
         else if (replaces)
@@ -648,6 +652,16 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
         releaseName();
         throw;
     }
+}
+
+int SafeOutputFile::openEarlier() const {
+    if (!writesBeside() || earlierIno_ == 0) return -1;
+    const int fd = ::open(nativeName(path_).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw PcFileErrorFromErrno(errno, false);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == earlierDev_ && st.st_ino == earlierIno_) return fd;
+    ::close(fd);
+    throw vbError(75);
 }
 
 void SafeOutputFile::write(std::string_view bytes) {

@@ -67,6 +67,30 @@ protected:
         return outcomes.size() == 1 ? outcomes.front().status : ReportOutcome::Failed;
     }
     QStringList opened() const { return t.processes->commandLines(); }
+    // The ways a report does not arrive, each with the box that says so.
+    struct Interruption {
+        const char* name;
+        std::function<void()> interrupt;
+        const char* box;
+    };
+    std::vector<Interruption> interruptions() {
+        return {
+            // The user presses Cancel while the report is on its way.
+            {"cancel",
+             [this] {
+                 host->faults().replyDelayMs = 200000;
+                 QTimer::singleShot(0, [this] { t.ctx.link.requestCancel(); });
+             },
+             "Operation has been canceled by request of the user."},
+            {"host stops answering",
+             [this] {
+                 host->faults().replyDelayMs = 0;
+                 host->faults().silentAfter = 0;
+                 ASSERT_TRUE(host->connectJobPort(t.ctx));
+             },
+             "Error in SendReceive procedure."},
+        };
+    }
 
     TestContext t;
     QTemporaryDir spool, out, work;
@@ -172,33 +196,12 @@ TEST_F(OfficeFromHostsim, AHostThatStopsAnsweringLeavesTheEarlierWorkbookAndNoPr
 // user cancels) leaves the document of the batch run's name as it was, and
 // starts no word processor.
 TEST_F(OfficeFromHostsim, AWordDeliveryThatGetsNoReportKeepsTheEarlierDocument) {
-    struct Case {
-        const char* name;
-        std::function<void()> interrupt;
-        const char* box;
-    };
-    const Case cases[] = {
-        // The user presses Cancel while the report is on its way.
-        {"cancel",
-         [this] {
-             host->faults().replyDelayMs = 200000;
-             QTimer::singleShot(0, [this] { t.ctx.link.requestCancel(); });
-         },
-         "Operation has been canceled by request of the user."},
-        {"host stops answering",
-         [this] {
-             host->faults().replyDelayMs = 0;
-             host->faults().silentAfter = 0;
-             ASSERT_TRUE(host->connectJobPort(t.ctx));
-         },
-         "Error in SendReceive procedure."},
-    };
     t.ctx.mode.gBatchMode = true;
     t.ctx.mode.gBatchNoDialogs = true;
     frmSaveAs& save = SaveDialog(t.ctx, frmSaveAs::Kind::Text);
     const QString earlier = out.filePath(QStringLiteral("batch.odt"));
     WriteFileBytes(earlier, "EARLIER");
-    for (const Case& c : cases) {
+    for (const Interruption& c : interruptions()) {
         SCOPED_TRACE(c.name);
         save.txtSave->setText(out.filePath(QStringLiteral("batch.doc")));
         save.setTxtSaveTag(QStringLiteral("1"));
@@ -571,4 +574,82 @@ TEST_F(OfficeFromHostsim, AReportLongerThanAWorksheetIsRefusedBeforeTheSpreadshe
     EXPECT_EQ(ReadFileBytes(earlier), "EARLIER");
     EXPECT_EQ(standIns->running(QStringLiteral("excel.application")), nullptr);
     EXPECT_TRUE(opened().isEmpty());
+}
+
+namespace {
+std::string reportOf(int width, int pages, int lines) {
+    std::string s = "name=MONTHEND\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\nnumber=1\nwidth=" + std::to_string(width) +
+                    "\nformtype=*STD\ndate=2024-06-30\ntime=23:59:01\nuserdata=JUNE\n[records]\n";
+    for (int p = 1; p <= pages; ++p)
+        for (int l = 1; l <= lines; ++l) {
+            std::string text = "PAGE " + std::to_string(p) + " LINE " + std::to_string(l) + " ";
+            while (int(text.size()) < width - 1) text += char('A' + text.size() % 26);
+            text += '|';
+            s += (l == 1 ? "001 " : "   1") + text + "\n";
+        }
+    return s;
+}
+}  // namespace
+
+// A report of 198 columns: every line whole on a line of its landscape page,
+// in the size that fits it, three host pages on three pages; a copy the user
+// keeps under the same name stays as it was.
+TEST_F(Word6FromHostsim, AWideReportKeepsEveryLineWholeAndAnEarlierCopyStays) {
+    const QString earlier = shownFolder() + QStringLiteral("/Spwrt.odt");
+    ASSERT_TRUE(QDir().mkpath(shownFolder()));
+    WriteFileBytes(earlier, "EARLIER");
+    const std::string report = reportOf(198, 3, 40);
+    HostSimFixture::writeSpooledFile(spool.path(), "SALES", "PRT01", QStringLiteral("MONTHEND.splf"), report);
+    useRealTime();
+    ASSERT_EQ(deliver("Microsoft Word 6/95"), ReportOutcome::Delivered);
+    const QStringList shown = opener.shown(20000);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_NE(shown.first(), earlier);
+    EXPECT_EQ(ReadFileBytes(earlier), "EARLIER");
+    const QJsonObject facts = OdtFacts(shown.first());
+    QStringList expected;
+    for (const QString& line : QString::fromStdString(report).split(u'\n'))
+        if (line.contains(u'|')) expected << line.mid(4);
+    EXPECT_EQ(facts.value(QStringLiteral("lines")).toVariant().toStringList(), expected);
+    EXPECT_EQ(facts.value(QStringLiteral("pageBreaks")).toArray(), QJsonArray({40, 80}));
+    EXPECT_EQ(facts.value(QStringLiteral("fontSizes")).toArray(), QJsonArray({QStringLiteral("6pt")}));
+    // A character of a fixed-pitch face is 0.6 of its size wide.
+    const QJsonObject page = facts.value(QStringLiteral("page")).toObject();
+    EXPECT_EQ(page.value(QStringLiteral("orientation")).toString(), QStringLiteral("landscape"));
+    const double room = page.value(QStringLiteral("page-width")).toDouble() - page.value(QStringLiteral("margin-left")).toDouble() -
+                        page.value(QStringLiteral("margin-right")).toDouble();
+    EXPECT_GE(room, 198 * 0.6 * 6);
+}
+
+// A report that does not arrive, cancelled or from a host that stops
+// answering, starts no word processor, shows nothing and leaves the copy the
+// user kept.
+TEST_F(Word6FromHostsim, AReportThatDoesNotArriveStartsNoWordAndLeavesTheEarlierCopy) {
+    const QString earlier = shownFolder() + QStringLiteral("/Spwrt.odt");
+    ASSERT_TRUE(QDir().mkpath(shownFolder()));
+    WriteFileBytes(earlier, "EARLIER");
+    for (const Interruption& c : interruptions()) {
+        SCOPED_TRACE(c.name);
+        c.interrupt();
+        t.boxes->expect(QString::fromLatin1(c.box));
+        EXPECT_NE(deliver("Microsoft Word 6/95"), ReportOutcome::Delivered);
+        EXPECT_TRUE(t.boxes->done());
+        EXPECT_TRUE(started->pids.empty());
+        EXPECT_TRUE(opener.shown().isEmpty());
+        EXPECT_EQ(QDir(shownFolder()).entryList(QDir::Files | QDir::Hidden), QStringList({"Spwrt.odt"}));
+        EXPECT_EQ(ReadFileBytes(earlier), "EARLIER");
+    }
+}
+
+// An empty report is an empty text file: the document shown holds no line either.
+TEST_F(Word6FromHostsim, AnEmptyReportShowsADocumentAsEmptyAsItsTextFile) {
+    HostSimFixture::writeSpooledFile(spool.path(), "SALES", "PRT01", QStringLiteral("MONTHEND.splf"),
+                                     "name=MONTHEND\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\nnumber=1\nwidth=80\n[records]\n");
+    useRealTime();
+    ASSERT_EQ(deliver("Microsoft Word 6/95"), ReportOutcome::Delivered);
+    const QStringList shown = opener.shown(20000);
+    ASSERT_EQ(shown.size(), 1);
+    const QJsonObject facts = OdtFacts(shown.first());
+    EXPECT_EQ(facts.value(QStringLiteral("lines")).toVariant().toStringList().join(QString()), QString());
+    EXPECT_TRUE(facts.value(QStringLiteral("pageBreaks")).toArray().isEmpty());
 }
