@@ -69,6 +69,13 @@ public:
 
 private:
     void check(const QWidget* w, const QString& text, QSize needed, QSize room) {
+        // Inside the window, or the window's edge cuts it.
+        const QRect inWindow(w->mapTo(window_, QPoint(0, 0)), w->size());
+        if (!window_->rect().contains(inWindow)) {
+            cuts.push_back({name(w) + QStringLiteral(" past the window's edge"), text,
+                            QSize(inWindow.right() + 1, inWindow.bottom() + 1), window_->size()});
+            return;
+        }
         if (needed.width() > room.width() || needed.height() > room.height()) cuts.push_back({name(w), text, needed, room});
     }
 
