@@ -207,6 +207,13 @@ bool isLockName(const char* name) {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// Whether `name` is still the file open at `fd`: in a folder that others may
+// write, what stands at the name of our file beside may have been swapped.
+bool holdsName(int fd, const QByteArray& name) {
+    struct stat opened {}, named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &named) == 0 && sameFile(opened, named);
+}
+
 // The record of an addition in progress: the file's identity, the length to
 // cut it back to, the lengths it may have while the block being written goes
 // in and the first bytes of the addition, then its name in the folder.
@@ -734,8 +741,13 @@ void SafeOutputFile::commit() {
     // The file beside stays held until it has the target's name: a tidy never takes it.
     const int holding = part.isEmpty() ? -1 : ::dup(fd);
     int err = 0;
+    // Another program may have put something else at its name: that is
+    // never put in the target's place, nor removed.
+    const bool swapped = holding >= 0 && !holdsName(holding, part);
     if (::close(fd) != 0 && errno != EINTR) {
         err = errno;
+    } else if (swapped) {
+        err = ENOENT;
     } else if (!part.isEmpty()) {
         const QByteArray folder = folderOf(path_);
         for (;;) {
@@ -761,7 +773,7 @@ void SafeOutputFile::commit() {
     if (holding >= 0) ::close(holding);
     releaseName();
     if (err == 0) return;
-    if (!part.isEmpty()) ::unlink(part.constData());
+    if (!part.isEmpty() && !swapped) ::unlink(part.constData());
     throw PcFileErrorFromErrno(err, true);
 }
 
@@ -781,8 +793,8 @@ void SafeOutputFile::abandon() noexcept {
     partPath_.clear();
     if (existed_) {
         buf_.clear();
+        if (holdsName(fd_, part)) ::unlink(part.constData());
         closeFd();
-        ::unlink(part.constData());
         releaseName();
         return;
     }
@@ -795,14 +807,14 @@ void SafeOutputFile::abandon() noexcept {
     // an empty file would only pass for a report.
     struct stat st {};
     if (::fstat(fd_, &st) == 0 && st.st_size == 0) {
+        if (holdsName(fd_, part)) ::unlink(part.constData());
         closeFd();
-        ::unlink(part.constData());
         releaseName();
         return;
     }
     (void)::fchmod(fd_, keepMode_);
     // A name taken meanwhile is left alone; the part file then stays beside it.
-    (void)renameNoReplace(part, nativeName(path_));
+    if (holdsName(fd_, part)) (void)renameNoReplace(part, nativeName(path_));
     closeFd();
     releaseName();
 }
@@ -814,8 +826,8 @@ void SafeOutputFile::discard() noexcept {
     }
     const QByteArray part = nativeName(partPath_);
     partPath_.clear();
+    if (holdsName(fd_, part)) ::unlink(part.constData());
     closeFd();
-    ::unlink(part.constData());
     releaseName();
 }
 

@@ -400,6 +400,47 @@ TEST_F(SafeOutputFileTest, OnlyTheEarlierFileFoundAtOpenIsReadNeverALinkPutThere
     }
 }
 
+// In a folder that others may write, another user can move the file beside
+// the target away and put a link of theirs at its name: that link is never
+// put in the target's place nor removed, and the earlier file stays.
+TEST_F(SafeOutputFileTest, WhatAnotherProgramPutsAtTheNameOfTheFileBesideNeverTakesTheTargetsPlace) {
+    const QString victim = path(QStringLiteral("victim.txt"));
+    const struct {
+        const char* what;
+        const char* earlier;  // nullptr: no file at the name
+        bool whole;           // committed, or abandoned
+    } cases[] = {{"replacing a file", "EARLIER\r\n", true},
+                 {"a new file", nullptr, true},
+                 {"a new file cut short", nullptr, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        WriteFileBytes(victim, "NOT YOURS\r\n");
+        if (c.earlier) WriteFileBytes(target, c.earlier);
+        SafeOutputFile f;
+        f.open(target, as(Mode::Replace));
+        f.write("NEW\r\n");
+        f.flush();
+        const QString part = f.partPath();
+        ASSERT_TRUE(QFile::rename(part, path(QStringLiteral("moved"))));
+        ASSERT_TRUE(QFile::link(victim, part));
+        if (c.whole) {
+            EXPECT_THROW(f.commit(), PcFileError);
+        } else {
+            f.abandon();
+        }
+        EXPECT_EQ(ReadFileBytes(victim), "NOT YOURS\r\n");
+        EXPECT_TRUE(QFileInfo(part).isSymLink());
+        if (c.earlier) {
+            EXPECT_FALSE(QFileInfo(target).isSymLink());
+            EXPECT_EQ(ReadFileBytes(target), c.earlier);
+        } else {
+            EXPECT_FALSE(QFileInfo(target).exists() || QFileInfo(target).isSymLink());
+        }
+    }
+}
+
 TEST_F(SafeOutputFileTest, ALinkToAFileOnAnotherFileSystemIsReplacedBesideThatFile) {
     QTemporaryDir memory(QStringLiteral("/dev/shm/swdesk-XXXXXX"));
     struct stat here {}, there {};
