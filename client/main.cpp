@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
         RunContext run;
         UseUnattendedServices(run);
         run.services.printer = std::make_unique<QtPrinter>();
-        const int status = RunUnattended(run, QCoreApplication::arguments().mid(1));
+        // The arguments as given: an option of the window toolkit ("-reverse") is no parameter either.
+        const int status = RunUnattended(run, given);
         run.services.settings.reset();
         std::fflush(nullptr);
         return status;

@@ -77,6 +77,7 @@ void HostSimCommandLine::addOptions(QCommandLineParser& parser) {
     add(QStringLiteral("drop-partial"), QStringLiteral("Bytes of the last reply sent before the close (default 0)."),
         QStringLiteral("bytes"));
     add(QStringLiteral("endless-more"), QStringLiteral("Fault: lists and downloads say \"(MORE)\" for ever."));
+    add(QStringLiteral("repeat-list"), QStringLiteral("Fault: spooled-file lists name their entries again, for ever."));
     add(QStringLiteral("width-code"), QStringLiteral("Fault: this record width code in download replies."),
         QStringLiteral("ccc"));
     add(QStringLiteral("invalid-after"), QStringLiteral("Fault: downloads answer \"(INVALID)\" after n blocks."),
@@ -137,6 +138,7 @@ bool HostSimCommandLine::read(const QCommandLineParser& p, HostSimOptions& o, QS
         !readInt(p, opt("invalid-after"), f.invalidAfterBlocks, error))
         return false;
     f.endlessMore = p.isSet(opt("endless-more"));
+    f.repeatList = p.isSet(opt("repeat-list"));
     if (p.isSet(opt("width-code"))) {
         const QString w = p.value(opt("width-code"));
         if (w.size() != 3) {

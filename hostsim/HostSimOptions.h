@@ -26,6 +26,7 @@ struct HostSimFaults {
     int dropAfter = -1;                   // >= 0: answer this many requests, then close on the next one
     int dropPartialBytes = 0;             // bytes of the dropped request's reply sent before closing
     bool endlessMore = false;             // lists and downloads never end: "(MORE)" for ever
+    bool repeatList = false;              // lists of spooled files never end: their entries again and again
     std::string widthCode;                // 3 characters: replaces the record width code of downloads
     int invalidAfterBlocks = -1;          // >= 0: a download answers "(INVALID)" after this many blocks
 };

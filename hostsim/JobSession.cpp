@@ -142,11 +142,14 @@ std::string JobSession::nextBlock() {
         return HostReply::make({}, "(INVALID)", faults_.widthCode.empty() ? widthCode_ : faults_.widthCode);
     }
     std::string data;
+    // A host that repeats its list: after the last entry, the first again.
+    const bool repeating = repeatsList_ && faults_.repeatList && !slots_.empty();
+    if (repeating && pos_ >= slots_.size()) pos_ = 0;
     const size_t end = std::min(slots_.size(), pos_ + perBlock_);
     for (size_t i = pos_; i < end; ++i) data += slots_[i];
     pos_ = end;
     ++blocksSent_;
-    const bool more = pos_ < slots_.size() || faults_.endlessMore;
+    const bool more = pos_ < slots_.size() || faults_.endlessMore || repeating;
     active_ = more;
     std::string width;
     if (isDownload_) width = faults_.widthCode.empty() ? widthCode_ : faults_.widthCode;
@@ -166,8 +169,9 @@ std::vector<OutputQueueInfo> JobSession::queuesFor(const std::string& queueField
 }
 
 std::string JobSession::begin(const std::string& frame, std::vector<std::string> list, size_t perBlock,
-                              std::string widthCode) {
+                              std::string widthCode, bool repeatable) {
     request_ = frame;
+    repeatsList_ = repeatable;
     slots_ = std::move(list);
     perBlock_ = perBlock;
     pos_ = 0;
@@ -194,7 +198,7 @@ std::string JobSession::listSpooledFiles(const std::string& frame) {
     for (const OutputQueueInfo& q : queues)
         for (const SpooledFileInfo& f : store_.spooledFiles(q))
             if (who.empty() || who == "*ALL" || sameName(f.user, who)) list.push_back(HostReply::spoolListSlot(f));
-    return begin(frame, std::move(list), 10);
+    return begin(frame, std::move(list), 10, {}, true);
 }
 
 std::string JobSession::download(const std::string& frame, bool preview) {

@@ -40,8 +40,9 @@ private:
     std::string start(const std::string& frame);
     // Starts a list or download of these slots and gives its first block;
     // widthCode is set for downloads.
+    // `repeatable`: a list of spooled files, which the repeatList fault repeats.
     std::string begin(const std::string& frame, std::vector<std::string> list, size_t perBlock,
-                      std::string widthCode = {});
+                      std::string widthCode = {}, bool repeatable = false);
     // The queues that a queue field ("*ALL" or a name) and a library field name.
     std::vector<OutputQueueInfo> queuesFor(const std::string& queueField, const std::string& libraryField) const;
     std::string nextBlock();
@@ -62,5 +63,6 @@ private:
     size_t pos_ = 0;
     int blocksSent_ = 0;
     bool isDownload_ = false;
+    bool repeatsList_ = false;  // a spooled-file list, which the repeatList fault repeats
     std::string widthCode_;
 };

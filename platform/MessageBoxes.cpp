@@ -1,5 +1,6 @@
 #include "MessageBoxes.h"
 
+#include <algorithm>
 #include <cstdio>
 
 int MessageBoxes::defaultAnswer(MsgButtons buttons, int defaultButton) {
@@ -20,8 +21,26 @@ QString PrintableText(const QString& text) {
     return out;
 }
 
+QString WithAnswerStated(const QString& text, int answer) {
+    static const char* const kNames[] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+    QString said = text.trimmed();
+    if (said.endsWith(QLatin1Char('?'))) {
+        // The asking sentence starts after the last sentence or line before it.
+        qsizetype start = 0;
+        for (const char* end : {". ", "! ", ": ", "\n"})
+            if (const qsizetype at = said.lastIndexOf(QLatin1String(end), said.size() - 2); at >= 0) start = std::max(start, at + 1);
+        said = said.left(start).trimmed();
+    }
+    const char* name = answer >= 1 && answer <= 7 ? kNames[answer] : "OK";
+    return (said.isEmpty() ? QString() : said + QStringLiteral("  ")) +
+           QStringLiteral("Nobody answers this run: it takes \"%1\".").arg(QLatin1String(name));
+}
+
 int BatchMessageBoxes::show(const QString& text, MsgButtons buttons, MsgIcon, const QString& title, int defaultButton) {
-    QString line = title + QStringLiteral(": ") + text;
+    const int answer = defaultAnswer(buttons, defaultButton);
+    const bool choice = buttons != MsgButtons::OK;
+    QString line = prefix_.isEmpty() ? title + QStringLiteral(": ") + text
+                                     : prefix_ + QStringLiteral(": ") + (choice ? WithAnswerStated(text, answer) : text);
     line.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     line = PrintableText(line);
     if (write_) {
@@ -30,5 +49,5 @@ int BatchMessageBoxes::show(const QString& text, MsgButtons buttons, MsgIcon, co
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
         std::fflush(stderr);
     }
-    return defaultAnswer(buttons, defaultButton);
+    return answer;
 }

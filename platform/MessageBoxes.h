@@ -23,14 +23,22 @@ public:
 // text may hold an escape sequence) are shown as "?"; line ends stay.
 class BatchMessageBoxes : public MessageBoxes {
 public:
-    // `write` receives each line (default: standard error).
-    explicit BatchMessageBoxes(std::function<void(const QString&)> write = {}) : write_(std::move(write)) {}
+    // `write` receives each line (default: standard error). A `prefix` stands
+    // in front of every line in place of the box's title, and a box that
+    // offers a choice does not print its question, only the answer taken.
+    explicit BatchMessageBoxes(std::function<void(const QString&)> write = {}, QString prefix = {})
+        : write_(std::move(write)), prefix_(std::move(prefix)) {}
     int show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
              int defaultButton = 1) override;
 
 private:
     std::function<void(const QString&)> write_;
+    QString prefix_;
 };
+
+// A box's text without the question it ends with, and the answer nobody
+// gave stated in its place.
+QString WithAnswerStated(const QString& text, int answer);
 
 // A text for a terminal: every control character but the line feed as "?".
 QString PrintableText(const QString& text);

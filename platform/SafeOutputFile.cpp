@@ -207,6 +207,13 @@ bool isLockName(const char* name) {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// Whether `name` is still the file open at `fd`: in a folder that others may
+// write, what stands at the name of our file beside may have been swapped.
+bool holdsName(int fd, const QByteArray& name) {
+    struct stat opened {}, named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &named) == 0 && sameFile(opened, named);
+}
+
 // The record of an addition in progress: the file's identity, the length to
 // cut it back to, the lengths it may have while the block being written goes
 // in and the first bytes of the addition, then its name in the folder.
@@ -540,6 +547,8 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
     passedOver_.clear();
     partPath_.clear();
     originalSize_ = -1;
+    earlierDev_ = 0;
+    earlierIno_ = 0;
     buf_.clear();
     // Once: the lock, the file beside it and the record of an addition all go by the real target.
     given_ = path;
@@ -616,6 +625,8 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
         }
 
         const bool replaces = e.exists && S_ISREG(e.st.st_mode);
+        earlierDev_ = replaces ? e.st.st_dev : 0;
+        earlierIno_ = replaces ? e.st.st_ino : 0;
         if (options.ownerOnly)
             keepMode_ = 0600;
         else if (replaces)
@@ -648,6 +659,16 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
         releaseName();
         throw;
     }
+}
+
+int SafeOutputFile::openEarlier() const {
+    if (!writesBeside() || earlierIno_ == 0) return -1;
+    const int fd = ::open(nativeName(path_).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw PcFileErrorFromErrno(errno, false);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == earlierDev_ && st.st_ino == earlierIno_) return fd;
+    ::close(fd);
+    throw vbError(75);
 }
 
 void SafeOutputFile::write(std::string_view bytes) {
@@ -720,8 +741,13 @@ void SafeOutputFile::commit() {
     // The file beside stays held until it has the target's name: a tidy never takes it.
     const int holding = part.isEmpty() ? -1 : ::dup(fd);
     int err = 0;
+    // Another program may have put something else at its name: that is
+    // never put in the target's place, nor removed.
+    const bool swapped = holding >= 0 && !holdsName(holding, part);
     if (::close(fd) != 0 && errno != EINTR) {
         err = errno;
+    } else if (swapped) {
+        err = ENOENT;
     } else if (!part.isEmpty()) {
         const QByteArray folder = folderOf(path_);
         for (;;) {
@@ -747,7 +773,7 @@ void SafeOutputFile::commit() {
     if (holding >= 0) ::close(holding);
     releaseName();
     if (err == 0) return;
-    if (!part.isEmpty()) ::unlink(part.constData());
+    if (!part.isEmpty() && !swapped) ::unlink(part.constData());
     throw PcFileErrorFromErrno(err, true);
 }
 
@@ -767,8 +793,8 @@ void SafeOutputFile::abandon() noexcept {
     partPath_.clear();
     if (existed_) {
         buf_.clear();
+        if (holdsName(fd_, part)) ::unlink(part.constData());
         closeFd();
-        ::unlink(part.constData());
         releaseName();
         return;
     }
@@ -781,14 +807,14 @@ void SafeOutputFile::abandon() noexcept {
     // an empty file would only pass for a report.
     struct stat st {};
     if (::fstat(fd_, &st) == 0 && st.st_size == 0) {
+        if (holdsName(fd_, part)) ::unlink(part.constData());
         closeFd();
-        ::unlink(part.constData());
         releaseName();
         return;
     }
     (void)::fchmod(fd_, keepMode_);
     // A name taken meanwhile is left alone; the part file then stays beside it.
-    (void)renameNoReplace(part, nativeName(path_));
+    if (holdsName(fd_, part)) (void)renameNoReplace(part, nativeName(path_));
     closeFd();
     releaseName();
 }
@@ -800,8 +826,8 @@ void SafeOutputFile::discard() noexcept {
     }
     const QByteArray part = nativeName(partPath_);
     partPath_.clear();
+    if (holdsName(fd_, part)) ::unlink(part.constData());
     closeFd();
-    ::unlink(part.constData());
     releaseName();
 }
 

@@ -155,6 +155,11 @@ public:
     const QString& path() const { return given_; }
     // The real file that is written (the one a followed link names).
     const QString& writtenFile() const { return path_; }
+    // Replace: the earlier file that open() found at the name, opened for
+    // reading (the caller closes it); -1 when there was none. Throws when it
+    // cannot be read or the name holds another file by now (a link put there
+    // since is never read through).
+    int openEarlier() const;
     // Replace: the file beside the target and its descriptor, for a writer
     // of its own (one that opens the file by name, or seeks in it) that
     // leaves nothing in our buffer; commit() then puts it in place.
@@ -198,6 +203,8 @@ private:
     QString partPath_;  // the file beside the target, or empty when appending
     Options options_;
     bool existed_ = false;
+    dev_t earlierDev_ = 0;  // Replace: the earlier plain file's identity, as open() found it
+    ino_t earlierIno_ = 0;
     mode_t keepMode_ = 0;      // the mode the finished file takes
     std::optional<std::pair<uid_t, gid_t>> keepOwner_;  // and its owner, when it keeps the replaced file's
     off_t originalSize_ = -1;  // Add: the length to cut back to (-1: not a plain file)

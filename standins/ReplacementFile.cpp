@@ -43,6 +43,11 @@ FILE* ReplacementFile::take() {
     return f;
 }
 
+QByteArray ReplacementFile::partName() const {
+    if (!created()) return {};
+    return QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(file_.descriptor());
+}
+
 bool ReplacementFile::commit() {
     if (!created()) return false;
     try {

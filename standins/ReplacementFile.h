@@ -28,8 +28,10 @@ public:
     const QString& whyNot() const { return whyNot_; }
     // A stream on the part, for writing; the caller closes it. Null when not created.
     FILE* take();
-    // The part's name, for a writer that opens it by name.
-    QByteArray partName() const { return QFile::encodeName(file_.partPath()); }
+    // A name of the part, for a writer that opens it by name: its descriptor's,
+    // which reaches this very file even where another user may have put a
+    // link at the part's name in the folder meanwhile. Empty when not created.
+    QByteArray partName() const;
     // Puts the complete part in the target's place; false when it could not.
     bool commit();
 

@@ -2,12 +2,16 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
 #include <exception>
+#include <map>
+#include <set>
 #include <optional>
 
 #include "BatchNaming.h"
@@ -27,6 +31,8 @@
 #include "OfficeMailDelivery.h"
 #include "OfficeSetup.h"
 #include "OpenSelection.h"
+#include "PcFileName.h"
+#include "ProcPDF.h"
 #include "ProcessTypes.h"
 #include "QProcessStarter.h"
 #include "ReadingSettingsStore.h"
@@ -55,13 +61,21 @@ struct NoProgress : DownloadProgress {
 // nothing in the work folder, the rest are named as not delivered. Every
 // signal is caught: a repeated one only stops the waits for the host, never
 // the clean-up.
+// The run is named by the first signal it acted on. Signals sent together
+// reach it in the kernel's order (the lowest number first, whatever the order
+// of sending): until the run has acted on one, a later one of the same burst
+// names the stop when it ranks higher (SIGTERM, then SIGINT, then SIGHUP).
 volatile std::sig_atomic_t gStopSignal = 0;
 volatile std::sig_atomic_t gStopSignals = 0;
+volatile std::sig_atomic_t gStopActedOn = 0;
+bool gStopTold = false;  // the run's messages have said that it was stopped
 int gStopPipe[2] = {-1, -1};
 constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
+int stopRank(int signal) { return signal == SIGTERM ? 3 : signal == SIGINT ? 2 : 1; }
+
 void onStopSignal(int signal) {
-    if (gStopSignal == 0) gStopSignal = signal;
+    if (gStopSignal == 0 || (!gStopActedOn && stopRank(signal) > stopRank(gStopSignal))) gStopSignal = signal;
     gStopSignals = gStopSignals + 1;
     const char wake = 1;
     [[maybe_unused]] const ssize_t n = ::write(gStopPipe[1], &wake, 1);
@@ -81,6 +95,7 @@ public:
             while (::read(gStopPipe[0], &drained, 1) > 0) {
             }
             if (!gStopSignal) return;
+            gStopActedOn = 1;
             link.requestCancel();
             if (gStopSignals > 1) link.cancelGraceMs = 0;
         });
@@ -88,6 +103,8 @@ public:
     ~StopOnSignal() {
         gStopSignal = 0;
         gStopSignals = 0;
+        gStopActedOn = 0;
+        gStopTold = false;
     }
     StopOnSignal(const StopOnSignal&) = delete;
     StopOnSignal& operator=(const StopOnSignal&) = delete;
@@ -96,13 +113,54 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
+// The stop's signal, from now on the run's.
 QString stopSignalName() {
+    gStopActedOn = 1;
     switch (gStopSignal) {
     case SIGINT: return QStringLiteral("SIGINT");
     case SIGHUP: return QStringLiteral("SIGHUP");
     default: return QStringLiteral("SIGTERM");
     }
 }
+
+// A text of the old file errors says first what to try and then what went
+// wrong; in a log the reason comes first, and the advice about the naming
+// options' folder (no window here) is left out.
+QString reasonFirst(const QString& text) {
+    static const QRegularExpression fileError(
+        QStringLiteral("^PC level file error: ?(-?\\d+).*?Description: (.*?) +Path and file: (.*?) ?$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = fileError.match(text);
+    if (!m.hasMatch()) return text;
+    // A reason that names its file already is not followed by the name again.
+    const QString reason = m.captured(2).trimmed(), file = m.captured(3).trimmed();
+    return (reason.contains(file) ? reason : reason + QStringLiteral(": ") + file) +
+           QStringLiteral("  (PC level file error %1)").arg(m.captured(1));
+}
+
+// The failures of a run nobody watches, on standard error after the one
+// prefix: the reason first, a cancel that a stop signal made told as that.
+class StandardErrorReporter : public Reporter {
+public:
+    StandardErrorReporter(std::shared_ptr<BatchMessageBoxes> boxes, const RunMode& mode)
+        : boxes_(std::move(boxes)), mode_(mode) {}
+    void report(const Failure& failure) override {
+        if (failure.quietInQueueRun && mode_.gBatchNoDialogs) return;
+        QString text = reasonFirst(failure.text);
+        if (failure.cancelNotice && gStopSignal) {
+            // The cancel's first sentence names the user; the rest (what became of the link) stays.
+            const qsizetype end = text.indexOf(QStringLiteral(".  "));
+            text = QStringLiteral("The run was stopped (%1).").arg(stopSignalName()) +
+                   (end < 0 ? QString() : text.mid(end + 1).trimmed().prepend(QStringLiteral("  ")));
+            gStopTold = true;
+        }
+        boxes_->show(text.trimmed(), MsgButtons::OK, failure.icon, failure.title, 1);
+    }
+
+private:
+    std::shared_ptr<BatchMessageBoxes> boxes_;
+    const RunMode& mode_;
+};
 
 // A report not delivered because the run was told to stop.
 ReportOutcome stoppedBefore(const SpoolFileRow& row) {
@@ -112,9 +170,12 @@ ReportOutcome stoppedBefore(const SpoolFileRow& row) {
     return skipped;
 }
 
+// Which settings file gave each value the run uses (the last that set it).
+using SetBy = std::map<SettingsFile::Part, QString>;
+
 // The run settings: the remembered values, then each settings file in its
 // order. A file that cannot be used ends the run (its status back).
-std::optional<int> readSettings(RunContext& ctx, const Parameters& p, RunSettings& settings) {
+std::optional<int> readSettings(RunContext& ctx, const Parameters& p, RunSettings& settings, SetBy& setBy) {
     const QStringList offered = DiscoverDeliveryTargets(ctx);
     settings = RememberedRunSettings([&ctx](const QString& key) { return ctx.services.getSetting(key); },
                                      [&offered](const QString& d) { return offered.contains(d); });
@@ -130,13 +191,80 @@ std::optional<int> readSettings(RunContext& ctx, const Parameters& p, RunSetting
         ctx.download.gSettingsFromFile = true;
         const QString before = settings.options.processType;
         using SettingsFile::Reader;
-        SettingsFile::apply(settings, SettingsFile::lines(*bytes, Reader::Batch), Reader::Batch,
-                            [&before] { return before; });
+        for (const SettingsFile::Part part : SettingsFile::apply(settings, SettingsFile::lines(*bytes, Reader::Batch),
+                                                                 Reader::Batch, [&before] { return before; }))
+            setBy[part] = path;
     }
     // The minus-sign rule follows the final destination.
     ProcessTypes::View view;
     settings.options.minusSignApplicable = ProcessTypes::viewOf(settings.options.processType, view) && view.minusSign;
     return std::nullopt;
+}
+
+// A value the run would use that cannot serve: the settings file that gave it
+// is named as a parameter that cannot be used; a remembered value by its key.
+int refuseValue(RunContext& ctx, const SetBy& setBy, SettingsFile::Part part, const QString& value, const QString& why) {
+    const QString what = QLatin1Char('"') + SettingsFile::keyOf(part) + QLatin1Char('=') + value + QStringLiteral("\": ") + why;
+    if (const auto file = setBy.find(part); file != setBy.end())
+        ReportBadParameter(ctx, BadParameter{QStringLiteral("SETS"), file->second, {}}, QLatin1Char('(') + what + QLatin1Char(')'));
+    else
+        ctx.services.report(Failure{QStringLiteral("The remembered settings give ") + what, MsgIcon::Critical, kTitle});
+    return kExitBadParameter;
+}
+
+// The values of the settings a report needs, checked before the host is asked.
+std::optional<int> checkSettings(RunContext& ctx, const Parameters& p, const RunSettings& settings, const SetBy& setBy,
+                                 const ProcessType& destination) {
+    using SettingsFile::Part;
+    const DownloadOptions& o = settings.options;
+    if (destination.dialog == SaveDialogKind::Pdf && o.pdfPaperSize != QLatin1String("Best fit")) {
+        const QString sizeWhy = QStringLiteral("a size is a whole number of points from 1 to 999");
+        if (!IsPdfPointSize(o.pdfFontSize))
+            return refuseValue(ctx, setBy, Part::PdfFontSize, o.pdfFontSize, sizeWhy);
+        if (o.pdfVertSize != QLatin1String("Auto") && !IsPdfPointSize(o.pdfVertSize))
+            return refuseValue(ctx, setBy, Part::PdfVertSize, o.pdfVertSize, sizeWhy + QStringLiteral(", or Auto"));
+    }
+    const bool ownName = destination.dialog != SaveDialogKind::None;
+    if (!ownName && !(destination.workFolder && !p.name.isEmpty())) return std::nullopt;
+    static const std::map<SaveDialogKind, Part> kNameParts = {{SaveDialogKind::None, Part::TextFile},
+                                                              {SaveDialogKind::Text, Part::TextFile},
+                                                              {SaveDialogKind::Html, Part::HtmlFile},
+                                                              {SaveDialogKind::Xml, Part::XmlFile},
+                                                              {SaveDialogKind::Pdf, Part::PdfFile}};
+    const Part part = kNameParts.at(destination.dialog);
+    const RunSettings::SaveName& given = settings.saveNames[SaveNameOf(destination.dialog)];
+    if (ownName && given.fromFile && given.name.trimmed().isEmpty())
+        return refuseValue(ctx, setBy, part, given.name, QStringLiteral("no file name"));
+    // The file name the run would write: the one report's, or for a whole queue
+    // that of a report whose attributes fill their fields; a name built here
+    // may still take a counter (" 001"). An office or mail program's file in
+    // the work folder is named by the attributes too.
+    Parameters widest = p;
+    if (p.wholeQueue()) {
+        widest.file = widest.job = widest.user = widest.data = QString(10, QLatin1Char('W'));
+        widest.nbr = QStringLiteral("999999");
+        widest.seq = QStringLiteral("9999 ");
+    }
+    const SpoolFileRow row(BatchRow(widest));
+    RunSettings scratch = settings;
+    QString savePath = ctx.services.getSetting(Setting::SavePath);
+    if (!HasValue(savePath)) savePath = SystemTempFolder(ctx.services);
+    const QString name = ownName ? BatchFileName(ctx, scratch, destination.dialog, row)
+                                 : BuildPcFileName(ctx, WorkDirectoryUnder(ctx.services, savePath), row, true,
+                                                   QStringLiteral("xlsx"));
+    const qsizetype counter = ownName && given.fromFile ? 0 : 4;
+    constexpr qsizetype kMaxNameBytes = 255, kMaxPathBytes = 4095;
+    const QByteArray bytes = QFile::encodeName(name);
+    if (QFile::encodeName(QFileInfo(name).fileName()).size() + counter <= kMaxNameBytes &&
+        bytes.size() + counter <= kMaxPathBytes)
+        return std::nullopt;
+    const QString why = QStringLiteral("(the file name \"") + name +
+                        QStringLiteral("\" would be longer than a file name may be: %1 bytes)").arg(kMaxNameBytes);
+    if (!p.name.isEmpty()) {
+        ReportBadParameter(ctx, BadParameter{QStringLiteral("NAME"), p.name, {}}, why);
+        return kExitBadParameter;
+    }
+    return refuseValue(ctx, setBy, part, given.name, why.mid(1).chopped(1));
 }
 
 // The stop sequence of a run: the link ends, and the work folder's files go.
@@ -229,20 +357,35 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
             o.reason = QStringLiteral("left out of the list: ") + l.reason;
             leftOut.push_back(o);
         }
+    // A list cut at its limit delivers what it named; the rest is not delivered.
+    if (listed && ctx.connection.gListCut) {
+        ReportOutcome rest;
+        rest.row = QStringLiteral("the rest of the list");
+        rest.reason = QStringLiteral("the host was still sending more spool files after %1 blocks, and the list was cut there.")
+                          .arg(ctx.connection.maxListBlocks);
+        leftOut.push_back(rest);
+    }
     const int rows = listed ? grid.rowCount() : 0;
     if (rows == 0 || !connected(ctx)) {
         const int failed = PrintBatchLines(leftOut);
         if (connected(ctx) && failed == 0)
-            std::fprintf(stderr, "Nothing to deliver: the output queue gave no spooled files.\n");
+            std::fprintf(stderr, "Tolvane: Nothing to deliver: the output queue gave no spooled files.\n");
         status = !connected(ctx) ? kExitConnectFailed : failed ? kExitNotDelivered : kExitNothingToDeliver;
         return {};
     }
-    ctx.download.gSelectedCount = rows;
+    // A report the list names more than once (a host that repeats its list) is delivered once.
+    std::vector<SpoolFileRow> reports;
+    std::set<std::string> named;
+    for (int i = 1; i <= rows; ++i) {
+        SpoolFileRow row = SpoolFileRow::fromGrid(grid, i, settings.options.translation);
+        if (named.insert(row.fileName() + row.jobName() + row.user() + row.jobNumber() + row.spooledFileNumber()).second)
+            reports.push_back(std::move(row));
+    }
+    ctx.download.gSelectedCount = static_cast<int>(reports.size());
     HostLink::Hold hold(ctx.link);
     // Once the link is lost (the message said so), the rest would only fail again.
     LinkLostWatch lostWatch(ctx.link);
-    for (int i = 1; i <= rows; ++i) {
-        const SpoolFileRow row = SpoolFileRow::fromGrid(grid, i, settings.options.translation);
+    for (const SpoolFileRow& row : reports) {
         if (lostWatch.lost) {
             ReportOutcome skipped;
             skipped.row = row.shownText();
@@ -283,7 +426,8 @@ int runChecked(RunContext& ctx, const QStringList& given) {
     // The mail programs of this platform, found by the destinations' discovery.
     if (!DeliveryOf(ctx).mailStandIns) InstallMailStandIns(ctx);
     RunSettings settings;
-    if (const std::optional<int> status = readSettings(ctx, p, settings)) return *status;
+    SetBy setBy;
+    if (const std::optional<int> status = readSettings(ctx, p, settings, setBy)) return *status;
     DownloadOptions& options = settings.options;
     ctx.download.gBatchFileName = p.name;
 
@@ -299,6 +443,7 @@ int runChecked(RunContext& ctx, const QStringList& given) {
     if (!destination->unattended)
         return refuse(QStringLiteral("The destination \"") + options.processType +
                       QStringLiteral("\" shows a window and cannot be used in a batch run."));
+    if (const std::optional<int> status = checkSettings(ctx, p, settings, setBy, *destination)) return *status;
     const auto from = PageNumber(options.fromPage);
     const auto to = PageNumber(options.toPage);
     if (from && to && *from > *to)
@@ -337,12 +482,12 @@ int runChecked(RunContext& ctx, const QStringList& given) {
                   {}};
 
     UnattendedConnectView view(ctx.connection, ctx.link);
+    // A run stopped before it connected, or while it did, names its report as not delivered.
+    auto stoppedUnconnected = [&] {
+        if (!p.wholeQueue()) PrintBatchLines({stoppedBefore(SpoolFileRow(BatchRow(p)))});
+        return finish(ctx, kExitNotDelivered);
+    };
     try {
-        // A run stopped before it connected, or while it did, names its report as not delivered.
-        auto stoppedUnconnected = [&] {
-            if (!p.wholeQueue()) PrintBatchLines({stoppedBefore(SpoolFileRow(BatchRow(p)))});
-            return finish(ctx, kExitNotDelivered);
-        };
         if (gStopSignal) return stoppedUnconnected();
         // A "Save Path" that is not there ends the run before it connects, and makes no folders.
         if (const Outcome savePath = CheckSavePath(ctx.services); !savePath) {
@@ -375,6 +520,8 @@ int runChecked(RunContext& ctx, const QStringList& given) {
         const int failed = lines.failed() + Email(ctx).lostDrafts;
         return finish(ctx, lines.count() == 0 ? kExitNothingToDeliver : failed ? kExitNotDelivered : 0);
     } catch (const ProgramEnd& e) {
+        // The connect ends the program when a signal stops its wait for the sign-on.
+        if (gStopSignal && !connected(ctx)) return stoppedUnconnected();
         return finish(ctx, e.exitStatus);
     }
 }
@@ -399,8 +546,11 @@ int RunUnattended(RunContext& ctx, const QStringList& arguments) {
     try {
         const StopOnSignal stop(ctx.link);
         const int status = runChecked(ctx, arguments);
-        // A stopped run ends as the shell reports a signal's end: 128 and its number.
-        return gStopSignal ? 128 + gStopSignal : status;
+        if (!gStopSignal) return status;
+        // A stopped run says so, and ends as the shell reports a signal's end: 128 and its number.
+        const QString signal = stopSignalName();
+        if (!gStopTold) ctx.services.report(Failure{QStringLiteral("The run was stopped (%1).").arg(signal), MsgIcon::None, kTitle});
+        return 128 + gStopSignal;
     } catch (const ProgramEnd& e) {
         return finish(ctx, e.exitStatus);
     } catch (const std::exception& e) {
@@ -426,9 +576,10 @@ void CatchStopSignals() {
 }
 
 void ReportBadParameter(RunContext& ctx, const BadParameter& bad, const QString& why) {
+    const QString reason = why.isEmpty() ? bad.why : why;
     ctx.services.report(Failure{QStringLiteral("Batch run error: Parameter type = ") + bad.type +
                            QStringLiteral(" Parameter value = ") + bad.value +
-                           (why.isEmpty() ? QString() : QStringLiteral("  ") + why),
+                           (reason.isEmpty() ? QString() : QStringLiteral("  ") + reason),
                        MsgIcon::Critical, kTitle});
 }
 
@@ -452,15 +603,15 @@ std::optional<QByteArray> ReadBatchSettingsFile(RunContext& ctx, const QString& 
 }
 
 void ReportOnStandardError(RunContext& ctx, std::function<void(const QString&)> write) {
-    auto standardError = std::make_shared<BatchMessageBoxes>(std::move(write));
-    ctx.services.reporter = std::make_unique<MessageBoxReporter>([standardError] { return standardError.get(); }, &ctx.mode);
+    auto standardError = std::make_shared<BatchMessageBoxes>(std::move(write), kTitle);
+    ctx.services.reporter = std::make_unique<StandardErrorReporter>(standardError, ctx.mode);
     ctx.services.asker = std::make_unique<MessageBoxAsker>([standardError] { return standardError.get(); }, [] { return true; });
 }
 
 void UseUnattendedServices(RunContext& ctx) {
     ctx.services.clock = std::make_unique<RealClock>();
     ctx.services.paths = std::make_unique<DesktopPaths>();
-    ctx.services.msg = std::make_unique<BatchMessageBoxes>();
+    ctx.services.msg = std::make_unique<BatchMessageBoxes>(std::function<void(const QString&)>(), kTitle);
     ReportOnStandardError(ctx);
     auto store = std::make_unique<IniSettingsStore>(ctx.services.paths->configPath(), [&ctx](const QString& problem) {
         ctx.services.report(Failure{problem, MsgIcon::Exclamation, QString::fromLatin1(Services::kAppTitle)});
@@ -483,10 +634,12 @@ int PrintBatchLines(const std::vector<ReportOutcome>& outcomes,
         // A report that went elsewhere than into a file (mailed, shown) is named instead.
         const bool file = ok && !o.target.isEmpty();
         QString what = file ? o.target : o.row.simplified();
-        if (!ok && !o.reason.isEmpty()) what += QStringLiteral(": ") + o.reason;
+        // The reason first, as on standard error.
+        const QString reason = reasonFirst(o.reason);
+        if (!ok && !reason.isEmpty()) what += QStringLiteral(": ") + reason;
         // A cut-short file must not pass for the report.
         if (!ok && !o.partial.isEmpty())
-            what += (o.reason.isEmpty() ? QStringLiteral(": ") : o.reason.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ")) +
+            what += (reason.isEmpty() ? QStringLiteral(": ") : reason.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ")) +
                     QStringLiteral("The part that arrived is kept in ") + o.partial + QLatin1Char('.');
         if (ok && !o.note.isEmpty()) what += QStringLiteral(": ") + o.note;
         // Where the messages it left for the user are.

@@ -41,6 +41,8 @@ public:
     bool gNoOutqs = false;
     // The spooled files the last list left out.
     std::vector<LeftOutReport> gListLeftOut;
+    // The last list was cut at maxListBlocks: the host named more spooled files.
+    bool gListCut = false;
     // Limit of our own: a list that still reads "(MORE)" after this many
     // blocks is cut there (10 spooled files or 14 queues a block).
     int maxListBlocks = 50000;

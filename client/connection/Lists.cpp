@@ -120,6 +120,7 @@ Outcome GetSpoolFiles(HostLink& link, Services& services, ConnectionState& state
         for (const char* key : kGridKeys) gridKeys << QString::fromLatin1(key);
         QStringList refused;
         state.gListLeftOut.clear();
+        state.gListCut = false;
         const HostRequest request(
             SpoolListRequest(Codec::fromUnicode(outq), Codec::fromUnicode(library), Codec::fromUnicode(user)));
         const ListExchange x =
@@ -148,6 +149,7 @@ Outcome GetSpoolFiles(HostLink& link, Services& services, ConnectionState& state
                 if (grid.rowCount() >= first) grid.setCellFont(first, QStringLiteral("Pages"), pagesFont);
             });
         grid.listEnded();
+        state.gListCut = x.cut;
         if (x.result != LinkResult::Reply) return Outcome::Stopped();
         step = 4;
         if (!refused.isEmpty()) {

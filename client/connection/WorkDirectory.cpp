@@ -69,10 +69,14 @@ QString WorkDirectoryUnder(Services& services, const QString& savePath) {
     return savePath + (EndsWithSeparator(savePath) ? QString() : QString(PathSeparator())) + user;
 }
 
-bool MakeWorkDirectory(const QString& dir) {
+bool MakeWorkDirectory(Services& services, const QString& savePath) {
+    const QString dir = WorkDirectoryUnder(services, savePath);
     if (!throughOwnLinks(dir)) return false;
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    QDir().mkpath(QFileInfo(dir).path());
+    // One folder is made, in a "Save Path" that is there: a typing error names
+    // no new folders (as root, at the top of the disk). Only the program's own
+    // cache folder is made with its parents.
+    if (savePath == SystemTempFolder(services)) QDir().mkpath(savePath);
     QDir().mkdir(dir, ownerOnly);
     // Whatever stood there already must be this user's alone; anything else
     // could be read, or have files put into it, by someone else.
@@ -89,7 +93,7 @@ Outcome ApplyWorkDirectoryRule(Services& services, ConnectionState& state) {
         services.saveSetting(Setting::SavePath, savePath);
     }
     const QString dir = WorkDirectoryUnder(services, savePath);
-    if (!MakeWorkDirectory(dir)) {
+    if (!MakeWorkDirectory(services, savePath)) {
         state.gWorkDir.clear();
         return workDirectoryNotFound(dir);
     }
@@ -98,11 +102,15 @@ Outcome ApplyWorkDirectoryRule(Services& services, ConnectionState& state) {
 }
 
 Outcome CheckSavePath(Services& services) {
-    const QString savePath = services.getSetting(Setting::SavePath);
-    if (!HasValue(savePath) || savePath == SystemTempFolder(services)) return Outcome::Done();
+    QString savePath = services.getSetting(Setting::SavePath);
+    if (!HasValue(savePath)) savePath = SystemTempFolder(services);
     const QString dir = WorkDirectoryUnder(services, savePath);
-    if (!QFileInfo(savePath).isDir()) return workDirectoryNotFound(dir);
-    return throughOwnLinks(dir);
+    if (savePath != SystemTempFolder(services) && !QFileInfo(savePath).isDir()) return workDirectoryNotFound(dir);
+    if (const Outcome own = throughOwnLinks(dir); !own) return own;
+    // What stands at the work folder's name already must be fit for the reports.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(dir).constData(), &st) == 0 && !fitForReports(dir)) return workDirectoryNotFound(dir);
+    return Outcome::Done();
 }
 
 bool InWorkDirectory(const ConnectionState& state, const QString& path) {

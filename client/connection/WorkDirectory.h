@@ -11,7 +11,8 @@ class Services;
 // the naming options.
 //
 // Creates the folder (mode 0700, so that other users of the machine cannot
-// read the reports), and a missing save path above it, and sets gWorkDir.
+// read the reports) inside a "Save Path" that is there (only the program's
+// own cache folder is made with its parents), and sets gWorkDir.
 // Stopped when there is no folder fit for the reports: it could not be made,
 // or what stands there is a link, another user's, or writable by others, or
 // the way to it goes through a link of another user (SafeOutputFile); then
@@ -22,13 +23,15 @@ Outcome ApplyWorkDirectoryRule(Services& services, ConnectionState& state);
 // The work folder that a "Save Path" gives: the path, a separator and the
 // "User" value made safe for one folder name ("Default" when not set).
 QString WorkDirectoryUnder(Services& services, const QString& savePath);
-// Creates the work folder as the rule does; false when it is refused.
-bool MakeWorkDirectory(const QString& dir);
-// The rule's failure, found without making anything: "Save Path" is set, is
-// not the program's own cache folder, and is no folder, or is reached
-// through a link of another user ("... is a link to a folder of another
-// user, not written."). A run nobody watches
-// checks it before it connects: it makes no folder a typing error names.
+// Creates the work folder under `savePath` as the rule does; false when it is refused.
+bool MakeWorkDirectory(Services& services, const QString& savePath);
+// The rule's failure, found without making anything: "Save Path" is no folder
+// (unless it is the program's own cache folder), the work folder is reached
+// through a link of another user ("... is a link to a folder of another user,
+// not written."), or what stands at its name is no folder fit for the reports
+// (a link, another user's). A run nobody watches checks it before it
+// connects: it makes no folder a typing error names, and signs on nowhere it
+// could not keep its files.
 Outcome CheckSavePath(Services& services);
 
 // Whether a file of this path lies directly in the work folder (files there

@@ -231,8 +231,11 @@ void frmSplf::buildControls() {
     sbSplfPanel1 = named(new ElidingLabel(sbSplf), "sbSplfPanel1");
     sbSplfPanel1->setText(QString::fromLatin1(kPrompt));
     sbSplfPanel2 = named(new ElidingLabel(sbSplf), "sbSplfPanel2");
-    // The host's address, whole when it is of a usual length.
-    sbSplfPanel2->setMinimumWidth(sbSplfPanel2->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) + 16);
+    // The host's address, whole when it is of a usual length; a long host
+    // name leaves the first panel most of the line.
+    const int address = sbSplfPanel2->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) + 16;
+    sbSplfPanel2->setMinimumWidth(address);
+    sbSplfPanel2->setMaximumWidth(2 * address);
     sbSplf->addWidget(sbSplfPanel1, 1);
     sbSplf->addPermanentWidget(sbSplfPanel2);
 

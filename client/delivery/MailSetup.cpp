@@ -70,7 +70,7 @@ void InstallMailStandIns(RunContext& ctx) {
     Email(ctx);
     service->notice = [email = DeliveryOf(ctx).emailState](const QString& path) {
         email->drafts << path;
-        std::fprintf(stderr, "Draft written to %s\n", qPrintable(QDir::toNativeSeparators(path)));
+        std::fprintf(stderr, "Tolvane: Draft written to %s\n", qPrintable(QDir::toNativeSeparators(path)));
     };
     auto standIns = std::make_shared<MailStandIns>(service);
     standIns->onProblem = [&ctx](const QString& problem) {

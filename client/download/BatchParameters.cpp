@@ -47,6 +47,14 @@ bool validDate(const QString& v) {
 }
 }  // namespace
 
+QString ParameterTypesText() {
+    QStringList types;
+    for (size_t i = 0; i < std::size(kFields); ++i)
+        types << QStringLiteral("%1 %2").arg(i + 1).arg(QLatin1String(kFields[i].type));
+    return QStringLiteral("(a parameter is TYPE:value or a value by its position: ") + types.join(QStringLiteral(", ")) +
+           QLatin1Char(')');
+}
+
 QStringList GetCommandLineArgs(const QString& commandLine, int maxArgs) {
     QStringList args;
     bool open = false;
@@ -88,9 +96,18 @@ bool ReadParameters(const QStringList& args, const QString& startTime, Parameter
             type = QString::number(i + 1);
             value = arg;
         }
-        bad = {type, value};
+        bad = {type, value, {}};
+        // An option of another program ("--help") is no path, file or job name.
+        if (colon < 0 && arg.trimmed().startsWith(QLatin1Char('-'))) {
+            bad.why = QStringLiteral("(not a parameter) ") + ParameterTypesText();
+            return false;
+        }
         const Field* f = fieldOf(type);
-        if (!f || value.trimmed().isEmpty()) return false;
+        if (!f) {
+            bad.why = ParameterTypesText();
+            return false;
+        }
+        if (value.trimmed().isEmpty()) return false;
         if (!f->field) {
             out.settings << value.trimmed();
             continue;
@@ -104,11 +121,13 @@ bool ReadParameters(const QStringList& args, const QString& startTime, Parameter
             value = QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
         }
         if (type9 == QLatin1String("DATE") && !validDate(value)) return false;
-        // Both become parts of PC file names: "../" or a folder would put the file elsewhere,
-        // and a control character would make a name nobody can type or read.
+        // The row's values go to the host as they stand, and the row and NAME name the
+        // PC file: a control character would ask for a report by a name nobody can
+        // type, or make a file name nobody can read.
+        if (std::any_of(value.begin(), value.end(), Codec::isControl)) return false;
+        // Both become parts of PC file names: "../" or a folder would put the file elsewhere.
         if ((type9 == QLatin1String("NAME") || type9 == QLatin1String("DATA")) &&
-            (value.contains(QLatin1Char('/')) || value.contains(QLatin1Char('\\')) ||
-             std::any_of(value.begin(), value.end(), Codec::isControl)))
+            (value.contains(QLatin1Char('/')) || value.contains(QLatin1Char('\\'))))
             return false;
         // The row puts SEQ after the job's "/", and the host reads the number after the
         // first one: a "/" in JOB would ask for another spooled file.
@@ -120,7 +139,7 @@ bool ReadParameters(const QStringList& args, const QString& startTime, Parameter
         out.*(f->field) = f->width > 0 ? value.leftJustified(f->width, QLatin1Char(' ')) : value;
     }
     if (!out.fileGiven) {
-        bad = {QStringLiteral("FILE"), QString()};
+        bad = {QStringLiteral("FILE"), QString(), QStringLiteral("(no FILE: the spooled file, or *ALL for the whole queue)")};
         return false;
     }
     return true;

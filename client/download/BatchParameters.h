@@ -36,19 +36,25 @@ struct Parameters {
     bool wholeQueue() const { return file.trimmed() == QLatin1String("*ALL"); }
 };
 
-// A parameter that cannot be used: its type and value as the message shows them.
+// A parameter that cannot be used: its type and value as the message shows
+// them, and what is wrong with it when the value alone does not say.
 struct BadParameter {
-    QString type, value;
+    QString type, value, why;
 };
+
+// The parameters there are, as the message of an argument that is none lists them.
+QString ParameterTypesText();
 
 // Types and checks every argument. A named argument is one whose text before
 // the first ":" is a bare word (letters and digits); any other argument takes
 // its type from its position (1 SETS ... 9 DATA). `startTime` is the DATE
 // when none is given. Returns false and the first bad parameter when an
-// argument cannot be used: an unknown type, an empty value, a value longer
-// than its field, more than 17 arguments, a spooled-file number outside
-// 1..9999, a DATE not "yyyy/mm/dd hh:mm:ss", a NAME or DATA that holds a path
-// separator (the files would leave "Save Path"), no FILE.
+// argument cannot be used: an option ("--help", "-x": no parameter begins
+// with "-"), an unknown type, an empty value, a value longer than its field,
+// more than 17 arguments, a spooled-file number outside 1..9999, a DATE not
+// "yyyy/mm/dd hh:mm:ss", a value of the report's row or of its file name
+// holding a control character, a NAME or DATA that holds a path separator
+// (the files would leave "Save Path"), no FILE.
 bool ReadParameters(const QStringList& args, const QString& startTime, Parameters& out, BadParameter& bad);
 
 // The spooled-file row of one report named by the parameters, in its fixed

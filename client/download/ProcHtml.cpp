@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <optional>
+#include <unistd.h>
 
 #include "RunContext.h"
 #include "Codec.h"
@@ -107,11 +108,17 @@ private:
         for (const char* l : {"</div>", "</body>", "</html>"}) file_.writeLine(l);
     }
     // The earlier document with its "</body>" and "</html>" blanked out;
-    // false when there is none or it is empty.
+    // false when there is none or it is empty. Only the file found when the
+    // document was opened is read, never what its name holds by now.
     bool copyEarlier() {
-        QFile old(file_.writtenFile());
-        if (!old.exists() || old.size() == 0) return false;
-        if (!old.open(QIODevice::ReadOnly)) throw PcFileError{75, QStringLiteral("Path/File access error")};
+        const int fd = file_.openEarlier();
+        if (fd < 0) return false;
+        QFile old;
+        if (!old.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            throw PcFileError{75, QStringLiteral("Path/File access error")};
+        }
+        if (old.size() == 0) return false;
         while (!old.atEnd()) {
             QByteArray raw = old.readLine();
             if (raw.isEmpty() && old.error() != QFileDevice::NoError)

@@ -49,7 +49,11 @@ std::optional<int> pointsOf(const QString& text) {
     if (!ok || v < 1 || v > 999) return std::nullopt;
     return v;
 }
+}  // namespace
 
+bool IsPdfPointSize(const QString& text) { return pointsOf(text).has_value(); }
+
+namespace {
 // None when a size is no number.
 std::optional<PdfOptions> pdfOptionsOf(const DownloadOptions& d) {
     PdfOptions o;

@@ -30,5 +30,7 @@ struct PdfBestFit {
     int fontSize;
 };
 std::optional<PdfBestFit> BestFitFor(int recordWidth);
+// A font or line size the PDF options take: a whole number of points from 1 to 999.
+bool IsPdfPointSize(const QString& text);
 // The paper code of a paper-size text of the screen; none for any other text.
 std::optional<int> PaperCodeOf(const QString& text);

@@ -11,7 +11,15 @@ SafeOutputFile::Options ReportFile::optionsFor(RunContext& ctx, const QString& p
     if (nameWasFree && !append)
         o.nextFreeName = [path](const QSet<QString>& passedOver) { return NextFreeName(path, passedOver); };
     Clock* clock = ctx.services.clock.get();
-    o.pause = [clock](qint64 ms) { clock->waitMs(ms); };
+    HostLink* link = &ctx.link;
+    // A cancel (the user's, a stop signal) ends the wait for another run's file at once.
+    o.pause = [clock, link, path](qint64 ms) {
+        clock->waitUntil([link] { return link->cancelRequested(); }, ms);
+        if (link->cancelRequested())
+            throw PcFileError{70, QStringLiteral("%1 is being written by another program, and the wait for it was "
+                                                 "cancelled")
+                                      .arg(path)};
+    };
     o.folders = &ctx.services.outputFolders;
     return o;
 }

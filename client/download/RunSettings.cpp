@@ -274,6 +274,12 @@ std::vector<Part> apply(RunSettings& settings, const std::vector<std::pair<QStri
     return set;
 }
 
+QString keyOf(Part part) {
+    for (const Key& k : keys())
+        if (k.part == part && k.write) return QString::fromLatin1(k.file.name);
+    return {};
+}
+
 QByteArray contents(const RunSettings& settings, const QString& saved) {
     QString out = QStringLiteral("[Properties]\r\nID=Spwrter_10.0\r\nSaved=") + saved + QStringLiteral("\r\n");
     for (const Key& k : keys()) {

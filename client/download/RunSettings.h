@@ -70,6 +70,9 @@ std::vector<std::pair<QString, QString>> lines(const QByteArray& bytes, Reader r
 std::vector<Part> apply(RunSettings& settings, const std::vector<std::pair<QString, QString>>& lines, Reader reader,
                         const std::function<QString()>& processTypeNow = {});
 
+// The key a file writes for a part ("Text file" for TextFile).
+QString keyOf(Part part);
+
 // The file's text: the head lines (`saved` the time of saving) and one line
 // per key the settings give a value for.
 QByteArray contents(const RunSettings& settings, const QString& saved);

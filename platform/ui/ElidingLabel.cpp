@@ -8,8 +8,6 @@
 ElidingLabel::ElidingLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
-    // Laid out by its line's height, never by its text's width.
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 QRect ElidingLabel::textRect() const {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
 
@@ -56,6 +57,12 @@ TEST(Screenshots, SpooledFileScreenPerDestination) {
         splf->cboProcessType_Click();
         EXPECT_TRUE(grab(splf, QString::fromLatin1(name))) << name;
     }
+    // Texts longer than their places: a long path, a host's long name, a long translation.
+    splf->setStatus(QStringLiteral("Transfer is complete to /home/jsmith/Documents/Reports/QSYSPRT PAYROLL JSMITH 123456 "
+                                   "0003 2004-03-15 14-22-07.txt.  120 pages, 7,920 records."));
+    splf->sbSplfPanel2->setText(QStringLiteral("reports-host.accounting.branch-office.example.org"));
+    splf->cboTranslation->setEditText(splf->cboTranslation->itemText(splf->cboTranslation->count() - 2));
+    EXPECT_TRUE(grab(splf, QStringLiteral("splf-long-texts")));
     splf->hide();
 }
 

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -41,6 +42,7 @@ TEST(Screenshots, Windows) {
     // Connected for real, to hostsim.
     HostSimFixture host({.clock = t.clock});
     t.ctx.services.saveSetting("URL", host.address());
+    QDir().mkpath(t.dir.path() + "/save");
     t.ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
     rememberSignOn(t.ctx.services, "SWUSER", "SWPASS");
     ASSERT_TRUE(ConnectToHost(t.ctx));

@@ -181,9 +181,9 @@ bool frmFormat::cmdApply_Click() {
     const QString path = txtSavePath->text();
     // A folder that would be refused is not stored: the work folder stays
     // where it is, and nothing goes to the program's current folder instead.
-    const QString folder =
-        WorkDirectoryUnder(ctx_.services, path.trimmed().isEmpty() ? SystemTempFolder(ctx_.services) : path);
-    const bool fit = MakeWorkDirectory(folder);
+    const QString savePath = path.trimmed().isEmpty() ? SystemTempFolder(ctx_.services) : path;
+    const QString folder = WorkDirectoryUnder(ctx_.services, savePath);
+    const bool fit = MakeWorkDirectory(ctx_.services, savePath);
     if (fit) values.append({Setting::SavePath, path, [path](const QString& s) { return s == path; }});
     const QRadioButton* buttons[] = {optUseJobName, optUseJobNumber, optUseUserName,
                                      optUseFileName, optUseDateandTime, optUseUserData};

@@ -151,6 +151,52 @@ TEST(BatchStatus, EveryParameterErrorIsFoundBeforeConnecting) {
         {"a NAME longer than a file name may be",
          [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:*ALL", "NAME:" + QString(300, QLatin1Char('x'))}; },
          kExitBadParameter, "Parameter type = NAME Parameter value = xxx"},
+        // Short enough alone, too long with the report's attributes after it.
+        {"a NAME that makes the whole file name too long",
+         [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:*ALL", "NAME:" + QString(200, QLatin1Char('x'))}; },
+         kExitBadParameter, "would be longer than a file name may be"},
+        {"a NAME that makes one report's file name too long",
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {}, "PDF document"), "FILE:INVOICE", "JOB:BILLING", "USER:SWUSER", "NBR:104211",
+                                "SEQ:1", "NAME:" + QString(200, QLatin1Char('x'))};
+         },
+         kExitBadParameter, "Parameter type = NAME Parameter value = xxx"},
+        {"a NAME that makes an office document's name too long",
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {}, "Microsoft Excel"), "FILE:*ALL", "NAME:" + QString(200, QLatin1Char('x'))};
+         },
+         kExitBadParameter, "Parameter type = NAME Parameter value = xxx"},
+        {"an option of another program", [](BatchHost&) { return QStringList{"--help"}; }, kExitBadParameter,
+         "Parameter type = 1 Parameter value = --help  (not a parameter) (a parameter is TYPE:value or a value by its "
+         "position: 1 SETS, 2 FILE, 3 JOB, 4 USER, 5 NBR, 6 SEQ, 7 DATE, 8 NAME, 9 DATA)"},
+        {"an option after the parameters", [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:*ALL", "-v"}; },
+         kExitBadParameter, "Parameter type = 3 Parameter value = -v  (not a parameter)"},
+        {"an unknown type names the types there are",
+         [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:*ALL", "FORMAT:pdf"}; }, kExitBadParameter,
+         "Parameter type = FORMAT Parameter value = pdf  (a parameter is TYPE:value"},
+        {"a FILE holding an escape sequence",
+         [&](BatchHost& b) { return QStringList{sets(b, {}), QStringLiteral("FILE:INV\x1b[2J")}; }, kExitBadParameter,
+         "Parameter type = FILE Parameter value = INV?[2J"},
+        {"a JOB holding a tab",
+         [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:INVOICE", "JOB:BILL\tING"}; }, kExitBadParameter,
+         "Parameter type = JOB Parameter value = BILL?ING"},
+        {"a USER holding a line feed",
+         [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:INVOICE", "USER:SW\nUSER"}; }, kExitBadParameter,
+         "Parameter type = USER Parameter value = SW\nUSER"},
+        {"a PDF font size that is no number",
+         [&](BatchHost& b) { return QStringList{sets(b, {"PDF paper size=Letter", "PDF font size=abc"}, "PDF document"), "FILE:*ALL"}; },
+         kExitBadParameter, "(\"PDF font size=abc\": a size is a whole number of points from 1 to 999)"},
+        {"a PDF line size below 1",
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {"PDF paper size=Letter", "PDF font size=10", "PDF vert size=-1"}, "PDF document"),
+                                "FILE:*ALL"};
+         },
+         kExitBadParameter, "(\"PDF vert size=-1\": a size is a whole number of points from 1 to 999, or Auto)"},
+        {"an empty text file name", [&](BatchHost& b) { return QStringList{sets(b, {"Text file="}), "FILE:*ALL"}; },
+         kExitBadParameter, "(\"Text file=\": no file name)"},
+        {"an empty PDF file name",
+         [&](BatchHost& b) { return QStringList{sets(b, {"PDF file=  "}, "PDF document"), "FILE:*ALL"}; },
+         kExitBadParameter, "(\"PDF file=\": no file name)"},
         {"a settings file of NUL bytes", [&](BatchHost& b) { return QStringList{fileOf(b, QByteArray(5000, '\0')), "FILE:*ALL"}; },
          kExitSettingsFile, "not a settings file: it holds NUL bytes"},
         {"a folder at the settings file's name",
@@ -352,4 +398,104 @@ TEST(BatchStatus, AMissingSavePathEndsTheRunBeforeItConnectsAndMakesNothing) {
     EXPECT_TRUE(b.host.jobFrames().empty());
     EXPECT_FALSE(QFileInfo::exists(QDir(b.home.path()).filePath(QStringLiteral("unmounted"))));
     EXPECT_EQ(ReadFileBytes(daily), "AN EARLIER REPORT\r\n");
+}
+
+// A work folder that is not the user's alone (planted by another user, a link
+// to another folder, open to all) is found before the run signs on: the run
+// ends as for a missing "Save Path", and what stands there is left as it was.
+TEST(BatchStatus, AWorkFolderThatIsNotTheUsersAloneEndsTheRunBeforeItSignsOn) {
+    const struct {
+        const char* what;
+        std::function<void(const QString& work, const QString& elsewhere)> plant;
+    } cases[] = {
+        {"another user's",
+         [](const QString& work, const QString&) {
+             QDir().mkpath(work);
+             EXPECT_EQ(::chmod(QFile::encodeName(work).constData(), 0700), 0);
+             EXPECT_EQ(::chown(QFile::encodeName(work).constData(), 65534, 65534), 0);
+         }},
+        {"a link to another folder", [](const QString& work, const QString& elsewhere) { QFile::link(elsewhere, work); }},
+        {"open to all",
+         [](const QString& work, const QString&) {
+             QDir().mkpath(work);
+             EXPECT_EQ(::chmod(QFile::encodeName(work).constData(), 0777), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Only root can give a folder away.
+        if (std::string(c.what) == "another user's" && ::geteuid() != 0) continue;
+        BatchHost b;
+        b.limitMs = kQuickEndMs;
+        const QString work = QDir(b.outDir).filePath(QStringLiteral("SWUSER"));
+        const QString elsewhere = QDir(b.home.path()).filePath(QStringLiteral("elsewhere"));
+        QDir().mkpath(elsewhere);
+        c.plant(work, elsewhere);
+        const QString planted = QDir(QFileInfo(work).canonicalFilePath()).filePath(QStringLiteral("planted.txt"));
+        WriteFileBytes(planted, "SOMEONE ELSE'S\r\n");
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(work).constData(), &before), 0);
+        const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file")),
+                                   QStringLiteral("FILE:*ALL")});
+        EXPECT_EQ(r.exitCode, kExitNoSavePath) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("Tolvane: Directory ") + work + QStringLiteral(" not found.")))
+            << r.err.toStdString();
+        EXPECT_TRUE(b.host.listenerFrames().empty());
+        EXPECT_TRUE(b.host.jobFrames().empty());
+        EXPECT_EQ(ReadFileBytes(planted), "SOMEONE ELSE'S\r\n");
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(work).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+    }
+}
+
+// A run that would ask a question answers it itself and says so; the
+// question is not printed to nobody.
+TEST(BatchStatus, AQuestionOfTheRunIsAnsweredAndNotPrinted) {
+    BatchHost b;
+    b.limitMs = kQuickEndMs;
+    IniSettingsStore(QDir(b.home.path()).filePath(QStringLiteral("config/Tolvane")))
+        .remove(QStringLiteral("iSeries Spoolwright"), QStringLiteral("Settings"), QStringLiteral("URL"));
+    const QString daily = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
+    WriteFileBytes(daily, "AN EARLIER REPORT\r\n");
+    const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file"), "QPRINT",
+                                                                         {QStringLiteral("Text file=") + daily}),
+                               QStringLiteral("FILE:INVOICE")});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Tolvane: Please note:  No iSeries TCP/IP host name or IP address has been "
+                                                "specified.  Nobody answers this run: it takes \"No\".")))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(u'?')) << r.err.toStdString();
+    for (const QString& line : r.err.split(u'\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.startsWith(QStringLiteral("Tolvane: "))) << line.toStdString();
+    EXPECT_TRUE(b.host.listenerFrames().empty());
+    EXPECT_EQ(ReadFileBytes(daily), "AN EARLIER REPORT\r\n");
+}
+
+// A report that cannot be written says why first, in its line and on standard
+// error, and not what the window would have the user try; a host that has
+// stopped answering changes nothing of that.
+TEST(BatchStatus, AFileErrorSaysItsReasonFirst) {
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "the host silent" : "the host answering");
+        BatchHost b;
+        if (silent) b.host.faults().silentAfter = 0;
+        const QString kept = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
+        WriteFileBytes(kept, "AN EARLIER REPORT\r\n");
+        const QString gone = QDir(b.home.path()).filePath(QStringLiteral("unmounted/daily.txt"));
+        const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file"), "QPRINT",
+                                                                             {QStringLiteral("Text file=") + gone}),
+                                   QStringLiteral("FILE:INVOICE"), QStringLiteral("JOB:BILLING"), QStringLiteral("USER:SWUSER"),
+                                   QStringLiteral("NBR:104211"), QStringLiteral("SEQ:1")});
+        EXPECT_EQ(r.exitCode, kExitNotDelivered) << r.err.toStdString();
+        const QString said = QStringLiteral("Path not found: ") + gone + QStringLiteral("  (PC level file error 76)");
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED    INVOICE")) && r.out.contains(QStringLiteral(": ") + said))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("Tolvane: ") + said)) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("Naming Options")) || r.err.contains(QStringLiteral("Naming Options")))
+            << r.out.toStdString() << r.err.toStdString();
+        EXPECT_EQ(ReadFileBytes(kept), "AN EARLIER REPORT\r\n");
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(gone).path()));
+    }
 }

@@ -308,6 +308,9 @@ TEST(OverlappingRuns, ARunStoppedBySigtermEndsAsACancelDoes) {
             EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED    INVOICE")) &&
                         r.out.contains(QStringLiteral("The run was stopped (SIGTERM) in this report.")))
                 << r.out.toStdString();
+            // Told as what it was, not as a user's cancel.
+            EXPECT_TRUE(r.err.contains(QStringLiteral("Tolvane: The run was stopped (SIGTERM)."))) << r.err.toStdString();
+            EXPECT_FALSE(r.err.contains(QStringLiteral("by request of the user"))) << r.err.toStdString();
             EXPECT_EQ(readAll(daily), kEarlier);
             EXPECT_EQ(QDir(b.outDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                       QStringList{QStringLiteral("daily.txt")});
@@ -406,30 +409,44 @@ TEST(OverlappingRuns, ARunStoppedInANewFileNamesThePartItKept) {
 }
 
 // A run told to stop while a silent host has its sign-on ends at once, not at
-// the sign-on's limit, and reports no failed connection.
+// the sign-on's limit, reports no failed connection and says it was stopped.
+// TERM, INT and HUP sent at once (a service manager's TERM, Ctrl+C, a closed
+// terminal) end it once, named by the first sent, whatever order the system
+// hands them over in.
 TEST(OverlappingRuns, ARunStoppedWhileTheHostIsSilentAtSignOnEndsAtOnce) {
-    HostSimFaults faults;
-    faults.silentSignOn = true;
-    BatchHost b(faults);
-    b.limitMs = 15000;  // well below the sign-on's 60 seconds
-    const QString daily = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
-    writeEarlier(daily);
-    QProcess stopped;
-    b.start(stopped, invoiceOnly(b.settingsFile("d.spw", QStringLiteral("Text file"), "QPRINT",
-                                                {QStringLiteral("Text file=") + daily})));
-    ASSERT_TRUE(serveUntil([&] {
-        for (const std::string& frame : b.host.listenerFrames())
-            if (frame.rfind("new", 0) == 0) return true;
-        return false;
-    })) << "the run never signed on";
-    stopped.terminate();
-    const RunResult r = b.finish(stopped);
-    EXPECT_EQ(r.exitStatus, QProcess::NormalExit);
-    EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.err.toStdString();
-    EXPECT_FALSE(r.err.contains(QStringLiteral("Could not attach"))) << r.err.toStdString();
-    EXPECT_EQ(readAll(daily), kEarlier);
-    EXPECT_EQ(QDir(b.outDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{QStringLiteral("daily.txt")});
+    const struct {
+        const char* what;
+        std::vector<int> sent;
+    } cases[] = {{"SIGTERM", {SIGTERM}}, {"TERM, INT and HUP at once", {SIGTERM, SIGINT, SIGHUP}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostSimFaults faults;
+        faults.silentSignOn = true;
+        BatchHost b(faults);
+        b.limitMs = 15000;  // well below the sign-on's 60 seconds
+        const QString daily = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
+        writeEarlier(daily);
+        QProcess stopped;
+        b.start(stopped, invoiceOnly(b.settingsFile("d.spw", QStringLiteral("Text file"), "QPRINT",
+                                                    {QStringLiteral("Text file=") + daily})));
+        ASSERT_TRUE(serveUntil([&] {
+            for (const std::string& frame : b.host.listenerFrames())
+                if (frame.rfind("new", 0) == 0) return true;
+            return false;
+        })) << "the run never signed on";
+        for (const int signal : c.sent) ::kill(static_cast<pid_t>(stopped.processId()), signal);
+        const RunResult r = b.finish(stopped);
+        EXPECT_EQ(r.exitStatus, QProcess::NormalExit);
+        EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("Could not attach"))) << r.err.toStdString();
+        EXPECT_EQ(r.err, QStringLiteral("Tolvane: The run was stopped (SIGTERM).\n"));
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED    INVOICE")) &&
+                    r.out.contains(QStringLiteral("The run was stopped (SIGTERM) before this report.")))
+            << r.out.toStdString();
+        EXPECT_EQ(readAll(daily), kEarlier);
+        EXPECT_EQ(QDir(b.outDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("daily.txt")});
+    }
 }
 
 // A pipe or a device at the target is refused before anything is sent to the
@@ -465,3 +482,4 @@ TEST(OverlappingRuns, ATargetThatIsNoPlainFileIsRefusedBeforeTheHostIsAsked) {
     }
     if (::geteuid() != 0) GTEST_SKIP() << "the pipe was checked; a device node needs root";
 }
+

@@ -104,11 +104,13 @@ struct ClientRun {
         ctx.services.makeSocket = [this] {
             return std::make_unique<CountingSocket>([this](int port) { connects.push_back({port, view.lastStatus()}); });
         };
+        QDir().mkpath(t.dir.path() + "/save");
         ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
     }
     // Remembered values in an INI file of that folder, as a real run keeps them.
     void useSettingsFolder(const QString& folder) {
         ctx.services.settings = std::make_unique<IniSettingsStore>(folder);
+        QDir().mkpath(t.dir.path() + "/save");
         ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
     }
     Outcome connect() { return ConnectToHost(ctx.link, ctx.services, ctx.connection, view); }

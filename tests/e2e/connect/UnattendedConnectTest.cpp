@@ -1,3 +1,4 @@
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include "Connect.h"
@@ -18,6 +19,7 @@ struct UnattendedRun {
     void startHost(HostSimFaults faults = {}) {
         host = std::make_unique<HostSimFixture>(HostSimFixtureOptions{.faults = faults, .clock = t.clock});
         ctx.services.saveSetting("URL", host->address());
+        QDir().mkpath(t.dir.path() + "/save");
         ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
         ctx.mode.gBatchMode = true;
     }

@@ -96,6 +96,7 @@ TEST_F(HostInstallE2E, FirstInstallRestoresAndStartsTheServerSoThatSwdeskCanSign
     TestContext client;
     HookPresenter& presenter = installHookPresenter(client.ctx);
     client.ctx.services.saveSetting("URL", host->address());
+    QDir().mkpath(client.dir.path() + "/save");
     client.ctx.services.saveSetting("Save Path", client.dir.path() + "/save/");
     answerSignOn(presenter, "SWUSER", "SWPASS");
     ASSERT_TRUE(ConnectToHost(client.ctx));

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -163,6 +164,7 @@ TEST_F(OpenAndBrowse, SignOnBrowseChooseAndOpen) {
     host.reset();
     host = std::make_unique<HostSimFixture>(HostSimFixtureOptions{.clock = t.clock});
     t.ctx.services.saveSetting("URL", host->address());
+    QDir().mkpath(t.dir.path() + "/save");
     t.ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
     t.ctx.services.saveSetting("Wait time", "2");
     presenter->onModeless = [](QWidget* w) {

@@ -1,5 +1,6 @@
 // Starting the host server through FTP, against hostsim's FTP server and
 // spool listener.
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
@@ -117,6 +118,7 @@ TEST_F(ServerStartE2E, StartsTheListenerThroughTheHostsFtpServer) {
 
 TEST_F(ServerStartE2E, ConnectToHostStartsTheServerAndSignsOn) {
     startHost();
+    QDir().mkpath(t.dir.path() + "/save");
     ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
     answer("QPGMR", "SECRET");
     view.signOnAnswers.push_back({"QPGMR", "SECRET"});

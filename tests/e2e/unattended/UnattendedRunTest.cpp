@@ -274,3 +274,42 @@ TEST(UnattendedRun, ItsServicesAnswerBoxesAndShowNoDialogs) {
     else
         qputenv("XDG_CONFIG_HOME", old);
 }
+
+// A host that names its reports again and again: the list is cut at its
+// limit, each report it named is delivered once, and the run ends with 7 and
+// the cut's message. Falling silent in the list, it ends the run as well.
+TEST(UnattendedRun, AListCutAtItsLimitDeliversEachReportOnce) {
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "the host silent in the list" : "the list cut");
+        HostSimFaults f;
+        f.repeatList = true;
+        // The job port's test message, the queue's check and two blocks of the list are answered.
+        if (silent) f.silentAfter = 3;
+        UnattendedHost h(f);
+        h.t.ctx.connection.maxListBlocks = 4;
+        const QString notes = QDir(h.out).filePath(QStringLiteral("notes.txt"));
+        WriteFileBytes(notes, "an earlier file\n");
+        const RunEnd r = h.run({h.settingsFile("Text file"), QStringLiteral("FILE:*ALL")});
+        EXPECT_EQ(r.status, silent ? kExitConnectFailed : kExitNotDelivered) << r.out;
+        EXPECT_EQ(ReadFileBytes(notes), "an earlier file\n");
+        if (silent) {
+            EXPECT_EQ(QDir(h.out).entryList(QDir::Files), QStringList{QStringLiteral("notes.txt")});
+            continue;
+        }
+        for (const QString& name : {kInvoice, kStatement}) {
+            const std::string line = "written   " + QDir(h.out).filePath(name).toStdString() + "\n";
+            const size_t at = r.out.find(line);
+            EXPECT_NE(at, std::string::npos) << r.out;
+            EXPECT_EQ(r.out.find(line, at + 1), std::string::npos) << "delivered once: " << r.out;
+        }
+        EXPECT_NE(r.out.find("FAILED    the rest of the list: the host was still sending more spool files after 4 "
+                             "blocks, and the list was cut there."),
+                  std::string::npos)
+            << r.out;
+        EXPECT_TRUE(h.t.boxes->texts().join(u'\n').contains(
+            u"The iSeries was still sending more spool files after 4 blocks.  The list has been cut there."))
+            << h.t.boxes->texts().join(u'\n').toStdString();
+        // A report delivered again would have taken the next free name (" 001").
+        EXPECT_EQ(QDir(h.out).entryList(QDir::Files), (QStringList{kInvoice, QStringLiteral("notes.txt"), kStatement}));
+    }
+}

@@ -1,5 +1,6 @@
 // A connection as the main window and the sign-on dialog show it, against
 // hostsim on loopback.
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -24,6 +25,7 @@ struct ConnectOnTheWindows : ::testing::Test {
     HostSimFixture host{HostSimFixtureOptions{.clock = t.clock}};
     void SetUp() override {
         ctx.services.saveSetting("URL", host.address());
+        QDir().mkpath(t.dir.path() + "/save");
         ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
     }
 };

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -317,6 +318,7 @@ TEST_F(DialogsTest, ApplyStoresOnlyWhatChangedAndAlwaysRebuildsTheWorkDirectory)
     EXPECT_TRUE(BuildPcFileName(t.ctx, QString(), SampleRow(), true).startsWith(QStringLiteral("QPADEV0001 QSYSPRT")));
 
     // A typed path is stored as typed; an empty one becomes the temporary folder.
+    QDir().mkpath(t.dir.path() + QStringLiteral("/typed"));
     f.txtSavePath->setText(t.dir.path() + QStringLiteral("/typed"));
     f.cmdApply_Click();
     EXPECT_EQ(t.setting(QStringLiteral("Save Path")), t.dir.path() + QStringLiteral("/typed"));
@@ -350,6 +352,8 @@ TEST_F(DialogsTest, ARefusedFolderIsShownAndTheEarlierWorkFolderStays) {
         {"open to all", shared},
         {"a link", linked},
         {"cannot be made", file},
+        // A typing error, a disk not mounted: no folders are made for it.
+        {"not there", t.dir.path() + QStringLiteral("/unmounted/reports")},
     };
     f.show();
     for (const auto& c : cases) {
@@ -366,8 +370,10 @@ TEST_F(DialogsTest, ARefusedFolderIsShownAndTheEarlierWorkFolderStays) {
     }
     EXPECT_EQ(ReadFileBytes(work + QStringLiteral("/Spwrt.txt")), "EARLIER REPORT\r\n");
     EXPECT_EQ(ReadFileBytes(file), "NOT A FOLDER\r\n");
+    EXPECT_FALSE(QFileInfo::exists(t.dir.path() + QStringLiteral("/unmounted")));
 
     // A fit folder is taken as before.
+    QDir().mkpath(t.dir.path() + QStringLiteral("/mine"));
     f.txtSavePath->setText(t.dir.path() + QStringLiteral("/mine"));
     f.cmdOK_Click();
     EXPECT_FALSE(f.isVisible());

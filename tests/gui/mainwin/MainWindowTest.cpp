@@ -1,3 +1,4 @@
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -152,6 +153,7 @@ TEST(MainWindow, MenusWhileConnectingConnectedAndDisconnected) {
     t.clock = clock;
     HostSimFixture host({.clock = clock});
     t.ctx.services.saveSetting("URL", host.address());
+    QDir().mkpath(t.dir.path() + "/save");
     t.ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
     rememberSignOn(t.ctx.services, "SWUSER", "SWPASS");
     frmMain& m = t.ctx.mainWindow();

@@ -22,12 +22,13 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include "ConnectionWindows.h"
 #include "ElidingLabel.h"
 #include "EveryWindow.h"
+#include "HookPresenter.h"
+#include "OpenSelection.h"
 #include "QtMessageBoxes.h"
 #include "WindowTitle.h"
-#include "ConnectionWindows.h"
-#include "HookPresenter.h"
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "frmOutq.h"
@@ -69,6 +70,13 @@ public:
 
 private:
     void check(const QWidget* w, const QString& text, QSize needed, QSize room) {
+        // Inside the window, or the window's edge cuts it.
+        const QRect inWindow(w->mapTo(window_, QPoint(0, 0)), w->size());
+        if (!window_->rect().contains(inWindow)) {
+            cuts.push_back({name(w) + QStringLiteral(" past the window's edge"), text,
+                            QSize(inWindow.right() + 1, inWindow.bottom() + 1), window_->size()});
+            return;
+        }
         if (needed.width() > room.width() || needed.height() > room.height()) cuts.push_back({name(w), text, needed, room});
     }
 
@@ -249,6 +257,8 @@ TEST(WindowTexts, LongTextsOfARunShowTheirEndsAndTheWholeInTheTooltip) {
     for (int i = 0; i < screen.cboTranslation->count(); ++i)
         if (screen.cboTranslation->itemText(i).size() > longest.size()) longest = screen.cboTranslation->itemText(i);
     screen.cboTranslation->setEditText(longest);
+    // The caption of a listing whose library, queue and user take their ten characters each.
+    screen.setCaption(splfScreenCaption(QStringLiteral("ACCOUNTING"), QStringLiteral("PRTWESTWNG"), QStringLiteral("QPGMRADMIN")));
     expectWhole(&screen, QStringLiteral("frmSplf with long texts"));
     EXPECT_EQ(screen.status(), path);
 

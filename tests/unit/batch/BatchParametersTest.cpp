@@ -97,6 +97,14 @@ TEST(BatchCommandLine, EachParameterIsTypedByNameOrPlaceAndTheFirstBadOneIsNamed
         {"DATA with a folder", {"FILE:A", "DATA:../etc"}, false, "DATA", any},
         {"NAME with an escape sequence", {"FILE:A", "NAME:a\x1b[31mb"}, false, "NAME", any},
         {"DATA with a tab", {"FILE:A", "DATA:a\tb"}, false, "DATA", any},
+        // The row's values go to the host as they stand.
+        {"FILE with an escape sequence", {"FILE:A\x1b[2J"}, false, "FILE", any},
+        {"JOB with a tab", {"FILE:A", "JOB:B\tC"}, false, "JOB", any},
+        {"USER with a carriage return", {"FILE:A", "USER:U\rV"}, false, "USER", any},
+        {"NBR with a NUL", {"FILE:A", QStringLiteral("NBR:12") + QChar(0) + QStringLiteral("4")}, false, "NBR", any},
+        // An option of another program is no settings file nor report.
+        {"an option first", {"--help"}, false, "1", any},
+        {"an option later", {"FILE:A", "-h"}, false, "2", any},
         {"NAME with dots but no folder", {"FILE:A", "NAME:v1..2"}, true, {},
          [](const Parameters& p) { return p.name == "v1..2"; }},
     };

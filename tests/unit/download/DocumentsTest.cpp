@@ -270,21 +270,30 @@ TEST_F(DocumentsTest, HtmlAddModeKeepsEveryLineOfTheEarlierFile) {
 
 // Adding to a document that another run is writing: the addition waits and
 // adds to the document that run leaves; when that run writes for longer than
-// the wait, the addition is refused and the document is that run's.
+// the wait, the addition is refused and the document is that run's. A cancel
+// (the user's, a stop signal) ends the wait at once.
 TEST_F(DocumentsTest, HtmlAddModeWaitsForAnotherRunsDocument) {
     options.htmlAddToFile = true;
     const QString file = path(QStringLiteral("shared.html"));
-    for (const bool otherEnds : {true, false}) {
-        SCOPED_TRACE(otherEnds ? "the other run ends" : "the other run goes on");
+    enum Other { Ends, GoesOn, Cancelled };
+    for (const Other o : {Ends, GoesOn, Cancelled}) {
+        const bool otherEnds = o == Ends;
+        SCOPED_TRACE(otherEnds ? "the other run ends" : o == GoesOn ? "the other run goes on" : "cancelled while waiting");
         WriteFileBytes(file, "<HTML><BODY>\r\n<p>earlier</p>\r\n</BODY></HTML>\r\n");
         SafeOutputFile other;
         other.open(file, {});
         other.write("<HTML><BODY>\r\n<p>the other run's</p>\r\n</BODY></HTML>\r\n");
         if (otherEnds) QTimer::singleShot(0, [&] { other.commit(); });
+        if (o == Cancelled) QTimer::singleShot(0, [&] { t.ctx.link.requestCancel(); });
         if (!otherEnds)
             t.boxes->expect(QStringLiteral("PC level file error:70   Description: ") + file +
-                            QStringLiteral(" is being written by another program"));
+                            QStringLiteral(" is being written by another program") +
+                            (o == Cancelled ? QStringLiteral(", and the wait for it was cancelled") : QString()));
+        const qint64 waitedBefore = t.clock->waited();
         EXPECT_EQ(bool(run(ProcHtml, file, {{"001", ' ', "MINE"}})), otherEnds);
+        if (o == Cancelled) {
+            EXPECT_LT(t.clock->waited() - waitedBefore, 1000) << "not the 10 seconds of the wait";
+        }
         if (other.isOpen()) other.commit();
         const std::string html = ReadFileBytes(file);
         EXPECT_TRUE(html.starts_with("<HTML><BODY>\r\n<p>the other run's</p>\r\n")) << html;

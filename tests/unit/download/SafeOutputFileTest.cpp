@@ -360,6 +360,87 @@ TEST_F(SafeOutputFileTest, AnAdditionThroughTheUsersOwnLinkIsCutBackByTheNextRun
 
 // The user's own link to a file on another file system: the new file is
 // made beside the file it names, so that it can take that file's place.
+// A document added to (HTML) is read from the earlier file that open()
+// found at the name: a link put at the name since, as another user can in a
+// shared folder, is never read through into the new document.
+TEST_F(SafeOutputFileTest, OnlyTheEarlierFileFoundAtOpenIsReadNeverALinkPutThereSince) {
+    const QString secret = path(QStringLiteral("secret.txt"));
+    const struct {
+        const char* what;
+        const char* earlier;  // nullptr: no file at the name
+        bool linkSince;
+    } cases[] = {{"no earlier file, a link put there since", nullptr, true},
+                 {"an earlier file, swapped for a link since", "EARLIER\r\n", true},
+                 {"an earlier file, left as it was", "EARLIER\r\n", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(target);
+        WriteFileBytes(secret, "SECRET\r\n");
+        if (c.earlier) WriteFileBytes(target, c.earlier);
+        SafeOutputFile f;
+        f.open(target, as(Mode::Replace));
+        if (c.linkSince) {
+            QFile::remove(target);
+            ASSERT_TRUE(QFile::link(secret, target));
+        }
+        std::string read;
+        bool refused = false;
+        try {
+            const int fd = f.openEarlier();
+            char buf[64];
+            for (ssize_t n; fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0;) read.append(buf, size_t(n));
+            if (fd >= 0) ::close(fd);
+        } catch (const PcFileError&) {
+            refused = true;
+        }
+        EXPECT_EQ(read, c.earlier && !c.linkSince ? c.earlier : "");
+        EXPECT_EQ(refused, c.earlier && c.linkSince);
+        f.abandon();
+        EXPECT_EQ(ReadFileBytes(secret), "SECRET\r\n");
+    }
+}
+
+// In a folder that others may write, another user can move the file beside
+// the target away and put a link of theirs at its name: that link is never
+// put in the target's place nor removed, and the earlier file stays.
+TEST_F(SafeOutputFileTest, WhatAnotherProgramPutsAtTheNameOfTheFileBesideNeverTakesTheTargetsPlace) {
+    const QString victim = path(QStringLiteral("victim.txt"));
+    const struct {
+        const char* what;
+        const char* earlier;  // nullptr: no file at the name
+        bool whole;           // committed, or abandoned
+    } cases[] = {{"replacing a file", "EARLIER\r\n", true},
+                 {"a new file", nullptr, true},
+                 {"a new file cut short", nullptr, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        WriteFileBytes(victim, "NOT YOURS\r\n");
+        if (c.earlier) WriteFileBytes(target, c.earlier);
+        SafeOutputFile f;
+        f.open(target, as(Mode::Replace));
+        f.write("NEW\r\n");
+        f.flush();
+        const QString part = f.partPath();
+        ASSERT_TRUE(QFile::rename(part, path(QStringLiteral("moved"))));
+        ASSERT_TRUE(QFile::link(victim, part));
+        if (c.whole) {
+            EXPECT_THROW(f.commit(), PcFileError);
+        } else {
+            f.abandon();
+        }
+        EXPECT_EQ(ReadFileBytes(victim), "NOT YOURS\r\n");
+        EXPECT_TRUE(QFileInfo(part).isSymLink());
+        if (c.earlier) {
+            EXPECT_FALSE(QFileInfo(target).isSymLink());
+            EXPECT_EQ(ReadFileBytes(target), c.earlier);
+        } else {
+            EXPECT_FALSE(QFileInfo(target).exists() || QFileInfo(target).isSymLink());
+        }
+    }
+}
+
 TEST_F(SafeOutputFileTest, ALinkToAFileOnAnotherFileSystemIsReplacedBesideThatFile) {
     QTemporaryDir memory(QStringLiteral("/dev/shm/swdesk-XXXXXX"));
     struct stat here {}, there {};

@@ -55,6 +55,7 @@ TEST(HostSimCommandLine, EveryOptionSetsItsKnob) {
         {{"--drop-after", "1", "--drop-partial", "500"},
          [](const HostSimOptions& o) { return o.faults.dropAfter == 1 && o.faults.dropPartialBytes == 500; }},
         {{"--endless-more"}, [](const HostSimOptions& o) { return o.faults.endlessMore; }},
+        {{"--repeat-list"}, [](const HostSimOptions& o) { return o.faults.repeatList; }},
         {{"--width-code", " 81"}, [](const HostSimOptions& o) { return o.faults.widthCode == " 81"; }},
         {{"--invalid-after", "3"}, [](const HostSimOptions& o) { return o.faults.invalidAfterBlocks == 3; }},
     };
