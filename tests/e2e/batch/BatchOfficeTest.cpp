@@ -45,6 +45,13 @@ struct EndsProgramsOfHome {
         }
     }
 };
+
+// The copy a batch line names: "... The document is kept in <copy>."
+QString keptCopy(const QString& out) {
+    const QString said = QStringLiteral("The document is kept in ");
+    const qsizetype at = out.indexOf(said);
+    return at < 0 ? QString() : out.mid(at + said.size(), out.indexOf(u'\n', at) - at - said.size()).chopped(1);
+}
 }  // namespace
 
 TEST(BatchOffice, TheDocumentGoesUnderTheSettingsFilesNameWithItsPagesAndNothingIsOpened) {
@@ -248,10 +255,8 @@ TEST(BatchOffice, ADocumentNoOneSavesIsKeptAndItsPlaceIsInTheBatchLine) {
             b.run(QStringList{QStringLiteral("SETS:") + b.settingsFile("office.spw", QString::fromLatin1(c.process))} +
                   kInvoiceReport);
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        const QString said = QStringLiteral("The document is kept in ");
-        const qsizetype at = r.out.indexOf(said);
-        ASSERT_GE(at, 0) << r.out.toStdString();
-        const QString kept = r.out.mid(at + said.size(), r.out.indexOf(u'\n', at) - at - said.size()).chopped(1);
+        const QString kept = keptCopy(r.out);
+        ASSERT_FALSE(kept.isEmpty()) << r.out.toStdString();
         EXPECT_TRUE(kept.startsWith(b.home.path())) << kept.toStdString();
         EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(u"INVOICE BILLING SWUSER 104211")) << kept.toStdString();
         // The report's four pages, as the program held them.
@@ -288,10 +293,8 @@ TEST(BatchOffice, AWordProcessorOfAnotherEnvironmentLeavesTheRunsReportAlone) {
                                           b.settingsFile("office.spw", QStringLiteral("Microsoft Word 6/95"))} +
                               kInvoiceReport);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QString said = QStringLiteral("The document is kept in ");
-    const qsizetype at = r.out.indexOf(said);
-    ASSERT_GE(at, 0) << r.out.toStdString();
-    const QString kept = r.out.mid(at + said.size(), r.out.indexOf(u'\n', at) - at - said.size()).chopped(1);
+    const QString kept = keptCopy(r.out);
+    ASSERT_FALSE(kept.isEmpty()) << r.out.toStdString();
     EXPECT_TRUE(kept.startsWith(QDir(b.home.path()).filePath(QStringLiteral("cache/")))) << kept.toStdString();
     EXPECT_TRUE(QFileInfo(kept).isFile()) << kept.toStdString();
     EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), QStringList{QStringLiteral("earlier.odt")});
