@@ -22,12 +22,13 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include "ConnectionWindows.h"
 #include "ElidingLabel.h"
 #include "EveryWindow.h"
+#include "HookPresenter.h"
+#include "OpenSelection.h"
 #include "QtMessageBoxes.h"
 #include "WindowTitle.h"
-#include "ConnectionWindows.h"
-#include "HookPresenter.h"
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "frmOutq.h"
@@ -256,6 +257,8 @@ TEST(WindowTexts, LongTextsOfARunShowTheirEndsAndTheWholeInTheTooltip) {
     for (int i = 0; i < screen.cboTranslation->count(); ++i)
         if (screen.cboTranslation->itemText(i).size() > longest.size()) longest = screen.cboTranslation->itemText(i);
     screen.cboTranslation->setEditText(longest);
+    // The caption of a listing whose library, queue and user take their ten characters each.
+    screen.setCaption(splfScreenCaption(QStringLiteral("ACCOUNTING"), QStringLiteral("PRTWESTWNG"), QStringLiteral("QPGMRADMIN")));
     expectWhole(&screen, QStringLiteral("frmSplf with long texts"));
     EXPECT_EQ(screen.status(), path);
 
