@@ -31,6 +31,7 @@
 #include "OfficeMailDelivery.h"
 #include "OfficeSetup.h"
 #include "OpenSelection.h"
+#include "PcFileName.h"
 #include "ProcPDF.h"
 #include "ProcessTypes.h"
 #include "QProcessStarter.h"
@@ -127,11 +128,14 @@ QString stopSignalName() {
 // options' folder (no window here) is left out.
 QString reasonFirst(const QString& text) {
     static const QRegularExpression fileError(
-        QStringLiteral("^PC level file error: ?(-?\\d+).*?Description: (.*?)  Path and file: (.*?) ?$"),
+        QStringLiteral("^PC level file error: ?(-?\\d+).*?Description: (.*?) +Path and file: (.*?) ?$"),
         QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = fileError.match(text);
     if (!m.hasMatch()) return text;
-    return m.captured(2).trimmed() + QStringLiteral(": ") + m.captured(3) + QStringLiteral("  (PC level file error %1)").arg(m.captured(1));
+    // A reason that names its file already is not followed by the name again.
+    const QString reason = m.captured(2).trimmed(), file = m.captured(3).trimmed();
+    return (reason.contains(file) ? reason : reason + QStringLiteral(": ") + file) +
+           QStringLiteral("  (PC level file error %1)").arg(m.captured(1));
 }
 
 // The failures of a run nobody watches, on standard error after the one
@@ -220,27 +224,35 @@ std::optional<int> checkSettings(RunContext& ctx, const Parameters& p, const Run
         if (o.pdfVertSize != QLatin1String("Auto") && !IsPdfPointSize(o.pdfVertSize))
             return refuseValue(ctx, setBy, Part::PdfVertSize, o.pdfVertSize, sizeWhy + QStringLiteral(", or Auto"));
     }
-    if (destination.dialog == SaveDialogKind::None) return std::nullopt;
-    static const std::map<SaveDialogKind, Part> kNameParts = {{SaveDialogKind::Text, Part::TextFile},
+    const bool ownName = destination.dialog != SaveDialogKind::None;
+    if (!ownName && !(destination.workFolder && !p.name.isEmpty())) return std::nullopt;
+    static const std::map<SaveDialogKind, Part> kNameParts = {{SaveDialogKind::None, Part::TextFile},
+                                                              {SaveDialogKind::Text, Part::TextFile},
                                                               {SaveDialogKind::Html, Part::HtmlFile},
                                                               {SaveDialogKind::Xml, Part::XmlFile},
                                                               {SaveDialogKind::Pdf, Part::PdfFile}};
     const Part part = kNameParts.at(destination.dialog);
     const RunSettings::SaveName& given = settings.saveNames[SaveNameOf(destination.dialog)];
-    if (given.fromFile && given.name.trimmed().isEmpty())
+    if (ownName && given.fromFile && given.name.trimmed().isEmpty())
         return refuseValue(ctx, setBy, part, given.name, QStringLiteral("no file name"));
     // The file name the run would write: the one report's, or for a whole queue
     // that of a report whose attributes fill their fields; a name built here
-    // may still take a counter (" 001").
+    // may still take a counter (" 001"). An office or mail program's file in
+    // the work folder is named by the attributes too.
     Parameters widest = p;
     if (p.wholeQueue()) {
         widest.file = widest.job = widest.user = widest.data = QString(10, QLatin1Char('W'));
         widest.nbr = QStringLiteral("999999");
         widest.seq = QStringLiteral("9999 ");
     }
+    const SpoolFileRow row(BatchRow(widest));
     RunSettings scratch = settings;
-    const QString name = BatchFileName(ctx, scratch, destination.dialog, SpoolFileRow(BatchRow(widest)));
-    const qsizetype counter = given.fromFile ? 0 : 4;
+    QString savePath = ctx.services.getSetting(Setting::SavePath);
+    if (!HasValue(savePath)) savePath = SystemTempFolder(ctx.services);
+    const QString name = ownName ? BatchFileName(ctx, scratch, destination.dialog, row)
+                                 : BuildPcFileName(ctx, WorkDirectoryUnder(ctx.services, savePath), row, true,
+                                                   QStringLiteral("xlsx"));
+    const qsizetype counter = ownName && given.fromFile ? 0 : 4;
     constexpr qsizetype kMaxNameBytes = 255, kMaxPathBytes = 4095;
     const QByteArray bytes = QFile::encodeName(name);
     if (QFile::encodeName(QFileInfo(name).fileName()).size() + counter <= kMaxNameBytes &&
@@ -622,10 +634,12 @@ int PrintBatchLines(const std::vector<ReportOutcome>& outcomes,
         // A report that went elsewhere than into a file (mailed, shown) is named instead.
         const bool file = ok && !o.target.isEmpty();
         QString what = file ? o.target : o.row.simplified();
-        if (!ok && !o.reason.isEmpty()) what += QStringLiteral(": ") + o.reason;
+        // The reason first, as on standard error.
+        const QString reason = reasonFirst(o.reason);
+        if (!ok && !reason.isEmpty()) what += QStringLiteral(": ") + reason;
         // A cut-short file must not pass for the report.
         if (!ok && !o.partial.isEmpty())
-            what += (o.reason.isEmpty() ? QStringLiteral(": ") : o.reason.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ")) +
+            what += (reason.isEmpty() ? QStringLiteral(": ") : reason.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ")) +
                     QStringLiteral("The part that arrived is kept in ") + o.partial + QLatin1Char('.');
         if (ok && !o.note.isEmpty()) what += QStringLiteral(": ") + o.note;
         // Where the messages it left for the user are.

@@ -161,6 +161,11 @@ TEST(BatchStatus, EveryParameterErrorIsFoundBeforeConnecting) {
                                 "SEQ:1", "NAME:" + QString(200, QLatin1Char('x'))};
          },
          kExitBadParameter, "Parameter type = NAME Parameter value = xxx"},
+        {"a NAME that makes an office document's name too long",
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {}, "Microsoft Excel"), "FILE:*ALL", "NAME:" + QString(200, QLatin1Char('x'))};
+         },
+         kExitBadParameter, "Parameter type = NAME Parameter value = xxx"},
         {"an option of another program", [](BatchHost&) { return QStringList{"--help"}; }, kExitBadParameter,
          "Parameter type = 1 Parameter value = --help  (not a parameter) (a parameter is TYPE:value or a value by its "
          "position: 1 SETS, 2 FILE, 3 JOB, 4 USER, 5 NBR, 6 SEQ, 7 DATE, 8 NAME, 9 DATA)"},
@@ -466,4 +471,31 @@ TEST(BatchStatus, AQuestionOfTheRunIsAnsweredAndNotPrinted) {
         EXPECT_TRUE(line.startsWith(QStringLiteral("Tolvane: "))) << line.toStdString();
     EXPECT_TRUE(b.host.listenerFrames().empty());
     EXPECT_EQ(ReadFileBytes(daily), "AN EARLIER REPORT\r\n");
+}
+
+// A report that cannot be written says why first, in its line and on standard
+// error, and not what the window would have the user try; a host that has
+// stopped answering changes nothing of that.
+TEST(BatchStatus, AFileErrorSaysItsReasonFirst) {
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "the host silent" : "the host answering");
+        BatchHost b;
+        if (silent) b.host.faults().silentAfter = 0;
+        const QString kept = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
+        WriteFileBytes(kept, "AN EARLIER REPORT\r\n");
+        const QString gone = QDir(b.home.path()).filePath(QStringLiteral("unmounted/daily.txt"));
+        const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file"), "QPRINT",
+                                                                             {QStringLiteral("Text file=") + gone}),
+                                   QStringLiteral("FILE:INVOICE"), QStringLiteral("JOB:BILLING"), QStringLiteral("USER:SWUSER"),
+                                   QStringLiteral("NBR:104211"), QStringLiteral("SEQ:1")});
+        EXPECT_EQ(r.exitCode, kExitNotDelivered) << r.err.toStdString();
+        const QString said = QStringLiteral("Path not found: ") + gone + QStringLiteral("  (PC level file error 76)");
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED    INVOICE")) && r.out.contains(QStringLiteral(": ") + said))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("Tolvane: ") + said)) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("Naming Options")) || r.err.contains(QStringLiteral("Naming Options")))
+            << r.out.toStdString() << r.err.toStdString();
+        EXPECT_EQ(ReadFileBytes(kept), "AN EARLIER REPORT\r\n");
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(gone).path()));
+    }
 }
