@@ -17,6 +17,8 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -205,6 +207,22 @@ bool isLockName(const char* name) {
     return n.substr(prefix, kLockHash).find_first_not_of(kLockHex) == std::string_view::npos;
 }
 
+// Opens a name that holds no link (a real target's, as resolved at open):
+// a link put on its way since, a folder swapped for one by a user who may
+// write its parent, is not followed (ELOOP). Where the system has no
+// openat2, as open() with O_NOFOLLOW.
+int openNoLinks(const QByteArray& name, int flags, mode_t mode = 0) {
+#ifdef SYS_openat2
+    open_how how {};
+    how.flags = static_cast<uint64_t>(flags);
+    how.mode = (flags & O_CREAT) ? mode : 0;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const long fd = ::syscall(SYS_openat2, AT_FDCWD, name.constData(), &how, sizeof how);
+    if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);
+#endif
+    return ::open(name.constData(), flags, mode);
+}
+
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Whether `name` is still the file open at `fd`: in a folder that others may
@@ -279,7 +297,9 @@ Taken lockName(const QByteArray& folder, const QByteArray& fileName, SafeOutputF
                bool fullPaths = false) {
     const QByteArray lockPath = folder + '/' + lockNameFor(fileName);
     for (int tries = 0; tries < 8; ++tries) {
-        const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        // A target's folder is as resolved (no link); the records' is the user's own.
+        const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        const int fd = fullPaths ? ::open(lockPath.constData(), flags, 0600) : openNoLinks(lockPath, flags, 0600);
         if (fd < 0) {
             struct stat there {};
             // Another user's lock, or something planted at its name: held.
@@ -587,7 +607,7 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
 
         if (appendsInPlace(e, options)) {
             // Never blocks: a pipe put at the name meanwhile is refused below.
-            fd_ = ::open(nativeName(path_).constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            fd_ = openNoLinks(nativeName(path_), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             if (fd_ < 0) throw PcFileErrorFromErrno(errno == EISDIR ? EACCES : errno, true);
             struct stat st {};
             if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) throw notPlainFile(given_, st.st_mode);
@@ -637,7 +657,7 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
         for (int i = 0; i < kTempTries; ++i) {
             const QByteArray part = folder + '/' + newTempName();
             // Only this run's own new file: a name already there, or a link planted at it, is passed over.
-            const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            const int fd = openNoLinks(part, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd < 0) {
                 if (errno != EEXIST) throw PcFileErrorFromErrno(errno, true);
                 continue;
@@ -663,7 +683,7 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
 
 int SafeOutputFile::openEarlier() const {
     if (!writesBeside() || earlierIno_ == 0) return -1;
-    const int fd = ::open(nativeName(path_).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openNoLinks(nativeName(path_), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) throw PcFileErrorFromErrno(errno, false);
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == earlierDev_ && st.st_ino == earlierIno_) return fd;

@@ -698,6 +698,46 @@ TEST_F(SafeOutputFileTest, ASecondWriterOfTheSameFileWaitsThenIsRefused) {
     }
 }
 
+// The target is resolved once, at open; a folder on its way that its owner
+// (another user) swaps for a link to another folder while the run waits for
+// the file is not followed: the file of the same name there stays as it was.
+TEST_F(SafeOutputFileTest, AFolderSwappedForALinkWhileTheRunWaitsIsNotFollowed) {
+    QTemporaryDir elsewhere;
+    const QString other = elsewhere.filePath(QStringLiteral("report.txt"));
+    for (Mode mode : {Mode::Replace, Mode::Add}) {
+        SCOPED_TRACE(int(mode));
+        const QString sub = path(QStringLiteral("sub")), moved = path(QStringLiteral("sub.old"));
+        QFile::remove(sub);
+        QDir(moved).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(sub));
+        const QString file = sub + QStringLiteral("/report.txt");
+        WriteFileBytes(file, "EARLIER\r\n");
+        WriteFileBytes(other, "NOT YOURS\r\n");
+        std::optional<SafeOutputFile> first(std::in_place);
+        first->open(file, as(Mode::Add));
+        SafeOutputFile::Options o = as(mode);
+        o.pause = [&](qint64) {
+            if (!first) return;
+            first->abandon();
+            first.reset();
+            ASSERT_TRUE(QFile::rename(sub, moved));
+            ASSERT_TRUE(QFile::link(elsewhere.path(), sub));
+        };
+        SafeOutputFile second;
+        try {
+            second.open(file, o);
+            second.write("NEW\r\n");
+            second.commit();
+            ADD_FAILURE() << "written through the swapped folder";
+        } catch (const PcFileError&) {
+        }
+        EXPECT_EQ(ReadFileBytes(other), "NOT YOURS\r\n");
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("report.txt")});
+        EXPECT_EQ(ReadFileBytes(moved + QStringLiteral("/report.txt")), "EARLIER\r\n");
+    }
+}
+
 // Once the first writer is done, the second goes ahead with the file as the
 // first left it.
 TEST_F(SafeOutputFileTest, AWaitingWriterGoesOnWithWhatTheFirstLeft) {
