@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "BatchHost.h"
 #include "BatchRun.h"
@@ -177,6 +178,13 @@ TEST(BatchStatus, EveryParameterErrorIsFoundBeforeConnecting) {
         {"a FILE holding an escape sequence",
          [&](BatchHost& b) { return QStringList{sets(b, {}), QStringLiteral("FILE:INV\x1b[2J")}; }, kExitBadParameter,
          "Parameter type = FILE Parameter value = INV?[2J"},
+        // U+009B is a terminal's CSI, as "\x1b[" is.
+        {"a FILE holding a C1 control character",
+         [&](BatchHost& b) { return QStringList{sets(b, {}), QStringLiteral("FILE:INV\u009b2J")}; }, kExitBadParameter,
+         "Parameter type = FILE Parameter value = INV?2J"},
+        {"a NAME holding a C1 control character",
+         [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:*ALL", QStringLiteral("NAME:a\u009b31mb")}; },
+         kExitBadParameter, "Parameter type = NAME Parameter value = a?31mb"},
         {"a JOB holding a tab",
          [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:INVOICE", "JOB:BILL\tING"}; }, kExitBadParameter,
          "Parameter type = JOB Parameter value = BILL?ING"},
@@ -307,6 +315,32 @@ TEST(BatchStatus, NoHostAtTheAddressIsThree) {
                                QStringLiteral("FILE:*ALL")});
     EXPECT_EQ(r.exitCode, kExitConnectFailed) << r.err.toStdString();
     EXPECT_TRUE(everythingIn(b.outDir).isEmpty());
+}
+
+// A log read through a pipe whose reader has gone (`Swdesk ... | head -1`): the
+// lines are lost, the reports are not, and the work folder is cleared.
+TEST(BatchStatus, AStandardOutputNobodyReadsLosesNoReport) {
+    BatchHost b;
+    WriteFileBytes(QDir(b.outDir).filePath(QStringLiteral("notes.txt")), "the user's own file\n");
+    QProcess swdesk;
+    // Standard output is a pipe whose read end is closed before the run starts.
+    swdesk.setChildProcessModifier([] {
+        int ends[2];
+        if (::pipe(ends) != 0) ::_exit(99);
+        ::dup2(ends[1], STDOUT_FILENO);
+        ::close(ends[0]);
+        ::close(ends[1]);
+    });
+    b.start(swdesk, {QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file")),
+                     QStringLiteral("FILE:*ALL")});
+    const RunResult r = b.finish(swdesk);
+    EXPECT_EQ(r.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList files = b.files();
+    EXPECT_EQ(files.size(), 3) << files.join(u' ').toStdString();
+    EXPECT_TRUE(files.contains(kInvoice)) << files.join(u' ').toStdString();
+    EXPECT_EQ(b.file(QStringLiteral("notes.txt")), QByteArray("the user's own file\n"));
+    EXPECT_EQ(everythingIn(b.outDir).size(), 3) << everythingIn(b.outDir).join(u' ').toStdString();
 }
 
 // A nightly run into the file its settings name, with nothing remembered about
