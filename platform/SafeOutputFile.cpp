@@ -118,6 +118,21 @@ PcFileError folderLinkOfAnotherUser(const QString& path) {
     return {75, QStringLiteral("%1 is a link to a folder of another user, not written").arg(path)};
 }
 
+// A file that another user put at the name in a shared folder (sticky,
+// writable by others, as /tmp): writing it would hand them the report (an
+// addition goes into their file, a replacement keeps their mode), so it is
+// left alone, as the kernel's protected regular files are.
+bool putThereByAnother(const QByteArray& name, const struct stat& file) {
+    if (file.st_uid == ::geteuid()) return false;
+    struct stat folder {};
+    const QByteArray dir = nativeName(QFileInfo(QFile::decodeName(name)).path());
+    return ::stat(dir.constData(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+           (folder.st_mode & (S_IWGRP | S_IWOTH)) && folder.st_uid != file.st_uid;
+}
+PcFileError fileOfAnotherUser(const QString& path) {
+    return {75, QStringLiteral("%1 is a file of another user in a shared folder, not written").arg(path)};
+}
+
 // Only plain files are written: opening anything else may block (a pipe) or
 // reach a device, and replacing it would put a file in its place.
 PcFileError notPlainFile(const QString& path, mode_t mode) {
@@ -142,6 +157,7 @@ Existing checkTarget(const QString& path, const QString& shown, const SafeOutput
     // A link left here is one that names nothing: the file is made where it points.
     if (e.isLink()) return e;
     if (!S_ISREG(e.st.st_mode)) throw notPlainFile(shown, e.st.st_mode);
+    if (putThereByAnother(name, e.st)) throw fileOfAnotherUser(shown);
     // A file the user may not write is not replaced either.
     if (::access(name.constData(), W_OK) != 0) throw PcFileErrorFromErrno(errno, true);
     return e;

@@ -338,14 +338,22 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
     defineSplfGridColumns(grid);
     QString library = selection.library;
     bool listed = true;
+    std::vector<ReportOutcome> leftOut;
     if (selection.outq != QLatin1String("*ALL")) {
         const OutqCheck check = checkOutq(ctx.link, ctx.services, ctx.connection, selection.outq, selection.library);
         listed = bool(check.outcome);
         if (!check.library.isEmpty()) library = check.library;
+        // A check the host never ends says nothing of the queue: it is no empty queue.
+        if (check.cut) {
+            ReportOutcome queue;
+            queue.row = QStringLiteral("the output queue ") + selection.outq;
+            queue.reason = QStringLiteral("the host was still sending more outqs after %1 blocks, so its reports were not listed.")
+                               .arg(ctx.connection.maxListBlocks);
+            leftOut.push_back(queue);
+        }
     }
     if (listed) GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, selection.outq, library, selection.user, selection.outq);
     // The reports the list could not take are reports not delivered.
-    std::vector<ReportOutcome> leftOut;
     if (listed)
         for (const LeftOutReport& l : ctx.connection.gListLeftOut) {
             ReportOutcome o;

@@ -441,6 +441,44 @@ TEST_F(SafeOutputFileTest, WhatAnotherProgramPutsAtTheNameOfTheFileBesideNeverTa
     }
 }
 
+// A file that another user put at the name in a shared folder (sticky and
+// writable by all, as /tmp) is neither added to nor replaced: either would
+// hand them the report. It stays as it was; in a folder that is not shared
+// such a file is written as asked.
+TEST_F(SafeOutputFileTest, AFileOfAnotherUserInASharedFolderIsNotWritten) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of another user need root";
+    const uid_t other = 65534;
+    const QString folder = path(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/daily.txt");
+    for (const mode_t folderMode : {mode_t(01777), mode_t(0755)}) {
+        for (const Mode mode : {Mode::Add, Mode::Replace}) {
+            SCOPED_TRACE(std::to_string(folderMode) + "/" + std::to_string(int(mode)));
+            const bool shared = folderMode & S_ISVTX;
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
+            WriteFileBytes(file, "THEIRS\r\n");
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), other, other), 0);
+            SafeOutputFile f;
+            try {
+                f.open(file, as(mode));
+                f.write("REPORT\r\n");
+                f.commit();
+                EXPECT_FALSE(shared) << "written into another user's file in a shared folder";
+            } catch (const PcFileError& e) {
+                EXPECT_TRUE(shared) << e.description.toStdString();
+                EXPECT_EQ(e.description, file + QStringLiteral(" is a file of another user in a shared folder, not written"));
+            }
+            if (shared) {
+                EXPECT_EQ(ReadFileBytes(file), "THEIRS\r\n");
+                EXPECT_EQ(QFileInfo(file).ownerId(), other);
+                EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                          QStringList{QStringLiteral("daily.txt")});
+            }
+        }
+    }
+}
+
 TEST_F(SafeOutputFileTest, ALinkToAFileOnAnotherFileSystemIsReplacedBesideThatFile) {
     QTemporaryDir memory(QStringLiteral("/dev/shm/swdesk-XXXXXX"));
     struct stat here {}, there {};
