@@ -370,7 +370,8 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
         leftOut.push_back(rest);
     }
     const int rows = listed ? grid.rowCount() : 0;
-    if (rows == 0 || !connected(ctx)) {
+    // A stop in the middle of the list closes the link: what it had listed is named as stopped.
+    if (rows == 0 || (!connected(ctx) && !gStopSignal)) {
         const int failed = PrintBatchLines(leftOut);
         if (connected(ctx) && failed == 0)
             std::fprintf(stderr, "Tolvane: Nothing to deliver: the output queue gave no spooled files.\n");

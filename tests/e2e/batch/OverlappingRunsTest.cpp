@@ -483,6 +483,32 @@ TEST(OverlappingRuns, ARunStoppedWhileTheHostIsSilentAtSignOnEndsAtOnce) {
     }
 }
 
+// A run stopped while a host's list still goes on names each report the list
+// had given as stopped before it: the log says what was not delivered.
+TEST(OverlappingRuns, ARunStoppedInTheListNamesTheReportsListedSoFar) {
+    HostSimFaults faults;
+    faults.repeatList = true;
+    faults.replyDelayMs = 20;
+    BatchHost b(faults);
+    const QString other = QDir(b.outDir).filePath(QStringLiteral("other.txt"));
+    writeEarlier(other);
+    QProcess stopped;
+    b.start(stopped, {QStringLiteral("SETS:") + b.settingsFile("q.spw", QStringLiteral("Text file")), QStringLiteral("FILE:*ALL")});
+    // The outq check and three blocks of the list: every report has been listed.
+    ASSERT_TRUE(serveUntil([&] { return b.host.jobFrames().size() >= 4; })) << "the list never began";
+    stopped.terminate();
+    const RunResult r = b.finish(stopped);
+    EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.err.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("Tolvane: The run was stopped (SIGTERM).\n"));
+    const QString stoppedBefore = QStringLiteral(": The run was stopped (SIGTERM) before this report.");
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED    INVOICE")) && r.out.contains(QStringLiteral("FAILED    STATEMENT")) &&
+                r.out.count(stoppedBefore) == 2 && r.out.count(u'\n') == 2)
+        << r.out.toStdString();
+    EXPECT_EQ(readAll(other), kEarlier);
+    EXPECT_EQ(QDir(b.outDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("other.txt")});
+}
+
 // A pipe or a device at the target is refused before anything is sent to the
 // host; no open blocks, and it stays what it was.
 TEST(OverlappingRuns, ATargetThatIsNoPlainFileIsRefusedBeforeTheHostIsAsked) {
