@@ -3,7 +3,7 @@
 #include "Connect.h"
 #include "CoreTestSupport.h"
 #include "FtpClientRunner.h"
-#include "HostSocket.h"
+#include "ScriptedHostSocket.h"
 #include "MousePointer.h"
 #include "RecordingConnectView.h"
 
@@ -73,21 +73,10 @@ TEST_F(NoHostFixture, ListenerNotAnsweringOffersTheServerStart) {
 // A listener that takes the connection and closes it at once, as a host
 // whose server is ending does: the socket fails on the first test message,
 // with no error of its own.
-class ClosedAtOnceSocket : public HostSocket {
+class ClosedAtOnceSocket : public StateOnlySocket {
 public:
     void connectToHost() override { state_ = Connected; }
-    int state() const override { return state_; }
     void sendData(const std::string&) override { state_ = Error; }
-    std::string getData(qsizetype) override { return {}; }
-    qsizetype bytesAvailable() const override { return 0; }
-    void close() override { state_ = Closed; }
-    // A close by the host is no error of the connect: nothing is recorded.
-    int lastErrorNumber() const override { return 0; }
-    QString lastErrorDescription() const override { return {}; }
-    void clearError() override {}
-
-private:
-    int state_ = Closed;
 };
 
 // The offer says what happened, not the number of a socket state that means
