@@ -14,6 +14,12 @@
 #include "frmSplf.h"
 
 namespace {
+#ifdef SIGPIPE
+// A write to a pipe nobody reads any more fails instead of ending the program.
+// A handler rather than SIG_IGN: the programs it starts get the default back.
+void onBrokenPipe(int) {}
+#endif
+
 // An unattended run shows nothing: the offscreen platform, unless the caller chose one.
 void chooseOffscreen() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
@@ -42,6 +48,11 @@ int main(int argc, char** argv) {
     // disk) instead of ending the program with the other reports undone.
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    // A cron job's log read through a pipe whose reader has gone (`| head`) loses
+    // the lines, never the reports still to come or the clearing of the work folder.
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, onBrokenPipe);
 #endif
     EnsureRuntimeDirectory();
     gQtMessages = qInstallMessageHandler(withoutSizeHintNotes);

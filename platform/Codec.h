@@ -9,7 +9,11 @@
 namespace Codec {
 QString toUnicode(std::string_view bytes);
 std::string fromUnicode(const QString& text);
-// The code page's control characters: C0 and DEL (its 0x80 to 0x9F are
-// printable). No part of a file name may hold one.
-inline bool isControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }
+// Control characters: C0, DEL and C1 (U+0080 to U+009F, which hold a
+// terminal's CSI; the code page's printable 0x80 to 0x9F are other
+// characters). No part of a file name may hold one.
+inline bool isControl(QChar c) {
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7f && u <= 0x9f);
+}
 }  // namespace Codec

@@ -93,7 +93,8 @@ MailOutbox::Result MailService::send(const MailMessage& message) {
     MailMessage m = message;
     m.from = c.sender;
     // A recipient that is no address stops the whole message before anything
-    // goes; the message is kept with the recipients that are, so nothing of it is lost.
+    // goes; the message is kept with the recipients that are, and every one
+    // left out is named, so nothing of it is lost.
     QStringList notAddresses;
     for (QStringList* list : {&m.to, &m.cc})
         list->removeIf([&](const QString& a) {
@@ -102,7 +103,7 @@ MailOutbox::Result MailService::send(const MailMessage& message) {
             return true;
         });
     if (!notAddresses.isEmpty()) {
-        r.error = MimeMessage::notAnAddressText(notAddresses.front());
+        r.error = MimeMessage::notAnAddressText(notAddresses);
     } else {
         const MimeMessage::Result mime = MimeMessage::build(m, false, timeOfDay());
         if (!mime.ok()) {

@@ -61,7 +61,7 @@ bool addAddresses(GMimeMessage* msg, GMimeAddressType type, const QStringList& a
     for (const QString& a : addresses) {
         InternetAddressList* parsed = parseOne(a);
         if (!parsed) {
-            error = notAnAddressText(a);
+            error = notAnAddressText({a});
             return false;
         }
         internet_address_list_append(list, parsed);
@@ -120,8 +120,12 @@ bool isAddress(const QString& address) {
     return parsed != nullptr;
 }
 
-QString notAnAddressText(const QString& address) {
-    return QStringLiteral("\"%1\" is not an e-mail address.").arg(address);
+QString notAnAddressText(const QStringList& addresses) {
+    QStringList quoted;
+    for (const QString& a : addresses) quoted << QLatin1Char('"') + a + QLatin1Char('"');
+    if (quoted.size() == 1) return quoted.front() + QStringLiteral(" is not an e-mail address.");
+    const QString last = quoted.takeLast();
+    return quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last + QStringLiteral(" are not e-mail addresses.");
 }
 
 QString contentTypeFor(const QString& fileName) {

@@ -19,7 +19,8 @@ struct Result {
 Result build(const MailMessage& message, bool draft, const QDateTime& date);
 // One mailbox with its domain ("Ann <ann@example.org>", "ann@example.org").
 bool isAddress(const QString& address);
-QString notAnAddressText(const QString& address);
+// "\"bob@\" is not an e-mail address.", or every one of several named.
+QString notAnAddressText(const QStringList& addresses);
 // The content type a file name suggests ("application/pdf", "text/plain", ...).
 QString contentTypeFor(const QString& fileName);
 // The bare addresses a server is given for recipients written as in a header

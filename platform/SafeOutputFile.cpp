@@ -17,6 +17,8 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -116,6 +118,21 @@ PcFileError folderLinkOfAnotherUser(const QString& path) {
     return {75, QStringLiteral("%1 is a link to a folder of another user, not written").arg(path)};
 }
 
+// A file that another user put at the name in a shared folder (sticky,
+// writable by others, as /tmp): writing it would hand them the report (an
+// addition goes into their file, a replacement keeps their mode), so it is
+// left alone, as the kernel's protected regular files are.
+bool putThereByAnother(const QByteArray& name, const struct stat& file) {
+    if (file.st_uid == ::geteuid()) return false;
+    struct stat folder {};
+    const QByteArray dir = nativeName(QFileInfo(QFile::decodeName(name)).path());
+    return ::stat(dir.constData(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+           (folder.st_mode & (S_IWGRP | S_IWOTH)) && folder.st_uid != file.st_uid;
+}
+PcFileError fileOfAnotherUser(const QString& path) {
+    return {75, QStringLiteral("%1 is a file of another user in a shared folder, not written").arg(path)};
+}
+
 // Only plain files are written: opening anything else may block (a pipe) or
 // reach a device, and replacing it would put a file in its place.
 PcFileError notPlainFile(const QString& path, mode_t mode) {
@@ -140,6 +157,7 @@ Existing checkTarget(const QString& path, const QString& shown, const SafeOutput
     // A link left here is one that names nothing: the file is made where it points.
     if (e.isLink()) return e;
     if (!S_ISREG(e.st.st_mode)) throw notPlainFile(shown, e.st.st_mode);
+    if (putThereByAnother(name, e.st)) throw fileOfAnotherUser(shown);
     // A file the user may not write is not replaced either.
     if (::access(name.constData(), W_OK) != 0) throw PcFileErrorFromErrno(errno, true);
     return e;
@@ -203,6 +221,22 @@ bool isLockName(const char* name) {
     if (n.size() != prefix + kLockHash + suffix || !n.starts_with(kLockPrefix) || !n.ends_with(kLockSuffix))
         return false;
     return n.substr(prefix, kLockHash).find_first_not_of(kLockHex) == std::string_view::npos;
+}
+
+// Opens a name that holds no link (a real target's, as resolved at open):
+// a link put on its way since, a folder swapped for one by a user who may
+// write its parent, is not followed (ELOOP). Where the system has no
+// openat2, as open() with O_NOFOLLOW.
+int openNoLinks(const QByteArray& name, int flags, mode_t mode = 0) {
+#ifdef SYS_openat2
+    open_how how {};
+    how.flags = static_cast<uint64_t>(flags);
+    how.mode = (flags & O_CREAT) ? mode : 0;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const long fd = ::syscall(SYS_openat2, AT_FDCWD, name.constData(), &how, sizeof how);
+    if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);
+#endif
+    return ::open(name.constData(), flags, mode);
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -279,7 +313,9 @@ Taken lockName(const QByteArray& folder, const QByteArray& fileName, SafeOutputF
                bool fullPaths = false) {
     const QByteArray lockPath = folder + '/' + lockNameFor(fileName);
     for (int tries = 0; tries < 8; ++tries) {
-        const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        // A target's folder is as resolved (no link); the records' is the user's own.
+        const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        const int fd = fullPaths ? ::open(lockPath.constData(), flags, 0600) : openNoLinks(lockPath, flags, 0600);
         if (fd < 0) {
             struct stat there {};
             // Another user's lock, or something planted at its name: held.
@@ -587,7 +623,7 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
 
         if (appendsInPlace(e, options)) {
             // Never blocks: a pipe put at the name meanwhile is refused below.
-            fd_ = ::open(nativeName(path_).constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            fd_ = openNoLinks(nativeName(path_), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             if (fd_ < 0) throw PcFileErrorFromErrno(errno == EISDIR ? EACCES : errno, true);
             struct stat st {};
             if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) throw notPlainFile(given_, st.st_mode);
@@ -637,7 +673,7 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
         for (int i = 0; i < kTempTries; ++i) {
             const QByteArray part = folder + '/' + newTempName();
             // Only this run's own new file: a name already there, or a link planted at it, is passed over.
-            const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            const int fd = openNoLinks(part, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd < 0) {
                 if (errno != EEXIST) throw PcFileErrorFromErrno(errno, true);
                 continue;
@@ -663,7 +699,7 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
 
 int SafeOutputFile::openEarlier() const {
     if (!writesBeside() || earlierIno_ == 0) return -1;
-    const int fd = ::open(nativeName(path_).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openNoLinks(nativeName(path_), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) throw PcFileErrorFromErrno(errno, false);
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == earlierDev_ && st.st_ino == earlierIno_) return fd;

@@ -1,9 +1,12 @@
 #include "LocalDde.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +89,12 @@ QString socketPath(const QString& application, const QString& topic) {
     QString name = (application + QLatin1Char('.') + topic).toLower();
     for (QChar& c : name)
         if (!c.isLetterOrNumber() && c != QLatin1Char('.')) c = QLatin1Char('_');
+    // A program serves the runs of its own environment only: where it keeps
+    // its documents, and whether anyone watches them, came with its start.
+    const QByteArray environment =
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)) +
+        (qEnvironmentVariableIsEmpty("SWOFFICE_NO_OPENER") ? "\nshown" : "\nunattended");
+    name += QLatin1Char('.') + QString::fromLatin1(QCryptographicHash::hash(environment, QCryptographicHash::Sha1).toHex().left(12));
     return dir + QLatin1Char('/') + name;
 }
 

@@ -31,6 +31,7 @@
 #include "OfficeMailDelivery.h"
 #include "OfficeSetup.h"
 #include "OpenSelection.h"
+#include "PcFileName.h"
 #include "ProcPDF.h"
 #include "ProcessTypes.h"
 #include "QProcessStarter.h"
@@ -58,14 +59,13 @@ struct NoProgress : DownloadProgress {
 // Ctrl+C, `timeout`, which signals the run and then its process group) ends
 // as a cancel does: the report in hand leaves an earlier file as it was and
 // nothing in the work folder, the rest are named as not delivered. Every
-// signal is caught: a repeated one only stops the waits for the host, never
+// signal is caught: a repeated one ends it the same way, never skipping
 // the clean-up.
 // The run is named by the first signal it acted on. Signals sent together
 // reach it in the kernel's order (the lowest number first, whatever the order
 // of sending): until the run has acted on one, a later one of the same burst
 // names the stop when it ranks higher (SIGTERM, then SIGINT, then SIGHUP).
 volatile std::sig_atomic_t gStopSignal = 0;
-volatile std::sig_atomic_t gStopSignals = 0;
 volatile std::sig_atomic_t gStopActedOn = 0;
 bool gStopTold = false;  // the run's messages have said that it was stopped
 int gStopPipe[2] = {-1, -1};
@@ -75,14 +75,14 @@ int stopRank(int signal) { return signal == SIGTERM ? 3 : signal == SIGINT ? 2 :
 
 void onStopSignal(int signal) {
     if (gStopSignal == 0 || (!gStopActedOn && stopRank(signal) > stopRank(gStopSignal))) gStopSignal = signal;
-    gStopSignals = gStopSignals + 1;
     const char wake = 1;
     [[maybe_unused]] const ssize_t n = ::write(gStopPipe[1], &wake, 1);
 }
 
 // While it lives, a stop signal cancels the link's transfer (the event loop
-// sees it in every wait for the host); a second one drops the wait for the
-// cancel's own reply. The run's end forgets the signals of this run.
+// sees it in every wait for the host) without waiting for the cancel's own
+// reply: nothing more is asked of the host, and `timeout -k` gives the run
+// little time before its SIGKILL. The run's end forgets the signals of this run.
 class StopOnSignal {
 public:
     explicit StopOnSignal(HostLink& link) {
@@ -95,13 +95,12 @@ public:
             }
             if (!gStopSignal) return;
             gStopActedOn = 1;
+            link.cancelGraceMs = 0;
             link.requestCancel();
-            if (gStopSignals > 1) link.cancelGraceMs = 0;
         });
     }
     ~StopOnSignal() {
         gStopSignal = 0;
-        gStopSignals = 0;
         gStopActedOn = 0;
         gStopTold = false;
     }
@@ -127,11 +126,14 @@ QString stopSignalName() {
 // options' folder (no window here) is left out.
 QString reasonFirst(const QString& text) {
     static const QRegularExpression fileError(
-        QStringLiteral("^PC level file error: ?(-?\\d+).*?Description: (.*?)  Path and file: (.*?) ?$"),
+        QStringLiteral("^PC level file error: ?(-?\\d+).*?Description: (.*?) +Path and file: (.*?) ?$"),
         QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = fileError.match(text);
     if (!m.hasMatch()) return text;
-    return m.captured(2).trimmed() + QStringLiteral(": ") + m.captured(3) + QStringLiteral("  (PC level file error %1)").arg(m.captured(1));
+    // A reason that names its file already is not followed by the name again.
+    const QString reason = m.captured(2).trimmed(), file = m.captured(3).trimmed();
+    return (reason.contains(file) ? reason : reason + QStringLiteral(": ") + file) +
+           QStringLiteral("  (PC level file error %1)").arg(m.captured(1));
 }
 
 // The failures of a run nobody watches, on standard error after the one
@@ -144,10 +146,8 @@ public:
         if (failure.quietInQueueRun && mode_.gBatchNoDialogs) return;
         QString text = reasonFirst(failure.text);
         if (failure.cancelNotice && gStopSignal) {
-            // The cancel's first sentence names the user; the rest (what became of the link) stays.
-            const qsizetype end = text.indexOf(QStringLiteral(".  "));
-            text = QStringLiteral("The run was stopped (%1).").arg(stopSignalName()) +
-                   (end < 0 ? QString() : text.mid(end + 1).trimmed().prepend(QStringLiteral("  ")));
+            // The cancel's text names the user and tells what became of the link: the run ends with it.
+            text = QStringLiteral("The run was stopped (%1).").arg(stopSignalName());
             gStopTold = true;
         }
         boxes_->show(text.trimmed(), MsgButtons::OK, failure.icon, failure.title, 1);
@@ -220,27 +220,35 @@ std::optional<int> checkSettings(RunContext& ctx, const Parameters& p, const Run
         if (o.pdfVertSize != QLatin1String("Auto") && !IsPdfPointSize(o.pdfVertSize))
             return refuseValue(ctx, setBy, Part::PdfVertSize, o.pdfVertSize, sizeWhy + QStringLiteral(", or Auto"));
     }
-    if (destination.dialog == SaveDialogKind::None) return std::nullopt;
-    static const std::map<SaveDialogKind, Part> kNameParts = {{SaveDialogKind::Text, Part::TextFile},
+    const bool ownName = destination.dialog != SaveDialogKind::None;
+    if (!ownName && !(destination.workFolder && !p.name.isEmpty())) return std::nullopt;
+    static const std::map<SaveDialogKind, Part> kNameParts = {{SaveDialogKind::None, Part::TextFile},
+                                                              {SaveDialogKind::Text, Part::TextFile},
                                                               {SaveDialogKind::Html, Part::HtmlFile},
                                                               {SaveDialogKind::Xml, Part::XmlFile},
                                                               {SaveDialogKind::Pdf, Part::PdfFile}};
     const Part part = kNameParts.at(destination.dialog);
     const RunSettings::SaveName& given = settings.saveNames[SaveNameOf(destination.dialog)];
-    if (given.fromFile && given.name.trimmed().isEmpty())
+    if (ownName && given.fromFile && given.name.trimmed().isEmpty())
         return refuseValue(ctx, setBy, part, given.name, QStringLiteral("no file name"));
     // The file name the run would write: the one report's, or for a whole queue
     // that of a report whose attributes fill their fields; a name built here
-    // may still take a counter (" 001").
+    // may still take a counter (" 001"). An office or mail program's file in
+    // the work folder is named by the attributes too.
     Parameters widest = p;
     if (p.wholeQueue()) {
         widest.file = widest.job = widest.user = widest.data = QString(10, QLatin1Char('W'));
         widest.nbr = QStringLiteral("999999");
         widest.seq = QStringLiteral("9999 ");
     }
+    const SpoolFileRow row(BatchRow(widest));
     RunSettings scratch = settings;
-    const QString name = BatchFileName(ctx, scratch, destination.dialog, SpoolFileRow(BatchRow(widest)));
-    const qsizetype counter = given.fromFile ? 0 : 4;
+    QString savePath = ctx.services.getSetting(Setting::SavePath);
+    if (!HasValue(savePath)) savePath = SystemTempFolder(ctx.services);
+    const QString name = ownName ? BatchFileName(ctx, scratch, destination.dialog, row)
+                                 : BuildPcFileName(ctx, WorkDirectoryUnder(ctx.services, savePath), row, true,
+                                                   QStringLiteral("xlsx"));
+    const qsizetype counter = ownName && given.fromFile ? 0 : 4;
     constexpr qsizetype kMaxNameBytes = 255, kMaxPathBytes = 4095;
     const QByteArray bytes = QFile::encodeName(name);
     if (QFile::encodeName(QFileInfo(name).fileName()).size() + counter <= kMaxNameBytes &&
@@ -330,14 +338,22 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
     defineSplfGridColumns(grid);
     QString library = selection.library;
     bool listed = true;
+    std::vector<ReportOutcome> leftOut;
     if (selection.outq != QLatin1String("*ALL")) {
         const OutqCheck check = checkOutq(ctx.link, ctx.services, ctx.connection, selection.outq, selection.library);
         listed = bool(check.outcome);
         if (!check.library.isEmpty()) library = check.library;
+        // A check the host never ends says nothing of the queue: it is no empty queue.
+        if (check.cut) {
+            ReportOutcome queue;
+            queue.row = QStringLiteral("the output queue ") + selection.outq;
+            queue.reason = QStringLiteral("the host was still sending more outqs after %1 blocks, so its reports were not listed.")
+                               .arg(ctx.connection.maxListBlocks);
+            leftOut.push_back(queue);
+        }
     }
     if (listed) GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, selection.outq, library, selection.user, selection.outq);
     // The reports the list could not take are reports not delivered.
-    std::vector<ReportOutcome> leftOut;
     if (listed)
         for (const LeftOutReport& l : ctx.connection.gListLeftOut) {
             ReportOutcome o;
@@ -374,7 +390,8 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
     // Once the link is lost (the message said so), the rest would only fail again.
     LinkLostWatch lostWatch(ctx.link);
     for (const SpoolFileRow& row : reports) {
-        if (lostWatch.lost) {
+        // A stopped run names the reports after it as stopped, though its link went with the stop.
+        if (lostWatch.lost && !gStopSignal) {
             ReportOutcome skipped;
             skipped.row = row.shownText();
             skipped.reason = QStringLiteral("The link to the host was lost before this report.");
@@ -622,10 +639,12 @@ int PrintBatchLines(const std::vector<ReportOutcome>& outcomes,
         // A report that went elsewhere than into a file (mailed, shown) is named instead.
         const bool file = ok && !o.target.isEmpty();
         QString what = file ? o.target : o.row.simplified();
-        if (!ok && !o.reason.isEmpty()) what += QStringLiteral(": ") + o.reason;
+        // The reason first, as on standard error.
+        const QString reason = reasonFirst(o.reason);
+        if (!ok && !reason.isEmpty()) what += QStringLiteral(": ") + reason;
         // A cut-short file must not pass for the report.
         if (!ok && !o.partial.isEmpty())
-            what += (o.reason.isEmpty() ? QStringLiteral(": ") : o.reason.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ")) +
+            what += (reason.isEmpty() ? QStringLiteral(": ") : reason.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ")) +
                     QStringLiteral("The part that arrived is kept in ") + o.partial + QLatin1Char('.');
         if (ok && !o.note.isEmpty()) what += QStringLiteral(": ") + o.note;
         // Where the messages it left for the user are.

@@ -70,6 +70,7 @@ OutqCheck checkOutq(HostLink& link, Services& services, const ConnectionState& s
             if (first) check.library = outqCheckLibrary(reply.text());
             first = false;
         });
+    check.cut = x.cut;
     if (x.result != LinkResult::Reply || x.cut) return check;
     if (listBlockEnd(x.last.text()) == ListBlockEnd::Invalid) {
         services.report(Failure{QStringLiteral("iSeries library or outq not found."), MsgIcon::None, kTitle});

@@ -32,6 +32,7 @@ ListExchange exchangeList(HostLink& link, Services& services, const ConnectionSt
 struct OutqCheck {
     Outcome outcome;
     bool notFound = false;
+    bool cut = false;  // the host was still answering at the list's limit
     // The library the host found the queue in ("*LIBL" names none); empty
     // when the host named none.
     QString library;

@@ -447,11 +447,14 @@ void frmSplf::connectHandlers() {
 
 bool frmSplf::eventFilter(QObject* watched, QEvent* event) {
     const bool processType = watched == cboProcessType || watched == cboProcessType->lineEdit();
-    if ((watched == cboProcessType->lineEdit() || watched == lblDownloadTo) &&
-        event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-        cboProcessType->isEnabled()) {
+    const bool click = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+                       event->type() == QEvent::MouseButtonDblClick;
+    if ((watched == cboProcessType->lineEdit() || watched == lblDownloadTo) && click &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && cboProcessType->isEnabled()) {
+        // The list opens when the button comes up: opened on the press, the
+        // release that follows would land in it and close it again.
         cboProcessType->setFocus(Qt::MouseFocusReason);
-        cboProcessType->showPopup();
+        if (event->type() == QEvent::MouseButtonRelease) cboProcessType->showPopup();
         return true;
     }
     if (processType && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {

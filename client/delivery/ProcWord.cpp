@@ -138,6 +138,10 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
     std::shared_ptr<DdeConversation> link;
     const QString application = QString::fromLatin1(WordBasic::kApplication);
     const QString topic = QString::fromLatin1(WordBasic::kTopic);
+    // Started from a run nobody watches, the word processor has nobody to show
+    // its documents to; it answers only runs of its own kind.
+    if (ctx.services.nobodyAnswers()) qputenv("SWOFFICE_NO_OPENER", "1");
+    else qunsetenv("SWOFFICE_NO_OPENER");
     for (int attempt = 0; !link; ++attempt) {
         try {
             link = ctx.services.automation ? ctx.services.automation->ddeInitiate(application, topic) : nullptr;
@@ -156,9 +160,6 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
                                                                        QStringLiteral("SOFTWARE\\Classes\\Word.Document.6\\Shell\\open\\command"),
                                                                        length)
                                             : QString();
-                // Started from a run nobody watches, the word processor has nobody to show its documents to.
-                if (ctx.services.nobodyAnswers()) qputenv("SWOFFICE_NO_OPENER", "1");
-                else qunsetenv("SWOFFICE_NO_OPENER");
                 if (length > 4 && ctx.services.processes)
                     ctx.services.processes->startCommandLine(command.left(length - 4), ProcessStarter::MinimizedFocus);
                 run.status(QStringLiteral("MS Word started."));

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "RunContext.h"
 #include "Codec.h"
 #include "WorkDirectory.h"
@@ -79,9 +81,19 @@ QString NextFreeName(const QString& path, const QSet<QString>& takenNames) {
     const QString dot = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix;
     // Attribute names number with a blank before the counter, short names without.
     const bool blank = stem.contains(QLatin1Char(' '));
+    auto isTaken = [&](const QString& name) { return taken(name) || takenNames.contains(QFileInfo(name).absoluteFilePath()); };
+    // A name that is itself the numbered variant of a taken one goes on with
+    // that series: after "Spwrt001" comes "Spwrt002", not "Spwrt001001".
+    QString base = stem;
+    const qsizetype counterLength = blank ? 4 : 3;
+    if (stem.size() > counterLength && (!blank || stem.at(stem.size() - 4) == QLatin1Char(' '))) {
+        const QString digits = stem.right(3);
+        const bool numbered = std::all_of(digits.begin(), digits.end(), [](QChar ch) { return ch.isDigit(); });
+        if (numbered && isTaken(dir + stem.chopped(counterLength) + dot)) base = stem.chopped(counterLength);
+    }
     for (int counter = 1;; ++counter) {
         const QString c = counterSuffix(counter);
-        const QString name = dir + stem + (blank ? c : c.mid(1)) + dot;
-        if (!taken(name) && !takenNames.contains(QFileInfo(name).absoluteFilePath())) return name;
+        const QString name = dir + base + (blank ? c : c.mid(1)) + dot;
+        if (!isTaken(name)) return name;
     }
 }

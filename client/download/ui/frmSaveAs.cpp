@@ -62,7 +62,11 @@ frmSaveAs::frmSaveAs(AppContext& ctx, Kind kind) : ctx_(ctx), kind_(kind) {
     grid->addWidget(OKButton, 1, 1);
     grid->addWidget(cmdOpenAll, 1, 2);
     grid->addWidget(CancelButton, 1, 3);
-    setTabOrder(txtSave, OKButton);
+    // Tab reads the window: the name, its "...", then the buttons left to right.
+    setTabOrder(txtSave, cmdBrowse);
+    setTabOrder(cmdBrowse, OKButton);
+    setTabOrder(OKButton, cmdOpenAll);
+    setTabOrder(cmdOpenAll, CancelButton);
     connect(OKButton, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { OKButton_Click(); }); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { CancelButton_Click(); }); });
     connect(cmdOpenAll, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdOpenAll_Click(); }); });

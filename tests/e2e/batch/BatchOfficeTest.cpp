@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 #include <csignal>
@@ -43,6 +45,13 @@ struct EndsProgramsOfHome {
         }
     }
 };
+
+// The copy a batch line names: "... The document is kept in <copy>."
+QString keptCopy(const QString& out) {
+    const QString said = QStringLiteral("The document is kept in ");
+    const qsizetype at = out.indexOf(said);
+    return at < 0 ? QString() : out.mid(at + said.size(), out.indexOf(u'\n', at) - at - said.size()).chopped(1);
+}
 }  // namespace
 
 TEST(BatchOffice, TheDocumentGoesUnderTheSettingsFilesNameWithItsPagesAndNothingIsOpened) {
@@ -246,10 +255,8 @@ TEST(BatchOffice, ADocumentNoOneSavesIsKeptAndItsPlaceIsInTheBatchLine) {
             b.run(QStringList{QStringLiteral("SETS:") + b.settingsFile("office.spw", QString::fromLatin1(c.process))} +
                   kInvoiceReport);
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        const QString said = QStringLiteral("The document is kept in ");
-        const qsizetype at = r.out.indexOf(said);
-        ASSERT_GE(at, 0) << r.out.toStdString();
-        const QString kept = r.out.mid(at + said.size(), r.out.indexOf(u'\n', at) - at - said.size()).chopped(1);
+        const QString kept = keptCopy(r.out);
+        ASSERT_FALSE(kept.isEmpty()) << r.out.toStdString();
         EXPECT_TRUE(kept.startsWith(b.home.path())) << kept.toStdString();
         EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(u"INVOICE BILLING SWUSER 104211")) << kept.toStdString();
         // The report's four pages, as the program held them.
@@ -257,4 +264,42 @@ TEST(BatchOffice, ADocumentNoOneSavesIsKeptAndItsPlaceIsInTheBatchLine) {
         EXPECT_GE(held.size(), 3) << kept.toStdString();
         EXPECT_TRUE(desktop.shown(2000).isEmpty()) << desktop.shown().join(QLatin1Char(' ')).toStdString();
     }
+}
+
+// The word processor that the user's desktop started keeps its documents in
+// its own folder and shows them: a run nobody watches, with a cache of its
+// own, starts a word processor of its own, and its copy is in its own cache.
+TEST(BatchOffice, AWordProcessorOfAnotherEnvironmentLeavesTheRunsReportAlone) {
+    BatchHost b;
+    const EndsProgramsOfHome ending{b.home.path()};
+    RecordingOpener desktop;
+    b.pathFirst = desktop.dir.path();
+    QProcessEnvironment env = b.environment();
+    const QString elsewhere = QDir(b.home.path()).filePath(QStringLiteral("desktop-cache/Tolvane/office"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), QDir(b.home.path()).filePath(QStringLiteral("desktop-cache")));
+    env.remove(QStringLiteral("SWOFFICE_NO_OPENER"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    WriteFileBytes(QDir(elsewhere).filePath(QStringLiteral("earlier.odt")), "an earlier copy");
+    QProcess word;
+    word.setProcessEnvironment(env);
+    word.start(QStringLiteral(SW_BINARY_DIR "/swoffice"), {QStringLiteral("--opener"), desktop.program()});
+    ASSERT_TRUE(word.waitForStarted(10000));
+    // It serves once its socket is there.
+    const QDir sockets(env.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/tolvane-dde"));
+    for (int i = 0; i < 1000 && sockets.entryList(QDir::System).isEmpty(); ++i) QThread::msleep(10);
+    ASSERT_FALSE(sockets.entryList(QDir::System).isEmpty());
+
+    const RunResult r = b.run(QStringList{QStringLiteral("SETS:") +
+                                          b.settingsFile("office.spw", QStringLiteral("Microsoft Word 6/95"))} +
+                              kInvoiceReport);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString kept = keptCopy(r.out);
+    ASSERT_FALSE(kept.isEmpty()) << r.out.toStdString();
+    EXPECT_TRUE(kept.startsWith(QDir(b.home.path()).filePath(QStringLiteral("cache/")))) << kept.toStdString();
+    EXPECT_TRUE(QFileInfo(kept).isFile()) << kept.toStdString();
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), QStringList{QStringLiteral("earlier.odt")});
+    EXPECT_EQ(ReadFileBytes(QDir(elsewhere).filePath(QStringLiteral("earlier.odt"))), "an earlier copy");
+    EXPECT_TRUE(desktop.shown(2000).isEmpty()) << desktop.shown().join(QLatin1Char(' ')).toStdString();
+    word.kill();
+    word.waitForFinished(10000);
 }

@@ -286,6 +286,28 @@ TEST(BatchRun, ShortNamesNumberEachReportOfTheQueue) {
     }
 }
 
+// A short name the user has already stays theirs: the queue's reports take
+// the next names of the series, one each.
+TEST(BatchRun, ShortNamesGoOnAfterTheUsersOwnFile) {
+    for (const auto& [process, extension] : {std::pair{"Text file", "txt"}, {"HTML document", "html"}, {"XML document", "xml"},
+                                             {"PDF document", "pdf"}, {"Microsoft Excel", "xlsx"}}) {
+        SCOPED_TRACE(process);
+        BatchHost b;
+        b.remember("FullName", QStringLiteral("0"));
+        const QString own = QStringLiteral("Spwrt.") + QLatin1String(extension);
+        WriteFileBytes(QDir(b.outDir).filePath(own), "the user's own\n");
+        const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QString::fromLatin1(process)),
+                                   QStringLiteral("FILE:*ALL")});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QStringList numbered{QStringLiteral("Spwrt001.") + QLatin1String(extension),
+                                   QStringLiteral("Spwrt002.") + QLatin1String(extension)};
+        EXPECT_EQ(b.files(), QStringList{own} + numbered) << r.out.toStdString();
+        EXPECT_EQ(b.file(own), QByteArray("the user's own\n"));
+        for (const QString& f : numbered)
+            EXPECT_TRUE(r.out.contains(QStringLiteral("written   ") + QDir(b.outDir).filePath(f))) << r.out.toStdString();
+    }
+}
+
 // A PDF set in a smaller font so that its width fits says so in its line.
 TEST(BatchRun, APdfInASmallerFontSaysSoInItsLine) {
     BatchHost b;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "BatchHost.h"
 #include "BatchRun.h"
@@ -161,6 +162,11 @@ TEST(BatchStatus, EveryParameterErrorIsFoundBeforeConnecting) {
                                 "SEQ:1", "NAME:" + QString(200, QLatin1Char('x'))};
          },
          kExitBadParameter, "Parameter type = NAME Parameter value = xxx"},
+        {"a NAME that makes an office document's name too long",
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {}, "Microsoft Excel"), "FILE:*ALL", "NAME:" + QString(200, QLatin1Char('x'))};
+         },
+         kExitBadParameter, "Parameter type = NAME Parameter value = xxx"},
         {"an option of another program", [](BatchHost&) { return QStringList{"--help"}; }, kExitBadParameter,
          "Parameter type = 1 Parameter value = --help  (not a parameter) (a parameter is TYPE:value or a value by its "
          "position: 1 SETS, 2 FILE, 3 JOB, 4 USER, 5 NBR, 6 SEQ, 7 DATE, 8 NAME, 9 DATA)"},
@@ -172,6 +178,13 @@ TEST(BatchStatus, EveryParameterErrorIsFoundBeforeConnecting) {
         {"a FILE holding an escape sequence",
          [&](BatchHost& b) { return QStringList{sets(b, {}), QStringLiteral("FILE:INV\x1b[2J")}; }, kExitBadParameter,
          "Parameter type = FILE Parameter value = INV?[2J"},
+        // U+009B is a terminal's CSI, as "\x1b[" is.
+        {"a FILE holding a C1 control character",
+         [&](BatchHost& b) { return QStringList{sets(b, {}), QStringLiteral("FILE:INV\u009b2J")}; }, kExitBadParameter,
+         "Parameter type = FILE Parameter value = INV?2J"},
+        {"a NAME holding a C1 control character",
+         [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:*ALL", QStringLiteral("NAME:a\u009b31mb")}; },
+         kExitBadParameter, "Parameter type = NAME Parameter value = a?31mb"},
         {"a JOB holding a tab",
          [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:INVOICE", "JOB:BILL\tING"}; }, kExitBadParameter,
          "Parameter type = JOB Parameter value = BILL?ING"},
@@ -302,6 +315,32 @@ TEST(BatchStatus, NoHostAtTheAddressIsThree) {
                                QStringLiteral("FILE:*ALL")});
     EXPECT_EQ(r.exitCode, kExitConnectFailed) << r.err.toStdString();
     EXPECT_TRUE(everythingIn(b.outDir).isEmpty());
+}
+
+// A log read through a pipe whose reader has gone (`Swdesk ... | head -1`): the
+// lines are lost, the reports are not, and the work folder is cleared.
+TEST(BatchStatus, AStandardOutputNobodyReadsLosesNoReport) {
+    BatchHost b;
+    WriteFileBytes(QDir(b.outDir).filePath(QStringLiteral("notes.txt")), "the user's own file\n");
+    QProcess swdesk;
+    // Standard output is a pipe whose read end is closed before the run starts.
+    swdesk.setChildProcessModifier([] {
+        int ends[2];
+        if (::pipe(ends) != 0) ::_exit(99);
+        ::dup2(ends[1], STDOUT_FILENO);
+        ::close(ends[0]);
+        ::close(ends[1]);
+    });
+    b.start(swdesk, {QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file")),
+                     QStringLiteral("FILE:*ALL")});
+    const RunResult r = b.finish(swdesk);
+    EXPECT_EQ(r.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList files = b.files();
+    EXPECT_EQ(files.size(), 3) << files.join(u' ').toStdString();
+    EXPECT_TRUE(files.contains(kInvoice)) << files.join(u' ').toStdString();
+    EXPECT_EQ(b.file(QStringLiteral("notes.txt")), QByteArray("the user's own file\n"));
+    EXPECT_EQ(everythingIn(b.outDir).size(), 3) << everythingIn(b.outDir).join(u' ').toStdString();
 }
 
 // A nightly run into the file its settings name, with nothing remembered about
@@ -466,4 +505,31 @@ TEST(BatchStatus, AQuestionOfTheRunIsAnsweredAndNotPrinted) {
         EXPECT_TRUE(line.startsWith(QStringLiteral("Tolvane: "))) << line.toStdString();
     EXPECT_TRUE(b.host.listenerFrames().empty());
     EXPECT_EQ(ReadFileBytes(daily), "AN EARLIER REPORT\r\n");
+}
+
+// A report that cannot be written says why first, in its line and on standard
+// error, and not what the window would have the user try; a host that has
+// stopped answering changes nothing of that.
+TEST(BatchStatus, AFileErrorSaysItsReasonFirst) {
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "the host silent" : "the host answering");
+        BatchHost b;
+        if (silent) b.host.faults().silentAfter = 0;
+        const QString kept = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
+        WriteFileBytes(kept, "AN EARLIER REPORT\r\n");
+        const QString gone = QDir(b.home.path()).filePath(QStringLiteral("unmounted/daily.txt"));
+        const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file"), "QPRINT",
+                                                                             {QStringLiteral("Text file=") + gone}),
+                                   QStringLiteral("FILE:INVOICE"), QStringLiteral("JOB:BILLING"), QStringLiteral("USER:SWUSER"),
+                                   QStringLiteral("NBR:104211"), QStringLiteral("SEQ:1")});
+        EXPECT_EQ(r.exitCode, kExitNotDelivered) << r.err.toStdString();
+        const QString said = QStringLiteral("Path not found: ") + gone + QStringLiteral("  (PC level file error 76)");
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED    INVOICE")) && r.out.contains(QStringLiteral(": ") + said))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("Tolvane: ") + said)) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("Naming Options")) || r.err.contains(QStringLiteral("Naming Options")))
+            << r.out.toStdString() << r.err.toStdString();
+        EXPECT_EQ(ReadFileBytes(kept), "AN EARLIER REPORT\r\n");
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(gone).path()));
+    }
 }

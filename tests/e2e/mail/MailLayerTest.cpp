@@ -339,6 +339,14 @@ TEST_F(MailLayer, AMessageToARecipientWhoIsNoAddressGoesNowhereAndIsKept) {
         EXPECT_EQ(kept.to, message.to);
         EXPECT_EQ(kept.attachments.size(), message.attachments.size());
     }
+    // Each one left out of the draft is named.
+    MailMessage several = message;
+    several.to << QStringLiteral("bob@") << QStringLiteral("carl");
+    several.cc << QStringLiteral("@example.org");
+    const MailOutbox::Result r = service.send(several);
+    EXPECT_EQ(r.error, QStringLiteral("\"bob@\", \"carl\" and \"@example.org\" are not e-mail addresses."));
+    ASSERT_FALSE(r.draftPath.isEmpty());
+    EXPECT_EQ(ParsedMail::parseFile(r.draftPath).to, message.to);
     EXPECT_TRUE(sink.messages().empty());
     EXPECT_EQ(bytes(earlier.draftPath), earlierBytes);
 }

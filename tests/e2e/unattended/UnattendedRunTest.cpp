@@ -275,6 +275,27 @@ TEST(UnattendedRun, ItsServicesAnswerBoxesAndShowNoDialogs) {
         qputenv("XDG_CONFIG_HOME", old);
 }
 
+// A host that never ends its answer to the queue's check has said nothing of
+// the queue: the run lists no report and ends with 7, never as an empty queue.
+TEST(UnattendedRun, AQueueCheckThatNeverEndsIsNoEmptyQueue) {
+    HostSimFaults f;
+    f.endlessMore = true;
+    UnattendedHost h(f);
+    h.t.ctx.connection.maxListBlocks = 4;
+    const QString notes = QDir(h.out).filePath(QStringLiteral("notes.txt"));
+    WriteFileBytes(notes, "an earlier file\n");
+    const RunEnd r = h.run({h.settingsFile("Text file"), QStringLiteral("FILE:*ALL")});
+    EXPECT_EQ(r.status, kExitNotDelivered) << r.out;
+    EXPECT_NE(r.out.find("FAILED    the output queue QPRINT: the host was still sending more outqs after 4 blocks, so its "
+                         "reports were not listed."),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(h.t.boxes->texts().join(u'\n').contains(u"still sending more outqs after 4 blocks"))
+        << h.t.boxes->texts().join(u'\n').toStdString();
+    EXPECT_EQ(QDir(h.out).entryList(QDir::Files), QStringList{QStringLiteral("notes.txt")});
+    EXPECT_EQ(ReadFileBytes(notes), "an earlier file\n");
+}
+
 // A host that names its reports again and again: the list is cut at its
 // limit, each report it named is delivered once, and the run ends with 7 and
 // the cut's message. Falling silent in the list, it ends the run as well.

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 #include <map>
 #include <stdexcept>
 
@@ -290,10 +291,15 @@ TEST(SplfControls, DownloadToShowsEveryChoiceWholeAndOpensOnAClick) {
     for (const QString& text : texts)
         EXPECT_LE(field->fontMetrics().horizontalAdvance(text), room) << text.toStdString();
 
+    // A whole click, as the mouse makes it: the list is still open after the
+    // button comes up.
     const auto press = [](QWidget* w) {
-        QMouseEvent down(QEvent::MouseButtonPress, QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)), Qt::LeftButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &down);
+        // Through the window, as the display sends it: the button's release
+        // goes to the list once it is open.
+        QWindow* window = w->window()->windowHandle();
+        const QPoint at = w->mapTo(w->window(), QPoint(3, 3));
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
     };
     const auto opened = [&](const char* how, const std::function<void()>& act) {
         f.cboProcessType->hidePopup();

@@ -67,18 +67,39 @@ TEST(WindowKeys, EveryAltLetterNamesOneControlPerWindow) {
     }
 }
 
-// Tab goes through the main window as it reads: each field, its button, then
-// "&Open" before "E&xit".
-TEST(WindowKeys, TheMainWindowsTabOrderFollowsItsReadingOrder) {
-    TestContext t;
-    frmMain& m = t.ctx.mainWindow();
-    const QList<QWidget*> expected = {m.txtOutq, m.cmdListOutqs, m.cboLibrary, m.txtWrkSplf, m.cmdOK, m.cmdExit};
-    for (qsizetype i = 0; i + 1 < expected.size(); ++i) {
-        QWidget* next = expected[i]->nextInFocusChain();
-        // A box's own line edit stands between it and the next control.
-        while (next && next->focusProxy() == expected[i]) next = next->nextInFocusChain();
-        while (next && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
-        EXPECT_EQ(next, expected[i + 1]) << expected[i]->objectName().toStdString();
+// Tab goes through each window as it reads: a field, the button beside it,
+// the next field, then the buttons from left to right ("&Open" before "E&xit").
+TEST(WindowKeys, TheTabOrderFollowsEachWindowsReadingOrder) {
+    EveryWindow all;
+    const QStringList saveAs = {"txtSave", "cmdBrowse", "OKButton", "cmdOpenAll", "CancelButton"};
+    const struct {
+        const char* window;
+        QStringList order;
+    } cases[] = {
+        {"frmMain", {"txtOutq", "cmdListOutqs", "cboLibrary", "txtWrkSplf", "cmdOK", "cmdExit"}},
+        {"frmSave", saveAs},
+        {"frmSaveHtml", saveAs},
+        {"frmSaveXml", saveAs},
+        {"frmPDF", saveAs},
+        {"frmExcel", {"txtMacroSheet", "cmdBrowse", "txtMacroName", "cmdOK", "cmdCancel"}},
+        {"frmWord", {"txtMacroFile", "cmdBrowse", "txtMacroName", "cmdOK", "cmdCancel"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        QWidget* window = nullptr;
+        for (const EveryWindow::Window& w : all.windows)
+            if (w.name == QLatin1String(c.window)) window = w.widget;
+        ASSERT_NE(window, nullptr);
+        for (qsizetype i = 0; i + 1 < c.order.size(); ++i) {
+            QWidget* from = window->findChild<QWidget*>(c.order[i]);
+            ASSERT_NE(from, nullptr) << c.order[i].toStdString();
+            QWidget* next = from->nextInFocusChain();
+            // A box's own line edit stands between it and the next control.
+            while (next && next->focusProxy() == from) next = next->nextInFocusChain();
+            while (next && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(next->objectName(), c.order[i + 1]) << "after " << c.order[i].toStdString();
+        }
     }
 }
 

@@ -158,6 +158,15 @@ TEST_F(PcFileNameTest, AFreeVariantOfATakenName) {
     EXPECT_EQ(NextFreeName(dir + QStringLiteral("report.txt"), {}), dir + QStringLiteral("report001.txt"));
     QSet<QString> taken{QFileInfo(dir + QStringLiteral("a b 001.txt")).absoluteFilePath()};
     EXPECT_EQ(NextFreeName(dir + QStringLiteral("a b.txt"), taken), dir + QStringLiteral("a b 002.txt"));
+    // A numbered name of a series goes on with the series.
+    touch(QStringLiteral("Spwrt.txt"));
+    touch(QStringLiteral("a b.txt"));
+    const QSet<QString> written{QFileInfo(dir + QStringLiteral("Spwrt001.txt")).absoluteFilePath()};
+    EXPECT_EQ(NextFreeName(dir + QStringLiteral("Spwrt001.txt"), written), dir + QStringLiteral("Spwrt002.txt"));
+    EXPECT_EQ(NextFreeName(dir + QStringLiteral("a b 001.txt"), taken), dir + QStringLiteral("a b 002.txt"));
+    // Digits of a name that starts no series are kept.
+    touch(QStringLiteral("report2024.txt"));
+    EXPECT_EQ(NextFreeName(dir + QStringLiteral("report2024.txt"), {}), dir + QStringLiteral("report2024001.txt"));
 }
 
 TEST(WorkDirectory, BuiltFromSavePathAndUserPrivately) {

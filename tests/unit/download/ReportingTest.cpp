@@ -92,6 +92,6 @@ TEST(Reporting, ARunNobodyWatchesWritesFailuresAndQuestionsOnStandardError) {
                            QStringLiteral("Tolvane: Please note:  No iSeries TCP/IP host name or IP address has been specified.  "
                                           "Nobody answers this run: it takes \"No\"."),
                            QStringLiteral("Tolvane: Permission denied: /srv/reports/daily.txt  (PC level file error 75)"),
-                           QStringLiteral("Tolvane: /srv/a.pdf is being written by another program: /srv/a.pdf  (PC level file error 70)")}));
+                           QStringLiteral("Tolvane: /srv/a.pdf is being written by another program  (PC level file error 70)")}));
     EXPECT_TRUE(t.boxes->shown().empty());
 }

@@ -441,6 +441,44 @@ TEST_F(SafeOutputFileTest, WhatAnotherProgramPutsAtTheNameOfTheFileBesideNeverTa
     }
 }
 
+// A file that another user put at the name in a shared folder (sticky and
+// writable by all, as /tmp) is neither added to nor replaced: either would
+// hand them the report. It stays as it was; in a folder that is not shared
+// such a file is written as asked.
+TEST_F(SafeOutputFileTest, AFileOfAnotherUserInASharedFolderIsNotWritten) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of another user need root";
+    const uid_t other = 65534;
+    const QString folder = path(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/daily.txt");
+    for (const mode_t folderMode : {mode_t(01777), mode_t(0755)}) {
+        for (const Mode mode : {Mode::Add, Mode::Replace}) {
+            SCOPED_TRACE(std::to_string(folderMode) + "/" + std::to_string(int(mode)));
+            const bool shared = folderMode & S_ISVTX;
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
+            WriteFileBytes(file, "THEIRS\r\n");
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), other, other), 0);
+            SafeOutputFile f;
+            try {
+                f.open(file, as(mode));
+                f.write("REPORT\r\n");
+                f.commit();
+                EXPECT_FALSE(shared) << "written into another user's file in a shared folder";
+            } catch (const PcFileError& e) {
+                EXPECT_TRUE(shared) << e.description.toStdString();
+                EXPECT_EQ(e.description, file + QStringLiteral(" is a file of another user in a shared folder, not written"));
+            }
+            if (shared) {
+                EXPECT_EQ(ReadFileBytes(file), "THEIRS\r\n");
+                EXPECT_EQ(QFileInfo(file).ownerId(), other);
+                EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                          QStringList{QStringLiteral("daily.txt")});
+            }
+        }
+    }
+}
+
 TEST_F(SafeOutputFileTest, ALinkToAFileOnAnotherFileSystemIsReplacedBesideThatFile) {
     QTemporaryDir memory(QStringLiteral("/dev/shm/swdesk-XXXXXX"));
     struct stat here {}, there {};
@@ -695,6 +733,46 @@ TEST_F(SafeOutputFileTest, ASecondWriterOfTheSameFileWaitsThenIsRefused) {
             EXPECT_EQ(ReadFileBytes(target), first == Mode::Add ? "EARLIER\r\nFIRST\r\nMORE\r\n" : "FIRST\r\nMORE\r\n");
             EXPECT_EQ(names(), QStringList{QStringLiteral("report.txt")});
         }
+    }
+}
+
+// The target is resolved once, at open; a folder on its way that its owner
+// (another user) swaps for a link to another folder while the run waits for
+// the file is not followed: the file of the same name there stays as it was.
+TEST_F(SafeOutputFileTest, AFolderSwappedForALinkWhileTheRunWaitsIsNotFollowed) {
+    QTemporaryDir elsewhere;
+    const QString other = elsewhere.filePath(QStringLiteral("report.txt"));
+    for (Mode mode : {Mode::Replace, Mode::Add}) {
+        SCOPED_TRACE(int(mode));
+        const QString sub = path(QStringLiteral("sub")), moved = path(QStringLiteral("sub.old"));
+        QFile::remove(sub);
+        QDir(moved).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(sub));
+        const QString file = sub + QStringLiteral("/report.txt");
+        WriteFileBytes(file, "EARLIER\r\n");
+        WriteFileBytes(other, "NOT YOURS\r\n");
+        std::optional<SafeOutputFile> first(std::in_place);
+        first->open(file, as(Mode::Add));
+        SafeOutputFile::Options o = as(mode);
+        o.pause = [&](qint64) {
+            if (!first) return;
+            first->abandon();
+            first.reset();
+            ASSERT_TRUE(QFile::rename(sub, moved));
+            ASSERT_TRUE(QFile::link(elsewhere.path(), sub));
+        };
+        SafeOutputFile second;
+        try {
+            second.open(file, o);
+            second.write("NEW\r\n");
+            second.commit();
+            ADD_FAILURE() << "written through the swapped folder";
+        } catch (const PcFileError&) {
+        }
+        EXPECT_EQ(ReadFileBytes(other), "NOT YOURS\r\n");
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("report.txt")});
+        EXPECT_EQ(ReadFileBytes(moved + QStringLiteral("/report.txt")), "EARLIER\r\n");
     }
 }
 
