@@ -124,7 +124,9 @@ QList<int> ColumnFinder::columns() const {
     bool text = false;
     for (std::size_t c = 0; c < used.size(); ++c) {
         if (!used[c]) continue;
-        if (text && c >= 2 && !used[c - 1] && !used[c - 2]) {
+        // Fields end at two blanks or more on each line, so one blank through every
+        // line is a gap of theirs, narrowed by a sign one line has ("-774.00", "774.00-").
+        if (text && c >= 1 && !used[c - 1]) {
             std::size_t from = c - 1;
             while (from > 0 && !used[from - 1]) --from;
             columns << static_cast<int>(from);
