@@ -1,5 +1,5 @@
-# Run as a test (cmake -P): the libraries below the windows and the test
-# programs of those libraries must not link Qt Widgets.
+# Run as a test (cmake -P): the libraries below the windows, the test
+# programs of those libraries and the mail password tool must not link Qt Widgets.
 #   LINKS     file of "target: closure" lines written at configure time
 #   PROGRAMS  comma-separated test programs to look into (readelf NEEDED entries)
 string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")

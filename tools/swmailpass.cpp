@@ -3,25 +3,33 @@
 // standard input, so that it appears in no command line.
 //
 //   printf '%s\n' 'the password' | swmailpass
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
 
-#include "AppContext.h"
+#include "DesktopPaths.h"
+#include "IniSettingsStore.h"
 #include "MailSetup.h"
+#include "MessageBoxes.h"
+#include "Services.h"
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QTextStream in(stdin);
     const QString password = in.readLine();
-    AppContext ctx;
-    ctx.useBatchMessageBoxes();
-    if (!MailSetup::savePassword(ctx, password)) {
+    // The settings store alone, as the program with windows opens it; a problem
+    // with the file goes to standard error.
+    Services services;
+    services.paths = std::make_unique<DesktopPaths>();
+    services.msg = std::make_unique<BatchMessageBoxes>();
+    services.settings = std::make_unique<IniSettingsStore>(services.paths->configPath(), [&services](const QString& problem) {
+        services.msgBox(problem, MsgButtons::OK, MsgIcon::Exclamation, QString::fromLatin1(Services::kAppTitle));
+    });
+    if (!MailSetup::savePassword(services, password)) {
         std::fprintf(stderr, "swmailpass: a password of at most %d printable ASCII characters, please\n",
                      MailSetup::kMaxPasswordLength);
         return 1;
     }
-    ctx.services.settings.reset();  // written now
+    services.settings.reset();  // written now
     return 0;
 }

@@ -59,14 +59,13 @@ struct NoProgress : DownloadProgress {
 // Ctrl+C, `timeout`, which signals the run and then its process group) ends
 // as a cancel does: the report in hand leaves an earlier file as it was and
 // nothing in the work folder, the rest are named as not delivered. Every
-// signal is caught: a repeated one only stops the waits for the host, never
+// signal is caught: a repeated one ends it the same way, never skipping
 // the clean-up.
 // The run is named by the first signal it acted on. Signals sent together
 // reach it in the kernel's order (the lowest number first, whatever the order
 // of sending): until the run has acted on one, a later one of the same burst
 // names the stop when it ranks higher (SIGTERM, then SIGINT, then SIGHUP).
 volatile std::sig_atomic_t gStopSignal = 0;
-volatile std::sig_atomic_t gStopSignals = 0;
 volatile std::sig_atomic_t gStopActedOn = 0;
 bool gStopTold = false;  // the run's messages have said that it was stopped
 int gStopPipe[2] = {-1, -1};
@@ -76,14 +75,14 @@ int stopRank(int signal) { return signal == SIGTERM ? 3 : signal == SIGINT ? 2 :
 
 void onStopSignal(int signal) {
     if (gStopSignal == 0 || (!gStopActedOn && stopRank(signal) > stopRank(gStopSignal))) gStopSignal = signal;
-    gStopSignals = gStopSignals + 1;
     const char wake = 1;
     [[maybe_unused]] const ssize_t n = ::write(gStopPipe[1], &wake, 1);
 }
 
 // While it lives, a stop signal cancels the link's transfer (the event loop
-// sees it in every wait for the host); a second one drops the wait for the
-// cancel's own reply. The run's end forgets the signals of this run.
+// sees it in every wait for the host) without waiting for the cancel's own
+// reply: nothing more is asked of the host, and `timeout -k` gives the run
+// little time before its SIGKILL. The run's end forgets the signals of this run.
 class StopOnSignal {
 public:
     explicit StopOnSignal(HostLink& link) {
@@ -96,13 +95,12 @@ public:
             }
             if (!gStopSignal) return;
             gStopActedOn = 1;
+            link.cancelGraceMs = 0;
             link.requestCancel();
-            if (gStopSignals > 1) link.cancelGraceMs = 0;
         });
     }
     ~StopOnSignal() {
         gStopSignal = 0;
-        gStopSignals = 0;
         gStopActedOn = 0;
         gStopTold = false;
     }
@@ -148,10 +146,8 @@ public:
         if (failure.quietInQueueRun && mode_.gBatchNoDialogs) return;
         QString text = reasonFirst(failure.text);
         if (failure.cancelNotice && gStopSignal) {
-            // The cancel's first sentence names the user; the rest (what became of the link) stays.
-            const qsizetype end = text.indexOf(QStringLiteral(".  "));
-            text = QStringLiteral("The run was stopped (%1).").arg(stopSignalName()) +
-                   (end < 0 ? QString() : text.mid(end + 1).trimmed().prepend(QStringLiteral("  ")));
+            // The cancel's text names the user and tells what became of the link: the run ends with it.
+            text = QStringLiteral("The run was stopped (%1).").arg(stopSignalName());
             gStopTold = true;
         }
         boxes_->show(text.trimmed(), MsgButtons::OK, failure.icon, failure.title, 1);
@@ -374,7 +370,8 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
         leftOut.push_back(rest);
     }
     const int rows = listed ? grid.rowCount() : 0;
-    if (rows == 0 || !connected(ctx)) {
+    // A stop in the middle of the list closes the link: what it had listed is named as stopped.
+    if (rows == 0 || (!connected(ctx) && !gStopSignal)) {
         const int failed = PrintBatchLines(leftOut);
         if (connected(ctx) && failed == 0)
             std::fprintf(stderr, "Tolvane: Nothing to deliver: the output queue gave no spooled files.\n");
@@ -394,7 +391,8 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
     // Once the link is lost (the message said so), the rest would only fail again.
     LinkLostWatch lostWatch(ctx.link);
     for (const SpoolFileRow& row : reports) {
-        if (lostWatch.lost) {
+        // A stopped run names the reports after it as stopped, though its link went with the stop.
+        if (lostWatch.lost && !gStopSignal) {
             ReportOutcome skipped;
             skipped.row = row.shownText();
             skipped.reason = QStringLiteral("The link to the host was lost before this report.");

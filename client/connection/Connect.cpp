@@ -315,7 +315,12 @@ Connection::Pass Connection::pass() {
     send(s, ListenerTestMessage());
     svc_.clock->pumpOnce();
     st = state(s);
-    if (st != HostSocket::Connected) return offerServerStart(QStringLiteral("   -Invalid socket state (%1). ").arg(st));
+    if (st != HostSocket::Connected) {
+        // Connected a moment ago: without an error of the socket's own, the host closed it.
+        const QString said = s->lastErrorDescription().trimmed();
+        return offerServerStart(
+            QStringLiteral("   -%1. ").arg(said.isEmpty() ? QStringLiteral("The remote host closed the connection") : said));
+    }
 
     if (isBlank(state_.gUserId)) {
         const std::string user = state_.gUserId, password = state_.gPassword;

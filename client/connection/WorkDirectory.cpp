@@ -109,7 +109,13 @@ Outcome CheckSavePath(Services& services) {
     if (const Outcome own = throughOwnLinks(dir); !own) return own;
     // What stands at the work folder's name already must be fit for the reports.
     struct stat st {};
-    if (::lstat(QFile::encodeName(dir).constData(), &st) == 0 && !fitForReports(dir)) return workDirectoryNotFound(dir);
+    if (::lstat(QFile::encodeName(dir).constData(), &st) == 0) {
+        if (!fitForReports(dir)) return workDirectoryNotFound(dir);
+    } else if (savePath != SystemTempFolder(services) &&
+               ::access(QFile::encodeName(savePath).constData(), W_OK | X_OK) != 0) {
+        // A "Save Path" the user may not write (another user's, a read-only disk) can take no work folder.
+        return workDirectoryNotFound(dir);
+    }
     return Outcome::Done();
 }
 

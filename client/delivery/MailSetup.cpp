@@ -40,9 +40,9 @@ SmtpConfig serverSettings(RunContext& ctx) {
     return c;
 }
 
-bool savePassword(RunContext& ctx, const QString& password) {
+bool savePassword(Services& services, const QString& password) {
     if (password.size() > kMaxPasswordLength || !SignOnScrambling::firstUncarriedCharacter(password).isNull()) return false;
-    ctx.services.saveSetting(Setting::MailPassword,
+    services.saveSetting(Setting::MailPassword,
                     Codec::toUnicode(SignOnScrambling::scrambleField(Codec::fromUnicode(password))));
     return true;
 }

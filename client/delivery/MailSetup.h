@@ -4,6 +4,7 @@
 #include "SmtpSender.h"
 
 class RunContext;
+class Services;
 
 // Settings of outgoing mail, section "Settings":
 //   "Mail server"    smtp://host:587 (STARTTLS) or smtps://host:465
@@ -18,7 +19,7 @@ constexpr int kMaxPasswordLength = 64;
 SmtpConfig serverSettings(RunContext& ctx);
 // Stores the password scrambled; false (nothing stored) when it is longer
 // than kMaxPasswordLength or holds a character the scrambling cannot carry.
-bool savePassword(RunContext& ctx, const QString& password);
+bool savePassword(Services& services, const QString& password);
 QString draftsFolder(RunContext& ctx);
 }  // namespace MailSetup
 

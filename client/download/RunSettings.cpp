@@ -294,6 +294,8 @@ bool read(const QString& path, QByteArray& bytes) {
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return false;
     bytes = f.read(kMaxBytes + 1);
+    // An editor's byte-order mark is no part of the first line.
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     return bytes.size() <= kMaxBytes && f.error() == QFileDevice::NoError;
 }
 

@@ -29,6 +29,11 @@ void SwdeskHome::savePassword(const QString& password) {
 }
 
 SwdeskRun SwdeskHome::run(const QStringList& args, int limitMs) {
+    return runProgram(QStringLiteral("Swdesk"), args, {}, limitMs);
+}
+
+SwdeskRun SwdeskHome::runProgram(const QString& program, const QStringList& args, const QByteArray& input,
+                                 int limitMs) {
     QProcess swdesk;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), path());
@@ -37,12 +42,14 @@ SwdeskRun SwdeskHome::run(const QStringList& args, int limitMs) {
     env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(v));
     swdesk.setProcessEnvironment(env);
-    swdesk.start(QStringLiteral(SW_BINARY_DIR "/Swdesk"), args);
+    swdesk.start(QStringLiteral(SW_BINARY_DIR "/") + program, args);
     SwdeskRun r;
     if (!swdesk.waitForStarted(10000)) {
-        ADD_FAILURE() << "Swdesk did not start";
+        ADD_FAILURE() << qPrintable(program) << " did not start";
         return r;
     }
+    swdesk.write(input);
+    swdesk.closeWriteChannel();
     QElapsedTimer limit;
     limit.start();
     while (swdesk.state() != QProcess::NotRunning && limit.elapsed() < limitMs)
@@ -50,7 +57,7 @@ SwdeskRun SwdeskHome::run(const QStringList& args, int limitMs) {
     if (swdesk.state() != QProcess::NotRunning) {
         swdesk.kill();
         swdesk.waitForFinished(5000);
-        ADD_FAILURE() << "the batch run did not end by itself";
+        ADD_FAILURE() << qPrintable(program) << " did not end by itself";
     } else {
         r.exitCode = swdesk.exitCode();
     }

@@ -25,6 +25,9 @@ public:
     // The sign-on password, stored scrambled as Swdesk keeps it.
     void savePassword(const QString& password);
     SwdeskRun run(const QStringList& args, int limitMs = 90000);
+    // Another program of the build, in the same home, given `input` on standard input.
+    SwdeskRun runProgram(const QString& program, const QStringList& args, const QByteArray& input = {},
+                         int limitMs = 90000);
 
 private:
     QTemporaryDir home_;

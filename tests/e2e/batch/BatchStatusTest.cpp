@@ -5,10 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <algorithm>
 #include <functional>
 #include <sys/stat.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include "BatchHost.h"
@@ -431,6 +433,43 @@ TEST(BatchStatus, AMissingSavePathEndsTheRunBeforeItConnectsAndMakesNothing) {
     EXPECT_TRUE(b.host.listenerFrames().empty());
     EXPECT_TRUE(b.host.jobFrames().empty());
     EXPECT_FALSE(QFileInfo::exists(QDir(b.home.path()).filePath(QStringLiteral("unmounted"))));
+    EXPECT_EQ(ReadFileBytes(daily), "AN EARLIER REPORT\r\n");
+}
+
+// A "Save Path" that is there but that the user may not write (root's folder,
+// for a job of another user) can hold no work folder: the run ends as for a
+// missing one, before it connects, and the folder stays as it was.
+TEST(BatchStatus, ASavePathTheUserMayNotWriteEndsTheRunBeforeItConnects) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the run is started as another user";
+    constexpr uid_t kOther = 65534;
+    BatchHost b;
+    const QString daily = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
+    WriteFileBytes(daily, "AN EARLIER REPORT\r\n");
+    const QStringList args = {QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file"), "QPRINT",
+                                                                     {QStringLiteral("Text file=") + daily}),
+                              QStringLiteral("FILE:INVOICE")};
+    b.environment();  // its runtime folder
+    // The home and everything in it become the other user's; the "Save Path" in it stays root's.
+    QDirIterator all(b.home.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    ASSERT_EQ(::lchown(QFile::encodeName(b.home.path()).constData(), kOther, kOther), 0);
+    while (all.hasNext()) ASSERT_EQ(::lchown(QFile::encodeName(all.next()).constData(), kOther, kOther), 0);
+    const QString rootsOwn = QDir(b.home.path()).filePath(QStringLiteral("roots"));
+    ASSERT_TRUE(QDir().mkdir(rootsOwn));
+    ASSERT_EQ(::chmod(QFile::encodeName(rootsOwn).constData(), 0755), 0);
+    b.remember("Save Path", rootsOwn);
+    ASSERT_EQ(::lchown(QFile::encodeName(rememberedFile(b)).constData(), kOther, kOther), 0);
+    QProcess swdesk;
+    swdesk.setChildProcessModifier([] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kOther) != 0 || ::setuid(kOther) != 0) ::_exit(99);
+    });
+    b.start(swdesk, args);
+    const RunResult r = b.finish(swdesk);
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Directory ") + rootsOwn + QStringLiteral("/SWUSER not found.")))
+        << r.err.toStdString();
+    EXPECT_TRUE(b.host.listenerFrames().empty());
+    EXPECT_TRUE(b.host.jobFrames().empty());
+    EXPECT_TRUE(everythingIn(rootsOwn).isEmpty());
     EXPECT_EQ(ReadFileBytes(daily), "AN EARLIER REPORT\r\n");
 }
 

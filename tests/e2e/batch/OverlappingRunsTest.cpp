@@ -355,6 +355,40 @@ TEST(OverlappingRuns, ARunEndedByTimeoutEndsAsACancelDoesEveryTime) {
     }
 }
 
+// `timeout -k 1 2` on a host that stops answering in the middle of a report:
+// the run does not wait for an answer to its cancel that never comes, and
+// ends as one SIGTERM ends it before the SIGKILL a second later. The report
+// after it is named as stopped, not as lost with the link.
+TEST(OverlappingRuns, ARunEndedByTimeoutOnASilentHostEndsBeforeItsKill) {
+    const LongSpool longSpool;
+    longSpool.put(QStringLiteral("02-statements.splf"),
+                  readAll(HostSimFixture::samples() + QStringLiteral("/QGPL/QPRINT/02-statements.splf")).toStdString());
+    HostSimFaults faults;
+    faults.silentAfter = 5;  // the outq check, the list and three blocks; then nothing
+    BatchHost b(faults, longSpool.path());
+    b.startedBy = {QStringLiteral("timeout"), QStringLiteral("-k"), QStringLiteral("1"), QStringLiteral("2")};
+    b.limitMs = 20000;
+    b.remember("Add replace", QStringLiteral("False"));
+    const QString daily = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
+    const QString sets =
+        b.settingsFile("d.spw", QStringLiteral("Text file"), "QPRINT", {QStringLiteral("Text file=") + daily});
+    for (int trial = 0; trial < 3; ++trial) {
+        SCOPED_TRACE("run " + std::to_string(trial + 1));
+        writeEarlier(daily);
+        const RunResult r = b.run({QStringLiteral("SETS:") + sets, QStringLiteral("FILE:*ALL")});
+        EXPECT_EQ(r.exitCode, 124) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED    INVOICE")) &&
+                    r.out.contains(QStringLiteral("The run was stopped (SIGTERM) in this report.")) &&
+                    r.out.contains(QStringLiteral("FAILED    STATEMENT")) &&
+                    r.out.contains(QStringLiteral("The run was stopped (SIGTERM) before this report.")))
+            << r.out.toStdString();
+        EXPECT_EQ(r.err, QStringLiteral("Tolvane: The run was stopped (SIGTERM).\n"));
+        EXPECT_EQ(readAll(daily), kEarlier);
+        EXPECT_EQ(QDir(b.outDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("daily.txt")});
+    }
+}
+
 // The log of a long run shows each report's line as the report ends, not
 // at the run's end: a run killed later has told what it delivered.
 TEST(OverlappingRuns, EachLineReachesTheLogWhileTheRunGoesOn) {
@@ -447,6 +481,32 @@ TEST(OverlappingRuns, ARunStoppedWhileTheHostIsSilentAtSignOnEndsAtOnce) {
         EXPECT_EQ(QDir(b.outDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList{QStringLiteral("daily.txt")});
     }
+}
+
+// A run stopped while a host's list still goes on names each report the list
+// had given as stopped before it: the log says what was not delivered.
+TEST(OverlappingRuns, ARunStoppedInTheListNamesTheReportsListedSoFar) {
+    HostSimFaults faults;
+    faults.repeatList = true;
+    faults.replyDelayMs = 20;
+    BatchHost b(faults);
+    const QString other = QDir(b.outDir).filePath(QStringLiteral("other.txt"));
+    writeEarlier(other);
+    QProcess stopped;
+    b.start(stopped, {QStringLiteral("SETS:") + b.settingsFile("q.spw", QStringLiteral("Text file")), QStringLiteral("FILE:*ALL")});
+    // The outq check and three blocks of the list: every report has been listed.
+    ASSERT_TRUE(serveUntil([&] { return b.host.jobFrames().size() >= 4; })) << "the list never began";
+    stopped.terminate();
+    const RunResult r = b.finish(stopped);
+    EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.err.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("Tolvane: The run was stopped (SIGTERM).\n"));
+    const QString stoppedBefore = QStringLiteral(": The run was stopped (SIGTERM) before this report.");
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED    INVOICE")) && r.out.contains(QStringLiteral("FAILED    STATEMENT")) &&
+                r.out.count(stoppedBefore) == 2 && r.out.count(u'\n') == 2)
+        << r.out.toStdString();
+    EXPECT_EQ(readAll(other), kEarlier);
+    EXPECT_EQ(QDir(b.outDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("other.txt")});
 }
 
 // A pipe or a device at the target is refused before anything is sent to the

@@ -3,6 +3,7 @@
 #include "Connect.h"
 #include "CoreTestSupport.h"
 #include "FtpClientRunner.h"
+#include "ScriptedHostSocket.h"
 #include "MousePointer.h"
 #include "RecordingConnectView.h"
 
@@ -67,6 +68,30 @@ TEST_F(NoHostFixture, ListenerNotAnsweringOffersTheServerStart) {
     EXPECT_EQ(ctx.link.socketIfOpen(), nullptr);
     // The connect failed at once: the 20 seconds of waiting for it were not spent.
     EXPECT_LT(t.clock->waited(), 5000);
+}
+
+// A listener that takes the connection and closes it at once, as a host
+// whose server is ending does: the socket fails on the first test message,
+// with no error of its own.
+class ClosedAtOnceSocket : public StateOnlySocket {
+public:
+    void connectToHost() override { state_ = Connected; }
+    void sendData(const std::string&) override { state_ = Error; }
+};
+
+// The offer says what happened, not the number of a socket state that means
+// nothing here.
+TEST_F(NoHostFixture, ListenerThatClosesAtOnceOffersTheServerStartWithTheSocketsReason) {
+    ctx.services.saveSetting("URL", uniqueLoopbackAddress());
+    ctx.services.makeSocket = [] { return std::make_unique<ClosedAtOnceSocket>(); };
+    t.boxes->expect("Please note:  The Spoolwright server program on the iSeries may not be active. Would you like to "
+                    "attempt to start the server from this program?  (FTP must be active on the iSeries and you'll be "
+                    "asked for your password.)   -The remote host closed the connection. ",
+                    vbNo);
+    t.boxes->expect("Please key 'SPWLB/STRSPWRT' from an iSeries command line to start the server.");
+    expectEnd();
+    EXPECT_TRUE(t.boxes->done());
+    EXPECT_FALSE(t.boxes->texts().join(QLatin1Char('\n')).contains(QStringLiteral("socket state")));
 }
 
 TEST_F(NoHostFixture, ServerStartThatFailsEndsTheProgram) {

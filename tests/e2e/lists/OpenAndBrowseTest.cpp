@@ -14,6 +14,7 @@
 #include "HostLink.h"
 #include "HostSimFixture.h"
 #include "ConnectionWindows.h"
+#include "ScriptedHostSocket.h"
 #include "SplfGrid.h"
 #include "TestSupport.h"
 #include "frmLogin.h"
@@ -38,20 +39,10 @@ std::string report(const std::string& name, const std::string& job, int number, 
 
 // A host name that never resolves: the one failed connect after which the
 // program goes on.
-class NeverResolvingSocket : public HostSocket {
+class NeverResolvingSocket : public StateOnlySocket {
 public:
     void connectToHost() override { state_ = ResolvingHost; }
-    int state() const override { return state_; }
     void sendData(const std::string&) override { throw SocketError(40006, "Wrong protocol or connection state"); }
-    std::string getData(qsizetype) override { return {}; }
-    qsizetype bytesAvailable() const override { return 0; }
-    void close() override { state_ = Closed; }
-    int lastErrorNumber() const override { return 0; }
-    QString lastErrorDescription() const override { return {}; }
-    void clearError() override {}
-
-private:
-    int state_ = Closed;
 };
 
 using Row = std::vector<QString>;

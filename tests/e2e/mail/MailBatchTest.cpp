@@ -261,3 +261,31 @@ TEST(MailBatch, ADraftThatCannotBeWrittenFailsTheRun) {
     EXPECT_TRUE(job.sink.messages().empty());
     EXPECT_TRUE(job.checkFilesKept().isEmpty());
 }
+
+// The mail server's password, set as the README says (swmailpass reads it from
+// standard input, no display needed), is the one a nightly run signs in with; a
+// password the tool refuses leaves the stored one in place.
+TEST(MailBatch, ThePasswordSetWithSwmailpassSignsTheRunIn) {
+    const SmtpSinkOptions server{.user = QStringLiteral("mailer"), .password = QStringLiteral("s3cr%t pass")};
+    MailJob job(server);
+    ASSERT_TRUE(job.sink.running()) << job.sink.problem().toStdString();
+    job.home.setting("Mail user", QStringLiteral("mailer"));
+    const SwdeskRun set = job.home.runProgram(QStringLiteral("swmailpass"), {}, "s3cr%t pass\n");
+    EXPECT_EQ(set.exitCode, 0) << set.err.toStdString();
+    const SwdeskRun refused = job.home.runProgram(QStringLiteral("swmailpass"), {}, "caf\xc3\xa9\n");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("printable ASCII"))) << refused.err.toStdString();
+
+    const SwdeskRun r = job.run(kWholeQueue);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_EQ(job.sink.messages().size(), 2u);
+    EXPECT_TRUE(job.checkFilesKept().isEmpty());
+
+    // A wrong password: nothing goes, every message is kept as a draft, the earlier files stay.
+    const SwdeskRun wrong = job.home.runProgram(QStringLiteral("swmailpass"), {}, "not it\n");
+    EXPECT_EQ(wrong.exitCode, 0) << wrong.err.toStdString();
+    const SwdeskRun refusedRun = job.run(kWholeQueue);
+    EXPECT_EQ(refusedRun.exitCode, kExitNotDelivered) << refusedRun.err.toStdString();
+    EXPECT_EQ(job.sink.messages().size(), 2u);
+    EXPECT_EQ(job.checkFilesKept().size(), 2);
+}

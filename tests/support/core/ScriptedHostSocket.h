@@ -50,6 +50,22 @@ private:
     std::string buffer_;
 };
 
+// A socket that carries no bytes and records no error of its own: a test
+// says how its state goes (connectToHost, sendData).
+class StateOnlySocket : public HostSocket {
+public:
+    int state() const override { return state_; }
+    std::string getData(qsizetype) override { return {}; }
+    qsizetype bytesAvailable() const override { return 0; }
+    void close() override { state_ = Closed; }
+    int lastErrorNumber() const override { return 0; }
+    QString lastErrorDescription() const override { return {}; }
+    void clearError() override {}
+
+protected:
+    int state_ = Closed;
+};
+
 // Makes every socket of ctx talk to `host`.
 std::shared_ptr<ScriptedHost> UseScriptedHost(RunContext& ctx);
 

@@ -155,6 +155,25 @@ TEST(RunSettings, ParsingLinesChooseOneButton) {
     EXPECT_EQ(read("Parse0=False\n", Reader::Batch).options.parse, -1) << "none chosen";
 }
 
+// An editor that marks its files as UTF-8 (a byte-order mark before
+// "[Properties]") makes no other settings file of it.
+TEST(RunSettings, AFileSavedWithAByteOrderMarkIsReadAsAnyOther) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("marked.spw"));
+    const QByteArray written = "\xEF\xBB\xBF[Properties]\r\nProcess=PDF document\r\n";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(written);
+    f.close();
+    QByteArray bytes;
+    ASSERT_TRUE(SettingsFile::read(path, bytes));
+    EXPECT_TRUE(SettingsFile::isSettingsFile(bytes));
+    for (const Reader reader : {Reader::Batch, Reader::Window})
+        EXPECT_EQ(read(bytes, reader).options.processType, QStringLiteral("PDF document"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), written) << "reading never changes the file";
+}
+
 TEST(RunSettings, AFileThatIsNoSettingsFileIsRefusedAndAFileKeptAsItWas) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.spw"));

@@ -10,7 +10,7 @@ TEST(MailSetup, PasswordIsStoredScrambledAndReadBackInClear) {
     t.ctx.services.saveSetting(QStringLiteral("Mail sender"), QStringLiteral("reports@example.org"));
     const QString longest = QString(MailSetup::kMaxPasswordLength, QLatin1Char('~'));
     for (const QString& password : {QStringLiteral("s3cr%t pass"), QStringLiteral(" lead"), longest}) {
-        ASSERT_TRUE(MailSetup::savePassword(t.ctx, password));
+        ASSERT_TRUE(MailSetup::savePassword(t.ctx.services, password));
         const QString stored = t.setting(QStringLiteral("Mail password"));
         EXPECT_NE(stored, password);
         EXPECT_EQ(MailSetup::serverSettings(t.ctx).password, password);
@@ -24,10 +24,10 @@ TEST(MailSetup, PasswordIsStoredScrambledAndReadBackInClear) {
 
 TEST(MailSetup, PasswordTheScramblingCannotCarryIsRefusedAndTheStoredOneKept) {
     TestContext t;
-    ASSERT_TRUE(MailSetup::savePassword(t.ctx, QStringLiteral("old")));
+    ASSERT_TRUE(MailSetup::savePassword(t.ctx.services, QStringLiteral("old")));
     const QString before = t.setting(QStringLiteral("Mail password"));
-    EXPECT_FALSE(MailSetup::savePassword(t.ctx, QStringLiteral("caf\u00e9")));
-    EXPECT_FALSE(MailSetup::savePassword(t.ctx, QString(MailSetup::kMaxPasswordLength + 1, QLatin1Char('a'))));
+    EXPECT_FALSE(MailSetup::savePassword(t.ctx.services, QStringLiteral("caf\u00e9")));
+    EXPECT_FALSE(MailSetup::savePassword(t.ctx.services, QString(MailSetup::kMaxPasswordLength + 1, QLatin1Char('a'))));
     EXPECT_EQ(t.setting(QStringLiteral("Mail password")), before);
 }
 
