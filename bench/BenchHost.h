@@ -17,8 +17,8 @@
 #include "AppContext.h"
 #include "Codec.h"
 #include "IniSettingsStore.h"
-#include "SignOn.h"
 #include "RuntimeDirectory.h"
+#include "SignOn.h"
 #include "SpoolFileRow.h"
 
 namespace bench {
@@ -92,10 +92,11 @@ public:
         address = QStringLiteral("127.%1.%2.%3").arg(100 + r % 100).arg(1 + (r / 100) % 250).arg(1 + r % 250);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QStringList ports = listener ? QStringList{}
-                                           : QStringList{QStringLiteral("--no-listener"), QStringLiteral("--open-job-port"),
-                                                         QString::number(port)};
-        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../hostsim"),
-                      QStringList{QStringLiteral("--address"), address, QStringLiteral("--spool"), spool} + ports + extra);
+                                           : QStringList{QStringLiteral("--no-listener"),
+                                                         QStringLiteral("--open-job-port"), QString::number(port)};
+        process.start(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../hostsim"),
+            QStringList{QStringLiteral("--address"), address, QStringLiteral("--spool"), spool} + ports + extra);
         // Go on once it serves; what hostsim prints later is drained.
         const QByteArray ready = listener ? "listening" : "open";
         QByteArray said;

@@ -9,6 +9,7 @@
 // client's own CPU (the run's time includes hostsim's).
 //
 //   bench_batch [--small N] [--large N] [--runs N]
+#include <sys/resource.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,7 +18,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 #include <memory>
 #include <vector>
 
@@ -45,7 +45,7 @@ double childCpuSeconds() {
 }
 
 struct Timing {
-    double seconds = -1;  // negative: not every report was delivered
+    double seconds = -1;   // negative: not every report was delivered
     double clientCpu = 0;  // CPU seconds of Swdesk itself (hostsim's are not in it)
 };
 
@@ -56,8 +56,9 @@ Timing batchRun(const QString& address, int reports) {
     const QString sets = home.filePath(QStringLiteral("bench.spw"));
     QFile f(sets);
     if (!f.open(QIODevice::WriteOnly)) return {};
-    f.write("[Properties]\r\nID=Spwrter_10.0\r\nUser=*ALL\r\nOutq=BIGQ\r\nLibrary=BENCHLIB\r\nProcess=Text file\r\n"
-            "From=*Start\r\nTo=*End\r\nAdd replace=True\r\n");
+    f.write(
+        "[Properties]\r\nID=Spwrter_10.0\r\nUser=*ALL\r\nOutq=BIGQ\r\nLibrary=BENCHLIB\r\nProcess=Text file\r\n"
+        "From=*Start\r\nTo=*End\r\nAdd replace=True\r\n");
     f.close();
 
     QProcess swdesk;
@@ -147,9 +148,10 @@ int main(int argc, char** argv) {
     auto perReport = [&](double Timing::*field, int n, const Timing& t) { return (t.*field - one.*field) / (n - 1); };
     const double wallSmall = perReport(&Timing::seconds, small, a), wallLarge = perReport(&Timing::seconds, large, b);
     const double cpuSmall = perReport(&Timing::clientCpu, small, a), cpuLarge = perReport(&Timing::clientCpu, large, b);
-    std::printf("a report beyond the fixed %.2f s: %.1f ms at %d, %.1f ms at %d: ratio %.2f (target at most 1.15: %s)\n",
-                one.seconds, wallSmall * 1000, small, wallLarge * 1000, large, wallLarge / wallSmall,
-                wallLarge / wallSmall <= 1.15 ? "met" : "MISSED");
+    std::printf(
+        "a report beyond the fixed %.2f s: %.1f ms at %d, %.1f ms at %d: ratio %.2f (target at most 1.15: %s)\n",
+        one.seconds, wallSmall * 1000, small, wallLarge * 1000, large, wallLarge / wallSmall,
+        wallLarge / wallSmall <= 1.15 ? "met" : "MISSED");
     std::printf("the client's CPU a report: %.2f ms at %d, %.2f ms at %d: ratio %.2f (target at most 1.15: %s)\n",
                 cpuSmall * 1000, small, cpuLarge * 1000, large, cpuLarge / cpuSmall,
                 cpuLarge / cpuSmall <= 1.15 ? "met" : "MISSED");

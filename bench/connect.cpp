@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
     ctx.services.saveSetting(QStringLiteral("URL"), options.address);
     ctx.services.saveSetting(QStringLiteral("Save Path"), dir.path() + QLatin1Char('/'));
     ctx.services.saveSetting(QStringLiteral("User"), options.user);
-    const std::string password = HostWire::field(Codec::fromUnicode(options.password), SignOnScrambling::kPasswordLength);
+    const std::string password =
+        HostWire::field(Codec::fromUnicode(options.password), SignOnScrambling::kPasswordLength);
     ctx.services.saveSetting(QStringLiteral("century"), Codec::toUnicode(SignOnScrambling::scrambleField(password)));
 
     std::printf("connect: ConnectToHost to connected, hostsim on %s, default Wait time (%d), real clock\n",
@@ -93,10 +94,11 @@ int main(int argc, char** argv) {
         ctx.mainWindow().itmDisconnect_Click();
     }
     const double mean = total / kRuns;
-    std::printf("  mean %.1f ms (target under %.1f s: %s); fixed host-job waits %.1f s (ratio %.3f); "
-                "all timed waits %.1f s (ratio %.3f)\n",
-                mean * 1000, kTargetSeconds, mean < kTargetSeconds ? "met" : "MISSED", kHostJobWaits, mean / kHostJobWaits,
-                kAllTimedWaits, mean / kAllTimedWaits);
+    std::printf(
+        "  mean %.1f ms (target under %.1f s: %s); fixed host-job waits %.1f s (ratio %.3f); "
+        "all timed waits %.1f s (ratio %.3f)\n",
+        mean * 1000, kTargetSeconds, mean < kTargetSeconds ? "met" : "MISSED", kHostJobWaits, mean / kHostJobWaits,
+        kAllTimedWaits, mean / kAllTimedWaits);
     host.stop();
     return 0;
 }

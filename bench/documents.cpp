@@ -17,6 +17,7 @@
 // layout), and a bare copy of the lines to a file for scale.
 //
 //   bench_documents [--lines N] [--rounds N]
+#include <sys/resource.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,16 +26,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <sys/resource.h>
 
 #include "BenchHost.h"
 #include "Clock.h"
-#include "RunContext.h"
 #include "HostSocket.h"
 #include "ProcHtml.h"
 #include "ProcTxt.h"
 #include "ProcXml.h"
 #include "ReportFile.h"
+#include "RunContext.h"
 #include "SpoolDownload.h"
 #include "VB2PDF.h"
 
@@ -50,8 +50,8 @@ std::string lineOf(int i) {
     char buf[160];
     std::snprintf(buf, sizeof buf,
                   "%08d  EMPLOYEE %-24s DEPT %04d   GROSS %10.2f   TAX %9.2f-  NET %10.2f  (YTD) \\ %5d", i,
-                  i % 2 ? "MILLER, ANN" : "NOVAK, PETER", i % 97, 1234.56 + i % 1000, 312.5 + i % 300,
-                  922.06 + i % 700, i % 66 + 1);
+                  i % 2 ? "MILLER, ANN" : "NOVAK, PETER", i % 97, 1234.56 + i % 1000, 312.5 + i % 300, 922.06 + i % 700,
+                  i % 66 + 1);
     std::string s(buf);
     s.resize(kWidth, ' ');
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -114,8 +114,9 @@ double runTexttopdf(const QString& text, const QString& out) {
     p.setStandardOutputFile(out);
     QElapsedTimer t;
     t.start();
-    p.start(QStringLiteral("/usr/lib/cups/filter/texttopdf"),
-            {QStringLiteral("1"), QStringLiteral("user"), QStringLiteral("title"), QStringLiteral("1"), QString(), text});
+    p.start(
+        QStringLiteral("/usr/lib/cups/filter/texttopdf"),
+        {QStringLiteral("1"), QStringLiteral("user"), QStringLiteral("title"), QStringLiteral("1"), QString(), text});
     if (!p.waitForFinished(600000) || p.exitCode() != 0) return -1;
     return t.nsecsElapsed() / 1e9;
 }
@@ -286,9 +287,9 @@ int main(int argc, char** argv) {
             const PdfRun r = writePdf(dir + QStringLiteral("round.pdf"), text, lines);
             return r.ok ? r.seconds : -1;
         });
-        const Timed theirs = roundOf(
-            [&] { return runTexttopdf(dir + QStringLiteral("report.txt"), dir + QStringLiteral("cups.pdf")); },
-            childrenCpuSeconds);
+        const Timed theirs =
+            roundOf([&] { return runTexttopdf(dir + QStringLiteral("report.txt"), dir + QStringLiteral("cups.pdf")); },
+                    childrenCpuSeconds);
         pdf.add(ours.seconds);
         cups.add(theirs.seconds);
         pdfRatio.add(ours.seconds > 0 ? theirs.seconds / ours.seconds : -1);

@@ -128,8 +128,9 @@ int main(int argc, char** argv) {
         spool = tmp.path();
         QDir().mkpath(spool + "/QGPL/QPRINT");
         QProcess gen;
-        gen.start("python3", {SW_SOURCE_DIR "/scripts/genreport", "invoice", "--pages", argValue(args, "--pages", "3000"),
-                              "--name", "BIGRPT", "-o", spool + "/QGPL/QPRINT/big.splf"});
+        gen.start("python3",
+                  {SW_SOURCE_DIR "/scripts/genreport", "invoice", "--pages", argValue(args, "--pages", "3000"),
+                   "--name", "BIGRPT", "-o", spool + "/QGPL/QPRINT/big.splf"});
         if (!gen.waitForFinished(120000) || gen.exitCode() != 0)
             return fail("genreport failed: " + QString::fromLocal8Bit(gen.readAllStandardError()));
     }
@@ -144,10 +145,10 @@ int main(int argc, char** argv) {
     const auto field = [](const std::string& s, size_t n) { return HostWire::field(s, n); };
     char number[16];
     std::snprintf(number, sizeof number, "%04d", file->number);
-    const std::string request = field(field("", 10) + "W" + field(file->name, 10) + field(file->job, 10) +
-                                          field(file->user, 10) + field(file->jobNumber, 6) + number +
-                                          "0000000001" + "9999999999",
-                                      124);
+    const std::string request =
+        field(field("", 10) + "W" + field(file->name, 10) + field(file->job, 10) + field(file->user, 10) +
+                  field(file->jobNumber, 6) + number + "0000000001" + "9999999999",
+              124);
 
     HostSimOptions o;
     o.address = "127.0.0.1";

@@ -16,10 +16,10 @@
 
 #include "AppContext.h"
 #include "BenchHost.h"
+#include "ConnectionWindows.h"
 #include "HostLink.h"
 #include "HostSimThread.h"
 #include "ListRecords.h"
-#include "ConnectionWindows.h"
 #include "OpenSelection.h"
 #include "SplfGrid.h"
 #include "frmMain.h"

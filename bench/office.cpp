@@ -9,8 +9,8 @@
 //
 //   bench_office [--pages N] [--lines-per-page N]
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -155,15 +155,17 @@ int main(int argc, char** argv) {
     }
     auto line = [&](const char* what, const Run& run, const QString& file) {
         const double download = run.total - run.office;
-        std::printf("%-15s %8lld rows   %7.3f s office step  %9.0f rows/s  (download %.3f s; office step %.2f of it)  %6lld KiB\n",
-                    what, records, run.office, records / run.office, download, run.office / download,
-                    QFileInfo(file).size() / 1024);
+        std::printf(
+            "%-15s %8lld rows   %7.3f s office step  %9.0f rows/s  (download %.3f s; office step %.2f of it)  %6lld "
+            "KiB\n",
+            what, records, run.office, records / run.office, download, run.office / download,
+            QFileInfo(file).size() / 1024);
     };
     std::printf("report:          %d pages of %d lines\n", pages, perPage);
     std::printf("text download:   %8lld records %7.3f s  %9.0f records/s\n", records, text.total, records / text.total);
     line(".xlsx", excel, xlsx);
-    std::printf(".xlsx office step: %.1f MiB resident at its peak, %.1f MiB more than when it began\n", excel.memoryPeak,
-                excel.memoryPeak - excel.memoryBefore);
+    std::printf(".xlsx office step: %.1f MiB resident at its peak, %.1f MiB more than when it began\n",
+                excel.memoryPeak, excel.memoryPeak - excel.memoryBefore);
     std::printf(".odt office step: %.1f MiB resident at its peak, %.1f MiB more than when it began\n", word.memoryPeak,
                 word.memoryPeak - word.memoryBefore);
     line(".odt", word, odt);

@@ -117,10 +117,7 @@ Run pdfDocument(AppContext& ctx, PlainSplfScreen& screen, const SpoolFileRow& ro
     screen.setText(ScreenText::ProcessType, ProcessTypeOf(Destination::PdfDocument).text);
     screen.setText(ScreenText::PdfPaperSize, QStringLiteral("Best fit"));
     return download(
-        screen,
-        [&](const DownloadOptions& o, DownloadProgress& p) {
-            return ProcPDF(ctx, o, p, file, row);
-        },
+        screen, [&](const DownloadOptions& o, DownloadProgress& p) { return ProcPDF(ctx, o, p, file, row); },
         Memory::NotSampled);
 }
 
@@ -158,10 +155,10 @@ int main(int argc, char** argv) {
     // A first run takes the writer's buffer once; the two measured runs
     // show whether the memory held grows with the report.
     textFile(ctx, screen, rowOf(QStringLiteral("SMALL")), out.path() + QStringLiteral("/warm-up.txt"));
-    const Run smallText = textFile(ctx, screen, rowOf(QStringLiteral("SMALL")), out.path() + QStringLiteral("/small.txt"),
-                                   Memory::Sampled);
-    const Run largeText = textFile(ctx, screen, rowOf(QStringLiteral("LARGE")), out.path() + QStringLiteral("/large.txt"),
-                                   Memory::Sampled);
+    const Run smallText = textFile(ctx, screen, rowOf(QStringLiteral("SMALL")),
+                                   out.path() + QStringLiteral("/small.txt"), Memory::Sampled);
+    const Run largeText = textFile(ctx, screen, rowOf(QStringLiteral("LARGE")),
+                                   out.path() + QStringLiteral("/large.txt"), Memory::Sampled);
     const int rounds = std::max(1, argValue(args, QStringLiteral("--rounds"), 5));
     std::vector<Run> bares, texts, pdfs;
     std::vector<double> textRatios, pdfRatios;

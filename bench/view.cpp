@@ -127,10 +127,11 @@ int main(int argc, char** argv) {
     const double fullLoaded = (timer->loadedNs - lastReplyNs) / 1e9;
     qint64 fullBytes = 0;
     const double fullRead = readSeconds(ctx.download.gFullViewFile, &fullBytes);
-    std::printf("full view:  %6.1f MB  %9lld characters shown  %7.3f s from last reply to window  "
-                "(%.0f x reading the file: %.4f s)%s, every line in after %.3f s\n",
-                fullBytes / 1e6, static_cast<long long>(timer->characters), fullShow, fullShow / fullRead, fullRead,
-                fullShow < 1.0 ? "" : "  OVER 1 s", fullLoaded);
+    std::printf(
+        "full view:  %6.1f MB  %9lld characters shown  %7.3f s from last reply to window  "
+        "(%.0f x reading the file: %.4f s)%s, every line in after %.3f s\n",
+        fullBytes / 1e6, static_cast<long long>(timer->characters), fullShow, fullShow / fullRead, fullRead,
+        fullShow < 1.0 ? "" : "  OVER 1 s", fullLoaded);
     status |= fullShow >= 1.0;
 
     // The preview: the text in memory into the window.
@@ -147,10 +148,11 @@ int main(int argc, char** argv) {
     ProcTxt(ctx, options(), progress, previewFile, QStringLiteral("Text"), rowOf(QStringLiteral("PREVIEW")));
     qint64 previewBytes = 0;
     const double previewRead = readSeconds(previewFile, &previewBytes);
-    std::printf("preview:    %6.1f MB  %9lld characters shown  %7.3f s from last reply to window  "
-                "(%.0f x reading the file: %.4f s)%s\n",
-                previewBytes / 1e6, static_cast<long long>(timer->characters), previewShow, previewShow / previewRead,
-                previewRead, previewShow < 1.0 ? "" : "  OVER 1 s");
+    std::printf(
+        "preview:    %6.1f MB  %9lld characters shown  %7.3f s from last reply to window  "
+        "(%.0f x reading the file: %.4f s)%s\n",
+        previewBytes / 1e6, static_cast<long long>(timer->characters), previewShow, previewShow / previewRead,
+        previewRead, previewShow < 1.0 ? "" : "  OVER 1 s");
     status |= previewShow >= 1.0;
 
     // Printing into a PDF file, as a batch run prints: no dialog.

@@ -16,14 +16,14 @@ bool FrameLog::setFile(const QString& path) {
 void FrameLog::add(FrameLogEntry entry) {
     QMutexLocker lock(&mutex_);
     if (file_) {
-        const QByteArray head = QStringLiteral("%1 %2 #%3 %4%5\n")
-                                    .arg(entry.channel == FrameLogEntry::Listener ? QStringLiteral("listener")
-                                                                                   : QStringLiteral("job"))
-                                    .arg(entry.port)
-                                    .arg(entry.connection)
-                                    .arg(entry.bytes.size())
-                                    .arg(entry.partial ? QStringLiteral(" partial") : QString())
-                                    .toLatin1();
+        const QByteArray head =
+            QStringLiteral("%1 %2 #%3 %4%5\n")
+                .arg(entry.channel == FrameLogEntry::Listener ? QStringLiteral("listener") : QStringLiteral("job"))
+                .arg(entry.port)
+                .arg(entry.connection)
+                .arg(entry.bytes.size())
+                .arg(entry.partial ? QStringLiteral(" partial") : QString())
+                .toLatin1();
         file_->write(head);
         file_->write(entry.bytes.data(), static_cast<qint64>(entry.bytes.size()));
         file_->write("\n", 1);

@@ -2,7 +2,8 @@
 
 void FtpCommandLine::addOptions(QCommandLineParser& parser) {
     options_ = {
-        QCommandLineOption(QStringLiteral("ftp"), QStringLiteral("Also serve FTP on port 21 of --address (see FTP below).")),
+        QCommandLineOption(QStringLiteral("ftp"),
+                           QStringLiteral("Also serve FTP on port 21 of --address (see FTP below).")),
         QCommandLineOption(QStringLiteral("ftp-port"), QStringLiteral("FTP port instead of 21."), QStringLiteral("n"),
                            QStringLiteral("21")),
         QCommandLineOption(QStringLiteral("ftp-fresh-host"),

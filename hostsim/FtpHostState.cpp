@@ -57,12 +57,14 @@ FtpHostState::Result FtpHostState::runCommand(const QString& command) {
         return it == params.end() ? QString() : it->second;
     };
     auto missing = [&](const char* key) {
-        return failed(QStringLiteral("CPD0071 Keyword %1 required for command %2.").arg(QString::fromLatin1(key), name));
+        return failed(
+            QStringLiteral("CPD0071 Keyword %1 required for command %2.").arg(QString::fromLatin1(key), name));
     };
 
     const auto [cmdLib, cmdName] = name.contains(QLatin1Char('/')) ? qualified(name) : std::pair{QString(), name};
     if (cmdLib.isEmpty()) {
-        if (cmdName == QLatin1String("DLTF")) return param("FILE").isEmpty() ? missing("FILE") : deleteFile(param("FILE"));
+        if (cmdName == QLatin1String("DLTF"))
+            return param("FILE").isEmpty() ? missing("FILE") : deleteFile(param("FILE"));
         if (cmdName == QLatin1String("CRTSAVF"))
             return param("FILE").isEmpty() ? missing("FILE") : createSaveFile(param("FILE"));
         if (cmdName == QLatin1String("RSTLIB")) {
@@ -103,8 +105,7 @@ FtpHostState::Result FtpHostState::restoreLibrary(const QString& library, const 
     const auto [lib, file] = qualified(saveFile);
     if (!libraries.count(lib)) return libraryNotFound(lib);
     const auto it = saveFiles.find(lib + QLatin1Char('/') + file);
-    if (it == saveFiles.end())
-        return failed(QStringLiteral("CPF9812 File %1 in library %2 not found.").arg(file, lib));
+    if (it == saveFiles.end()) return failed(QStringLiteral("CPF9812 File %1 in library %2 not found.").arg(file, lib));
     if (it->second.empty() || restoreFails)
         return failed(QStringLiteral("CPF3743 File cannot be restored, displayed, or listed."));
     libraries.insert(library);
@@ -130,8 +131,8 @@ FtpHostState::Result FtpHostState::createMessageQueue(const QString& queue) {
 
 FtpHostState::Result FtpHostState::serverCommand(const QString& library, const QString& name) {
     const QString serverLib = QString::fromLatin1(kServerLibrary);
-    const bool known = name == QLatin1String("STRSPWRT") || name == QLatin1String("ENDSPWRT") ||
-                       name == QLatin1String("CHKSPWRT");
+    const bool known =
+        name == QLatin1String("STRSPWRT") || name == QLatin1String("ENDSPWRT") || name == QLatin1String("CHKSPWRT");
     // The server's commands are found only in its own library, once restored.
     if (!known || library != serverLib || !libraries.count(serverLib))
         return failed(QStringLiteral("CPD0030 Command %1 in library %2 not found.").arg(name, library));

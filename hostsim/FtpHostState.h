@@ -19,7 +19,7 @@ public:
     std::set<QString> libraries{QStringLiteral("QSYS"), QStringLiteral("QGPL"), QStringLiteral("QUSRSYS")};
     std::map<QString, std::string> saveFiles;  // "QGPL/SPWSV" -> contents
     std::set<QString> userProfiles{QStringLiteral("QSECOFR")};
-    std::set<QString> messageQueues;            // "QUSRSYS/SPWRTER"
+    std::set<QString> messageQueues;             // "QUSRSYS/SPWRTER"
     std::map<QString, std::string> storedFiles;  // other paths sent with STOR, as named
     bool serverActive = false;
     // Each restored library with the bytes of the save file it came from.

@@ -41,7 +41,8 @@ std::unique_ptr<FtpServer> FtpServer::forSpoolServer(HostSim& sim, quint16 port,
                                   ? QHostAddress(QHostAddress::LocalHost)
                                   : QHostAddress(o.address);
     if (!ftp->listen(addr, port)) {
-        if (error) *error = QStringLiteral("cannot serve FTP on %1:%2: %3").arg(o.address).arg(port).arg(ftp->errorString());
+        if (error)
+            *error = QStringLiteral("cannot serve FTP on %1:%2: %3").arg(o.address).arg(port).arg(ftp->errorString());
         return nullptr;
     }
     ftp->addUser(o.user, o.password);

@@ -11,7 +11,8 @@ FtpServerSession::FtpServerSession(FtpServer& server, QTcpSocket* control)
     control_->setParent(this);
     connect(control_, &QTcpSocket::readyRead, this, &FtpServerSession::onReadyRead);
     connect(control_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
-    replyLines(220, {QStringLiteral("QTCP at hostsim."), QStringLiteral("Connection will close if idle more than 5 minutes.")});
+    replyLines(220, {QStringLiteral("QTCP at hostsim."),
+                     QStringLiteral("Connection will close if idle more than 5 minutes.")});
 }
 
 FtpServerSession::~FtpServerSession() = default;
@@ -198,10 +199,9 @@ void FtpServerSession::commandStor(const QString& path) {
         if (passive_->hasPendingConnections()) {
             startReceiving(passive_->nextPendingConnection());
         } else {
-            connect(passive_, &QTcpServer::newConnection, this,
-                    [this] {
-                        if (!data_ && passive_) startReceiving(passive_->nextPendingConnection());
-                    });
+            connect(passive_, &QTcpServer::newConnection, this, [this] {
+                if (!data_ && passive_) startReceiving(passive_->nextPendingConnection());
+            });
         }
         return;
     }
@@ -235,7 +235,8 @@ void FtpServerSession::finishReceiving() {
     const FtpHostState::Result stored = server_.host().store(storPath_, received_, binary_);
     received_.clear();
     closeData();
-    reply(stored.ok ? QStringLiteral("226 File transfer completed successfully.") : QStringLiteral("550 ") + stored.message);
+    reply(stored.ok ? QStringLiteral("226 File transfer completed successfully.")
+                    : QStringLiteral("550 ") + stored.message);
     serveBuffered();
 }
 

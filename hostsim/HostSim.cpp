@@ -134,7 +134,8 @@ bool HostSim::listenOn(JobPort& jp) {
     }
     jp.server = server;
     const quint16 port = jp.port;
-    connect(server, &QTcpServer::newConnection, this, [this, server, port] { accept(server, FrameLogEntry::Job, port); });
+    connect(server, &QTcpServer::newConnection, this,
+            [this, server, port] { accept(server, FrameLogEntry::Job, port); });
     return true;
 }
 
@@ -250,9 +251,9 @@ void HostSim::onListenerFrame(Connection& c, const std::string& frame) {
     const std::string userField = frame.substr(15, 10);
     const std::string passField = frame.substr(25, 128);
     const std::string user = options_.user.toUpper().toStdString();
-    const bool valid = options_.acceptAnyUser ||
-                       (userField == SignOnScramble::scrambledField(user, 10) &&
-                        passField == SignOnScramble::scrambledField(options_.password.toStdString(), 128));
+    const bool valid =
+        options_.acceptAnyUser || (userField == SignOnScramble::scrambledField(user, 10) &&
+                                   passField == SignOnScramble::scrambledField(options_.password.toStdString(), 128));
     if (f.refuseSignOn || !valid) {
         sendReply(c, HostReply::field("(INVALID)", kListenerFrame));
         return;

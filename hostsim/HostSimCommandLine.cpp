@@ -19,7 +19,12 @@ bool readInt(const QCommandLineParser& p, const QCommandLineOption& o, int& out,
     bool ok = false;
     const int v = p.value(o).toInt(&ok);
     if (!ok || v < min || v > max) {
-        if (error) *error = QStringLiteral("--%1: not a number from %2 to %3: %4").arg(o.names().first()).arg(min).arg(max).arg(p.value(o));
+        if (error)
+            *error = QStringLiteral("--%1: not a number from %2 to %3: %4")
+                         .arg(o.names().first())
+                         .arg(min)
+                         .arg(max)
+                         .arg(p.value(o));
         return false;
     }
     out = v;
@@ -28,8 +33,7 @@ bool readInt(const QCommandLineParser& p, const QCommandLineOption& o, int& out,
 }  // namespace
 
 void HostSimCommandLine::addOptions(QCommandLineParser& parser) {
-    const auto add = [&](const QString& name, const QString& help, const QString& value = {},
-                         const QString& def = {}) {
+    const auto add = [&](const QString& name, const QString& help, const QString& value = {}, const QString& def = {}) {
         QCommandLineOption o(name, help, value, def);
         parser.addOption(o);
         options_.push_back(o);
@@ -59,7 +63,8 @@ void HostSimCommandLine::addOptions(QCommandLineParser& parser) {
     // Fault knobs.
     add(QStringLiteral("refuse-signon"), QStringLiteral("Fault: answer every sign-on \"(INVALID)\"."));
     add(QStringLiteral("silent-signon"), QStringLiteral("Fault: never answer a sign-on."));
-    add(QStringLiteral("bad-job-port"), QStringLiteral("Fault: name this number as the job port."), QStringLiteral("n"));
+    add(QStringLiteral("bad-job-port"), QStringLiteral("Fault: name this number as the job port."),
+        QStringLiteral("n"));
     add(QStringLiteral("version-letter"), QStringLiteral("Fault: this version letter instead of E."),
         QStringLiteral("c"));
     add(QStringLiteral("late-job-port"), QStringLiteral("Fault: job ports start listening ms after the sign-on reply."),

@@ -15,7 +15,8 @@ bool HostSimThread::start(QString* error) {
     sim_->moveToThread(&thread_);
     bool ok = false;
     QString err;
-    QMetaObject::invokeMethod(sim_, [&] { ok = sim_->start(&err); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        sim_, [&] { ok = sim_->start(&err); }, Qt::BlockingQueuedConnection);
     if (!ok) {
         stop();
         if (error) *error = err;
@@ -27,7 +28,8 @@ void HostSimThread::stop() {
     if (sim_) {
         HostSim* sim = sim_;
         sim_ = nullptr;
-        QMetaObject::invokeMethod(sim, [sim] { delete sim; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            sim, [sim] { delete sim; }, Qt::BlockingQueuedConnection);
     }
     if (thread_.isRunning()) {
         thread_.quit();
@@ -38,12 +40,15 @@ void HostSimThread::stop() {
 quint16 HostSimThread::openJobPort(quint16 port, const QString& user) {
     quint16 result = 0;
     if (sim_)
-        QMetaObject::invokeMethod(sim_, [&] { result = sim_->openJobPort(port, user); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            sim_, [&] { result = sim_->openJobPort(port, user); }, Qt::BlockingQueuedConnection);
     return result;
 }
 
 void HostSimThread::setFaults(const HostSimFaults& faults) {
-    if (sim_) QMetaObject::invokeMethod(sim_, [&] { sim_->faults() = faults; }, Qt::BlockingQueuedConnection);
+    if (sim_)
+        QMetaObject::invokeMethod(
+            sim_, [&] { sim_->faults() = faults; }, Qt::BlockingQueuedConnection);
 }
 
 FrameLog& HostSimThread::frameLog() { return sim_->frameLog(); }

@@ -75,8 +75,10 @@ std::string convertRightMinus(std::string t) {
         size_t e = i;
         while (e < t.size() && numberChar(t[e])) ++e;
         size_t signLen = 0;
-        if (e < t.size() && t[e] == '-') signLen = 1;
-        else if (t.compare(e, 2, "CR") == 0) signLen = 2;
+        if (e < t.size() && t[e] == '-')
+            signLen = 1;
+        else if (t.compare(e, 2, "CR") == 0)
+            signLen = 2;
         const size_t after = e + signLen;
         if (signLen == 0 || (after < t.size() && std::isalnum(static_cast<unsigned char>(t[after])))) {
             i = e;
@@ -104,14 +106,14 @@ std::string columns(const std::string& frame, size_t from, size_t to) {
 
 long numberOr(const std::string& s, long fallback) {
     const std::string t = trimmed(s);
-    if (t.empty() || !std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    if (t.empty() ||
+        !std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
         return fallback;
     return std::stol(t.substr(0, 12));
 }
 }  // namespace
 
-JobSession::JobSession(const SpoolStore& store, std::string currentUser, int previewPages,
-                       const HostSimFaults& faults)
+JobSession::JobSession(const SpoolStore& store, std::string currentUser, int previewPages, const HostSimFaults& faults)
     : store_(store), user_(upper(trimmed(currentUser))), previewPages_(previewPages), faults_(faults) {}
 
 std::optional<std::string> JobSession::answer(const std::string& frame) {
@@ -162,8 +164,10 @@ std::vector<OutputQueueInfo> JobSession::queuesFor(const std::string& queueField
     std::vector<OutputQueueInfo> out;
     for (const std::string& lib : store_.resolveLibraries(libraryField))
         for (const OutputQueueInfo& q : store_.outputQueues(lib)) {
-            if (queue == "*ALL") out.push_back(q);
-            else if (q.name == queue) return {q};
+            if (queue == "*ALL")
+                out.push_back(q);
+            else if (q.name == queue)
+                return {q};
         }
     return out;
 }

@@ -54,7 +54,8 @@ std::string digitsOnly(const std::string& s) {
 }
 
 bool isNumber(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 void refuse(SpooledFileInfo& info, const std::string& why) {
@@ -66,7 +67,8 @@ void refuse(SpooledFileInfo& info, const std::string& why) {
 int fieldNumber(SpooledFileInfo& info, const char* key, const std::string& digitsText, size_t digits) {
     const size_t first = std::min(digitsText.find_first_not_of('0'), digitsText.size());
     if (digitsText.size() - first > digits) {
-        refuse(info, std::string(key) + " " + digitsText + " does not fit its " + std::to_string(digits) + "-digit field");
+        refuse(info,
+               std::string(key) + " " + digitsText + " does not fit its " + std::to_string(digits) + "-digit field");
         return 0;
     }
     return std::stoi(digitsText.substr(first).empty() ? "0" : digitsText.substr(first));
@@ -226,7 +228,8 @@ std::optional<SpooledFileInfo> SpoolStore::findSpooledFile(const std::string& na
 }
 
 int SpoolStore::widthFor(size_t longestLine) {
-    for (int w : {80, 132, 198}) if (longestLine <= static_cast<size_t>(w)) return w;
+    for (int w : {80, 132, 198})
+        if (longestLine <= static_cast<size_t>(w)) return w;
     return 990;
 }
 
@@ -309,24 +312,33 @@ SpooledFileInfo SpoolStore::readInfo(const QString& path, std::vector<SpoolRecor
         const std::string key = upper(trimmed(line.substr(0, eq)));
         const std::string raw = line.substr(eq + 1);
         const std::string value = trimmed(raw);
-        if (key == "NAME") info.name = upper(value).substr(0, 10);
-        else if (key == "JOB") info.job = upper(value).substr(0, 10);
-        else if (key == "USER") info.user = upper(value).substr(0, 10);
+        if (key == "NAME")
+            info.name = upper(value).substr(0, 10);
+        else if (key == "JOB")
+            info.job = upper(value).substr(0, 10);
+        else if (key == "USER")
+            info.user = upper(value).substr(0, 10);
         else if (key == "JOBNUMBER") {
             info.jobNumber = value.substr(0, 6);
             if (value.size() > 6) refuse(info, "jobnumber " + value + " does not fit its 6 columns");
-        }
-        else if (key == "NUMBER") info.number = isNumber(value) ? fieldNumber(info, "number", value, 4) : 1;
-        else if (key == "PAGES") { info.pages = isNumber(value) ? fieldNumber(info, "pages", value, 6) : 0; pagesGiven = true; }
-        else if (key == "FORMTYPE") info.formType = value.substr(0, 10);
-        else if (key == "DATE") info.date = digitsOnly(value).substr(0, 8);
-        else if (key == "TIME") info.time = digitsOnly(value).substr(0, 6);
-        else if (key == "USERDATA") info.userData = raw.substr(0, 10);
+        } else if (key == "NUMBER")
+            info.number = isNumber(value) ? fieldNumber(info, "number", value, 4) : 1;
+        else if (key == "PAGES") {
+            info.pages = isNumber(value) ? fieldNumber(info, "pages", value, 6) : 0;
+            pagesGiven = true;
+        } else if (key == "FORMTYPE")
+            info.formType = value.substr(0, 10);
+        else if (key == "DATE")
+            info.date = digitsOnly(value).substr(0, 8);
+        else if (key == "TIME")
+            info.time = digitsOnly(value).substr(0, 6);
+        else if (key == "USERDATA")
+            info.userData = raw.substr(0, 10);
         else if (key == "WIDTH") {
             width = isNumber(value) ? fieldNumber(info, "width", value, 3) : 0;
             if (width > 990) refuse(info, "width " + value + " is more than the widest record, 990");
-        }
-        else if (key == "REFUSE") info.refuse = upper(value) == "YES" || value == "1" || upper(value) == "TRUE";
+        } else if (key == "REFUSE")
+            info.refuse = upper(value) == "YES" || value == "1" || upper(value) == "TRUE";
     }
     info.width = widthFor(width > 0 ? static_cast<size_t>(width) : longest);
     if (!pagesGiven) {

@@ -34,8 +34,8 @@ struct SpooledFileInfo {
     std::string date = "20040315";  // CCYYMMDD
     std::string time = "142207";    // hhmmss
     std::string userData;
-    int width = 80;                 // 80, 132, 198 or 990
-    bool refuse = false;            // downloads answered "(INVALID)"
+    int width = 80;       // 80, 132, 198 or 990
+    bool refuse = false;  // downloads answered "(INVALID)"
     // Why the file cannot be served (a value too large for its field on the
     // wire); empty when it can. Such a file is left out of every list.
     std::string problem;

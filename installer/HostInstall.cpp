@@ -33,9 +33,7 @@ int notFound(HostprepContext& ctx) {
     return -1;
 }
 
-QString joined(const QString& dir, const QString& name) {
-    return QDir::toNativeSeparators(QDir(dir).filePath(name));
-}
+QString joined(const QString& dir, const QString& name) { return QDir::toNativeSeparators(QDir(dir).filePath(name)); }
 }  // namespace
 
 int WriteFtpScript(HostprepContext& ctx, const QString& host, std::string& script) {
@@ -51,11 +49,11 @@ int WriteFtpScript(HostprepContext& ctx, const QString& host, std::string& scrip
         if (ctx.msgBox(QStringLiteral("Please specify where ") + name + QStringLiteral(" may be found."),
                        MsgButtons::OKCancel, MsgIcon::None, kSpoolwright) == vbCancel)
             return -1;
-        const QString chosen = ctx.presenter
-                                   ->openFileName(&ctx.mainWindow(), QStringLiteral("Please locate file ") + name,
-                                                  QDir::homePath(),
-                                                  QStringLiteral("iSeries Spoolwright install file|") + name)
-                                   .trimmed();
+        const QString chosen =
+            ctx.presenter
+                ->openFileName(&ctx.mainWindow(), QStringLiteral("Please locate file ") + name, QDir::homePath(),
+                               QStringLiteral("iSeries Spoolwright install file|") + name)
+                .trimmed();
         if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) return notFound(ctx);
         // Only the folder counts: the script always sends spwsvv4.sav from it.
         // The file's own name, not a folder above it named alike.
@@ -107,7 +105,8 @@ InstallResult RunHostInstall(HostprepContext& ctx, const QString& host) {
         PointerGuard normal(MousePointer::Normal);
         if (ctx.msgBox(QStringLiteral("The FTP (File Transfer Protocol) job will now run the FTP script. "
                                       "THIS STEP MAY TAKE A MINUTE OR SO.  "),
-                       MsgButtons::OKCancel, MsgIcon::None, QStringLiteral("iSeries Installation Program")) == vbCancel) {
+                       MsgButtons::OKCancel, MsgIcon::None,
+                       QStringLiteral("iSeries Installation Program")) == vbCancel) {
             wipe(script);
             ctx.endProgram(kExitOk, QStringLiteral("Install cancelled"));
         }

@@ -51,25 +51,26 @@ const StepInfo& stepOf(const QString& scriptLine) {
 
 QString stepName(Step step) {
     switch (step) {
-    case Step::Connect: return QStringLiteral("connecting to the FTP server");
-    case Step::SignOn: return QStringLiteral("signing on");
-    case Step::Transfer: return QStringLiteral("sending the save file %1").arg(QLatin1String(kSaveFileName));
-    case Step::Restore: return QStringLiteral("restoring library SPWLB");
-    case Step::Profile: return QStringLiteral("creating user profile SPWRTER");
-    case Step::MessageQueue: return QStringLiteral("creating message queue QUSRSYS/SPWRTER");
-    case Step::ServerStart: return QStringLiteral("starting the server program (SPWLB/STRSPWRT)");
-    case Step::Ignored: break;
+        case Step::Connect: return QStringLiteral("connecting to the FTP server");
+        case Step::SignOn: return QStringLiteral("signing on");
+        case Step::Transfer: return QStringLiteral("sending the save file %1").arg(QLatin1String(kSaveFileName));
+        case Step::Restore: return QStringLiteral("restoring library SPWLB");
+        case Step::Profile: return QStringLiteral("creating user profile SPWRTER");
+        case Step::MessageQueue: return QStringLiteral("creating message queue QUSRSYS/SPWRTER");
+        case Step::ServerStart: return QStringLiteral("starting the server program (SPWLB/STRSPWRT)");
+        case Step::Ignored: break;
     }
     return {};
 }
 
-const Step kRequired[] = {Step::Connect, Step::SignOn, Step::Transfer, Step::Restore,
+const Step kRequired[] = {Step::Connect, Step::SignOn,       Step::Transfer,   Step::Restore,
                           Step::Profile, Step::MessageQueue, Step::ServerStart};
 }  // namespace
 
 bool goesOnAfterRefusal(const FtpCommandOutcome& refused) {
     const StepInfo& info = stepOf(refused.scriptLine);
-    return info.step == Step::Ignored || (info.alreadyThere && refused.reply.contains(QLatin1String(info.alreadyThere)));
+    return info.step == Step::Ignored ||
+           (info.alreadyThere && refused.reply.contains(QLatin1String(info.alreadyThere)));
 }
 
 QString openArguments(const QString& host) {
@@ -80,8 +81,8 @@ QString openArguments(const QString& host) {
 }
 
 QStringList lines(const QString& host, const QString& userId, const QString& password, const QString& saveFilePath) {
-    const QString path = saveFilePath.contains(QLatin1Char(' ')) ? QLatin1Char('"') + saveFilePath + QLatin1Char('"')
-                                                                 : saveFilePath;
+    const QString path =
+        saveFilePath.contains(QLatin1Char(' ')) ? QLatin1Char('"') + saveFilePath + QLatin1Char('"') : saveFilePath;
     return {
         QStringLiteral("open ") + openArguments(host),
         userId.trimmed().toUpper(),
@@ -108,8 +109,9 @@ std::string build(const QString& host, const QString& userId, const QString& pas
 
 QString hostRefusal(const QString& host) {
     if (host.isEmpty() || hasControl(host) || host.contains(QLatin1Char(' ')) || host.contains(QLatin1Char('\t')))
-        return QStringLiteral("The iSeries address '%1' is not valid: an IP address or host name is one word, without "
-                              "blanks or control characters.")
+        return QStringLiteral(
+                   "The iSeries address '%1' is not valid: an IP address or host name is one word, without "
+                   "blanks or control characters.")
             .arg(oneLine(host));
     return {};
 }
@@ -118,16 +120,18 @@ QString userIdRefusal(const QString& userId) {
     // A host profile name: 1 to 10 characters, not starting with a digit.
     static const QRegularExpression profile(QStringLiteral("^[A-Z$#@_][A-Z0-9$#@_]{0,9}$"));
     if (!profile.match(userId).hasMatch())
-        return QStringLiteral("The user ID '%1' is not a valid iSeries user profile name.  Please use 1 to 10 of the "
-                              "characters A-Z, 0-9, $, #, @ and _, not starting with a digit.")
+        return QStringLiteral(
+                   "The user ID '%1' is not a valid iSeries user profile name.  Please use 1 to 10 of the "
+                   "characters A-Z, 0-9, $, #, @ and _, not starting with a digit.")
             .arg(oneLine(userId));
     return {};
 }
 
 QString passwordRefusal(const QString& password) {
     if (hasControl(password))
-        return QStringLiteral("The password contains a control character or a line end and cannot be sent to the "
-                              "iSeries FTP server.");
+        return QStringLiteral(
+            "The password contains a control character or a line end and cannot be sent to the "
+            "iSeries FTP server.");
     return {};
 }
 
@@ -184,8 +188,8 @@ Outcome judge(const FtpRunResult& run, const QString& password) {
     for (const Step step : kRequired) {
         if (done[static_cast<int>(step)]) continue;
         // The run stopped before this step.
-        return failAt(step, run.description.isEmpty() ? QStringLiteral("The script ended before this step.")
-                                                      : run.description);
+        return failAt(
+            step, run.description.isEmpty() ? QStringLiteral("The script ended before this step.") : run.description);
     }
     out.succeeded = true;
     for (const Step s : kRequired) out.doneSteps << stepName(s);
@@ -194,10 +198,11 @@ Outcome judge(const FtpRunResult& run, const QString& password) {
 
 QString completionMessage(const Outcome& outcome, const QString& host) {
     if (outcome.succeeded)
-        return QStringLiteral("iSeries install is complete on %1: library 'SPWLB' was restored, user profile 'SPWRTER' "
-                              "and message queue 'SPWRTER' are there, and the Spoolwright server program was started.  "
-                              "(Other commands are 'SPWLB/ENDSPWRT' to end the Spoolwright server program and "
-                              "'SPWLB/CHKSPWRT' to see if the server program is active.)")
+        return QStringLiteral(
+                   "iSeries install is complete on %1: library 'SPWLB' was restored, user profile 'SPWRTER' "
+                   "and message queue 'SPWRTER' are there, and the Spoolwright server program was started.  "
+                   "(Other commands are 'SPWLB/ENDSPWRT' to end the Spoolwright server program and "
+                   "'SPWLB/CHKSPWRT' to see if the server program is active.)")
             .arg(host);
     QString text = QStringLiteral("The iSeries install on %1 did not succeed: %2 failed.  The reply was: %3")
                        .arg(host, outcome.failedStep, outcome.reply);
@@ -206,11 +211,13 @@ QString completionMessage(const Outcome& outcome, const QString& host) {
                 : QStringLiteral("  Done before it: %1.").arg(outcome.doneSteps.join(QStringLiteral(", ")));
     text += QStringLiteral("  Nothing after it was run on the iSeries.");
     if (outcome.status == FtpRunStatus::ConnectionFailed)
-        text += QStringLiteral("  Please make sure that the FTP server is active on the iSeries (command "
-                               "STRTCPSVR SERVER(*FTP)) and try again.");
+        text += QStringLiteral(
+            "  Please make sure that the FTP server is active on the iSeries (command "
+            "STRTCPSVR SERVER(*FTP)) and try again.");
     else if (outcome.status == FtpRunStatus::LogonRefused)
-        text += QStringLiteral("  Please check the user ID and password (the password is sent in capitals) and try "
-                               "again.");
+        text += QStringLiteral(
+            "  Please check the user ID and password (the password is sent in capitals) and try "
+            "again.");
     return text;
 }
 

@@ -44,8 +44,8 @@ bool goesOnAfterRefusal(const FtpCommandOutcome& refused);
 struct Outcome {
     bool succeeded = false;
     QStringList doneSteps;  // the required steps that worked, in script order
-    QString failedStep;  // "restoring library SPWLB"; empty on success
-    QString reply;       // the host's reply to that step (or why none came), one line, password masked
+    QString failedStep;     // "restoring library SPWLB"; empty on success
+    QString reply;          // the host's reply to that step (or why none came), one line, password masked
     FtpRunStatus status = FtpRunStatus::Ok;
 };
 // Reads each reply: the sign-on, the transfer of the save file, the restore,

@@ -92,11 +92,44 @@ LegacyLayout LegacyLayout::under(const QString& driveRoot, const QString& instal
 
 const QStringList& Migration::settingNames() {
     static const QStringList names = {
-        "Add replace", "century", "Excel macro name", "Excel macro sheet", "From", "FullName", "Html add replace",
-        "Html dir", "Html file", "Library", "Match case", "MinusSign", "Outq", "Process", "RemoveBlanks",
-        "Run Excel Macro", "Run Word macro", "Save dir", "Save Path", "Search string", "SuppressOverprinting",
-        "Text file", "To", "URL", "URL0", "URL1", "URL2", "URL3", "URL4", "URL5", "URL6", "URL7", "User",
-        "Wait time", "Window state", "Word macro document", "Word macro name", "Wrksplf",
+        "Add replace",
+        "century",
+        "Excel macro name",
+        "Excel macro sheet",
+        "From",
+        "FullName",
+        "Html add replace",
+        "Html dir",
+        "Html file",
+        "Library",
+        "Match case",
+        "MinusSign",
+        "Outq",
+        "Process",
+        "RemoveBlanks",
+        "Run Excel Macro",
+        "Run Word macro",
+        "Save dir",
+        "Save Path",
+        "Search string",
+        "SuppressOverprinting",
+        "Text file",
+        "To",
+        "URL",
+        "URL0",
+        "URL1",
+        "URL2",
+        "URL3",
+        "URL4",
+        "URL5",
+        "URL6",
+        "URL7",
+        "User",
+        "Wait time",
+        "Window state",
+        "Word macro document",
+        "Word macro name",
+        "Wrksplf",
     };
     return names;
 }
@@ -107,8 +140,8 @@ const QStringList& Migration::programFiles() {
 }
 
 const QStringList& Migration::documentFiles() {
-    static const QStringList files = {"readme.doc", "readme.txt", "spwsvv32.sav", "spwsvv36.sav", "spwsvv4.sav",
-                                      "swhlp5.hlp"};
+    static const QStringList files = {"readme.doc",   "readme.txt",  "spwsvv32.sav",
+                                      "spwsvv36.sav", "spwsvv4.sav", "swhlp5.hlp"};
     return files;
 }
 
@@ -162,9 +195,9 @@ MigrationReport Migration::run(SettingsStore& store, const LegacyLayout& layout,
     for (const QString& group : layout.menuGroups) {
         if (!realFolder(group)) continue;
         // The group's shortcuts; anything else a user put there stays.
-        const QFileInfoList entries = QDir(group).entryInfoList(
-            {QStringLiteral("*.lnk"), QStringLiteral("*.pif"), QStringLiteral("*.url")},
-            QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+        const QFileInfoList entries =
+            QDir(group).entryInfoList({QStringLiteral("*.lnk"), QStringLiteral("*.pif"), QStringLiteral("*.url")},
+                                      QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
         for (const QFileInfo& e : entries) removeFile(e.filePath(), report);
         removeFolder(group, report);
     }
@@ -182,11 +215,14 @@ QString takeOverMessage(const MigrationReport& report, const QString& settingsFi
                          settingsFile.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(settingsFile));
     if (report.hostsListTaken)
         done << QStringLiteral("its hosts list to the one of this program") +
-                    (report.hostsListBackup.isEmpty() ? QString()
-                                                      : QStringLiteral(" (the earlier one kept as %1)").arg(report.hostsListBackup));
-    if (!report.removed.isEmpty()) done << QStringLiteral("%1 of its files and folders removed").arg(report.removed.size());
-    return QStringLiteral("Taken over from the older version \"%1\": %2.  The settings are this installer's; the client "
-                          "iSeries Spoolwright keeps its own and does not read them.")
+                    (report.hostsListBackup.isEmpty()
+                         ? QString()
+                         : QStringLiteral(" (the earlier one kept as %1)").arg(report.hostsListBackup));
+    if (!report.removed.isEmpty())
+        done << QStringLiteral("%1 of its files and folders removed").arg(report.removed.size());
+    return QStringLiteral(
+               "Taken over from the older version \"%1\": %2.  The settings are this installer's; the client "
+               "iSeries Spoolwright keeps its own and does not read them.")
         .arg(QLatin1String(Migration::kOldApp), done.join(QStringLiteral("; ")));
 }
 }  // namespace

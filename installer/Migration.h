@@ -21,12 +21,12 @@ struct LegacyLayout {
 // What the migration did.
 struct MigrationReport {
     QStringList movedKeys;
-    QStringList failedKeys;      // could not be moved; the old value stays
-    QStringList removed;         // files and folders removed, as paths
+    QStringList failedKeys;  // could not be moved; the old value stays
+    QStringList removed;     // files and folders removed, as paths
     bool hostsListTaken = false;
-    QString hostsListBackup;     // the installer's earlier hosts list, kept here
-    QString unreadable;          // why the older settings cannot be read: then nothing was touched
-    QString unwritable;          // why the settings they move to cannot be read: nothing was touched either
+    QString hostsListBackup;  // the installer's earlier hosts list, kept here
+    QString unreadable;       // why the older settings cannot be read: then nothing was touched
+    QString unwritable;       // why the settings they move to cannot be read: nothing was touched either
 };
 
 namespace Migration {

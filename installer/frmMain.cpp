@@ -71,9 +71,10 @@ frmMain::frmMain(HostprepContext& ctx, QWidget* parent) : QDialog(parent), ctx_(
     place(Frame1, 120, 2040, 7335, 3015);
 
     Label1 = new QLabel(
-        QStringLiteral("Please note:  You must specify either your iSeries IP address or host name.  An IP address must "
-                       "be in the form \"nnn.nnn.nnn.nnn\".  Use iSeries command \"WRKTCPCFG *IFC\" to determine the "
-                       "proper iSeries IP address for your connection."),
+        QStringLiteral(
+            "Please note:  You must specify either your iSeries IP address or host name.  An IP address must "
+            "be in the form \"nnn.nnn.nnn.nnn\".  Use iSeries command \"WRKTCPCFG *IFC\" to determine the "
+            "proper iSeries IP address for your connection."),
         Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
@@ -116,7 +117,11 @@ frmMain::frmMain(HostprepContext& ctx, QWidget* parent) : QDialog(parent), ctx_(
     setTabOrder(Command2, Command1);
 
     txtIPAddress->installEventFilter(this);
-    txtIPAddress->setValidator(new AddressCharacters([this] { if (ctx_.beep) ctx_.beep(); }, txtIPAddress));
+    txtIPAddress->setValidator(new AddressCharacters(
+        [this] {
+            if (ctx_.beep) ctx_.beep();
+        },
+        txtIPAddress));
     connect(Command2, &QPushButton::clicked, this, [this] { ctx_.runHandler([this] { Command2_Click(); }); });
     connect(Command1, &QPushButton::clicked, this, [this] {
         if (!installing_) ctx_.runHandler([this] { Command1_Click(); });
@@ -167,11 +172,12 @@ void frmMain::Form_Load() {
 
     MigrateOldVersion(ctx_);
 
-    if (ctx_.msgBox(QStringLiteral("Please note:  Before you can use the utility you must run the iSeries portion of the "
-                                   "installation (just once per iSeries.) Do you want to start the iSeries installation "
-                                   "program?"),
-                    MsgButtons::YesNo, MsgIcon::None,
-                    QStringLiteral("Tolvane iSeries Spoolwright - iSeries Program Installation.")) == vbNo)
+    if (ctx_.msgBox(
+            QStringLiteral("Please note:  Before you can use the utility you must run the iSeries portion of the "
+                           "installation (just once per iSeries.) Do you want to start the iSeries installation "
+                           "program?"),
+            MsgButtons::YesNo, MsgIcon::None,
+            QStringLiteral("Tolvane iSeries Spoolwright - iSeries Program Installation.")) == vbNo)
         ctx_.endProgram(kExitOk, QStringLiteral("Installation declined"));
     if (ctx_.msgBox(QStringLiteral("The iSeries portion of the Spoolwright setup should be run by the security officer "
                                    "(QSECOFR)."),

@@ -63,7 +63,8 @@ public:
     virtual void execute(const QString& command) = 0;
     // The value of an item; throws AutomationError (285) for one the program does not serve.
     virtual QString request(const QString& item) {
-        throw AutomationError(285, QStringLiteral("Foreign application won't perform DDE method or operation: ") + item);
+        throw AutomationError(285,
+                              QStringLiteral("Foreign application won't perform DDE method or operation: ") + item);
     }
 };
 

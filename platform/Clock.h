@@ -16,7 +16,9 @@ public:
     // Let events run until cond() holds or limitMs have passed; true when cond held.
     virtual bool waitUntil(const std::function<bool()>& cond, qint64 limitMs) = 0;
     // A timed pause that lets events run.
-    void waitMs(qint64 ms) { waitUntil([] { return false; }, ms); }
+    void waitMs(qint64 ms) {
+        waitUntil([] { return false; }, ms);
+    }
 };
 
 // Real time: blocks in the event dispatcher until the next event or the limit.

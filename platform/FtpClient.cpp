@@ -75,17 +75,13 @@ quint16 FtpClient::passivePort(const Reply& reply) {
     return 0;
 }
 
-bool FtpClient::waitFor(const std::function<bool()>& cond, qint64 limitMs) {
-    return clock_.waitUntil(cond, limitMs);
-}
+bool FtpClient::waitFor(const std::function<bool()>& cond, qint64 limitMs) { return clock_.waitUntil(cond, limitMs); }
 
 void FtpClient::note(const QString& line) {
     if (trace) trace(line);
 }
 
-bool FtpClient::isOpen() const {
-    return control_ && control_->state() == QAbstractSocket::ConnectedState;
-}
+bool FtpClient::isOpen() const { return control_ && control_->state() == QAbstractSocket::ConnectedState; }
 
 bool FtpClient::open(const QString& host, quint16 port) {
     abort();
@@ -100,11 +96,13 @@ bool FtpClient::open(const QString& host, quint16 port) {
         },
         connectLimitMs);
     if (control_->state() != QAbstractSocket::ConnectedState) {
-        error_ = settled ? QStringLiteral("Cannot connect to %1 port %2: %3").arg(host).arg(port).arg(control_->errorString())
-                         : QStringLiteral("No connection to %1 port %2 within %3 seconds.")
-                               .arg(host)
-                               .arg(port)
-                               .arg(seconds(connectLimitMs));
+        error_ =
+            settled
+                ? QStringLiteral("Cannot connect to %1 port %2: %3").arg(host).arg(port).arg(control_->errorString())
+                : QStringLiteral("No connection to %1 port %2 within %3 seconds.")
+                      .arg(host)
+                      .arg(port)
+                      .arg(seconds(connectLimitMs));
         abort();
         return false;
     }
@@ -131,8 +129,9 @@ FtpClient::Reply FtpClient::readReply() {
         },
         replyLimitMs);
     if (r.code == 0) {
-        error_ = closed || settled ? QStringLiteral("The server closed the connection.")
-                                   : QStringLiteral("No reply from the server within %1 seconds.").arg(seconds(replyLimitMs));
+        error_ = closed || settled
+                     ? QStringLiteral("The server closed the connection.")
+                     : QStringLiteral("No reply from the server within %1 seconds.").arg(seconds(replyLimitMs));
         // A late reply would be taken for the answer to the next command.
         abort();
         return r;
@@ -254,7 +253,8 @@ bool FtpClient::sendFileOver(QTcpSocket& data, const QString& localPath) {
     data.disconnectFromHost();
     waitFor([&] { return data.state() == QAbstractSocket::UnconnectedState; }, transferStallLimitMs);
     if (data.state() != QAbstractSocket::UnconnectedState) {
-        error_ = QStringLiteral("The data connection did not close within %1 seconds.").arg(seconds(transferStallLimitMs));
+        error_ =
+            QStringLiteral("The data connection did not close within %1 seconds.").arg(seconds(transferStallLimitMs));
         return false;
     }
     return true;
@@ -288,7 +288,8 @@ FtpClient::Reply FtpClient::store(const QString& localPath, const std::string& r
         waitFor([&] { return listener->hasPendingConnections() || !isOpen(); }, connectLimitMs);
         QTcpSocket* in = listener->nextPendingConnection();
         if (!in) {
-            error_ = QStringLiteral("The server opened no data connection within %1 seconds.").arg(seconds(connectLimitMs));
+            error_ =
+                QStringLiteral("The server opened no data connection within %1 seconds.").arg(seconds(connectLimitMs));
             abort();
             return {};
         }

@@ -125,7 +125,8 @@ private:
         if (password) {
             pw = *password;
         } else if (!nextPromptLine(pw)) {
-            fail(FtpRunStatus::LogonRefused, QStringLiteral("****"), r, QStringLiteral("The script gives no password."));
+            fail(FtpRunStatus::LogonRefused, QStringLiteral("****"), r,
+                 QStringLiteral("The script gives no password."));
             return;
         }
         const FtpClient::Reply p = ftp_.command("PASS " + pw, QStringLiteral("PASS ****"));
@@ -198,7 +199,8 @@ private:
                 return;
             }
             QString local = Codec::toUnicode(args[1]);
-            if (QFileInfo(local).isRelative() && !opts_.localDir.isEmpty()) local = QDir(opts_.localDir).filePath(local);
+            if (QFileInfo(local).isRelative() && !opts_.localDir.isEmpty())
+                local = QDir(opts_.localDir).filePath(local);
             if (!QFileInfo(local).isFile()) {
                 fail(FtpRunStatus::ScriptError, line, {}, QStringLiteral("File %1 not found.").arg(local));
                 return;

@@ -7,8 +7,7 @@
 // A run-time error of the socket, with the number and description the
 // messages show.
 struct SocketError : std::runtime_error {
-    SocketError(int number, const std::string& description)
-        : std::runtime_error(description), number(number) {}
+    SocketError(int number, const std::string& description) : std::runtime_error(description), number(number) {}
     int number;
 };
 
@@ -18,8 +17,18 @@ struct SocketError : std::runtime_error {
 class HostSocket : public QObject {
     Q_OBJECT
 public:
-    enum State { Closed = 0, Open = 1, Listening = 2, ConnectionPending = 3, ResolvingHost = 4,
-                 HostResolved = 5, Connecting = 6, Connected = 7, Closing = 8, Error = 9 };
+    enum State {
+        Closed = 0,
+        Open = 1,
+        Listening = 2,
+        ConnectionPending = 3,
+        ResolvingHost = 4,
+        HostResolved = 5,
+        Connecting = 6,
+        Connected = 7,
+        Closing = 8,
+        Error = 9
+    };
     using QObject::QObject;
     ~HostSocket() override = default;
 

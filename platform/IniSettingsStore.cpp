@@ -15,8 +15,8 @@ constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 bool needsEscape(char16_t u) {
-    return u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F) || QChar::isSurrogate(u) || u == 0xFFFE ||
-           u == 0xFFFF || u == 0xFEFF;
+    return u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F) || QChar::isSurrogate(u) || u == 0xFFFE || u == 0xFFFF ||
+           u == 0xFEFF;
 }
 
 void appendHex(QString& out, char16_t u) {
@@ -156,7 +156,8 @@ bool IniSettingsStore::parse(const QByteArray& data, Content& out, QString* erro
         if (line.startsWith(QLatin1Char('['))) {
             const qsizetype close = findUnescaped(line, QLatin1Char(']'), 1);
             if (close < 0) return fail(lineNo, QStringLiteral("section name without ']'"));
-            if (!line.mid(close + 1).trimmed().isEmpty()) return fail(lineNo, QStringLiteral("text after the section name"));
+            if (!line.mid(close + 1).trimmed().isEmpty())
+                return fail(lineNo, QStringLiteral("text after the section name"));
             QString name;
             if (!unescape(line.mid(1, close - 1).trimmed(), name, why)) return fail(lineNo, why);
             current = findSection(out, name);
@@ -177,7 +178,8 @@ bool IniSettingsStore::parse(const QByteArray& data, Content& out, QString* erro
         if (rawValue.startsWith(QLatin1Char('"'))) {
             const qsizetype close = findUnescaped(rawValue, QLatin1Char('"'), 1);
             if (close < 0) return fail(lineNo, QStringLiteral("value without its closing quote"));
-            if (!rawValue.mid(close + 1).trimmed().isEmpty()) return fail(lineNo, QStringLiteral("text after the closing quote"));
+            if (!rawValue.mid(close + 1).trimmed().isEmpty())
+                return fail(lineNo, QStringLiteral("text after the closing quote"));
             rawValue = rawValue.mid(1, close - 1);
         }
         if (!unescape(rawValue, value, why)) return fail(lineNo, why);
@@ -236,7 +238,8 @@ QByteArray IniSettingsStore::editLines(const QByteArray& raw, const QString& sec
         lines.insert(lastInSection + 1, escape(key, true).toUtf8() + quoted() + cr);
     } else {
         if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-        lines << '[' + escape(section, true).toUtf8() + ']' + cr << escape(key, true).toUtf8() + quoted() + cr << QByteArray();
+        lines << '[' + escape(section, true).toUtf8() + ']' + cr << escape(key, true).toUtf8() + quoted() + cr
+              << QByteArray();
     }
     return lines.join('\n');
 }
@@ -329,13 +332,17 @@ QString IniSettingsStore::load(File& f) {
     stamp(f);
     if (f.reportedRead) return {};
     f.reportedRead = true;
-    const QString damaged = QStringLiteral("The settings file \"%1\" is damaged (%2).").arg(QDir::toNativeSeparators(f.path), why);
+    const QString damaged =
+        QStringLiteral("The settings file \"%1\" is damaged (%2).").arg(QDir::toNativeSeparators(f.path), why);
     if (moved)
-        return damaged + (goesOn_ ? QStringLiteral(" The program goes on with its default settings; the damaged file was kept as \"%1\".")
-                                  : QStringLiteral(" It was kept as \"%1\"."))
-                             .arg(QDir::toNativeSeparators(aside));
-    return damaged + (goesOn_ ? QStringLiteral(" The program goes on with its default settings and saves none in this run.")
-                              : QString());
+        return damaged +
+               (goesOn_ ? QStringLiteral(
+                              " The program goes on with its default settings; the damaged file was kept as \"%1\".")
+                        : QStringLiteral(" It was kept as \"%1\"."))
+                   .arg(QDir::toNativeSeparators(aside));
+    return damaged + (goesOn_
+                          ? QStringLiteral(" The program goes on with its default settings and saves none in this run.")
+                          : QString());
 }
 
 QString IniSettingsStore::saveProblem(const QString& app) { return file(app).lastWriteProblem; }
@@ -364,8 +371,7 @@ QString IniSettingsStore::refreshIfChanged(File& f) {
     if (!f.loaded) return load(f);
     if (f.memoryOnly) return {};
     const QFileInfo fi(f.path);
-    if (fi.exists() == f.exists && (!f.exists || (fi.size() == f.size && fi.lastModified() == f.modified)))
-        return {};
+    if (fi.exists() == f.exists && (!f.exists || (fi.size() == f.size && fi.lastModified() == f.modified))) return {};
     return load(f);
 }
 
@@ -419,7 +425,8 @@ void IniSettingsStore::change(const QString& app, const QString& section, const 
     }
     if (!f.memoryOnly) {
         const bool inPlace = linesOnly_ && f.exists;
-        const QString failed = write(f, inPlace ? editLines(f.raw, section, key, value) : serialize(f.content, app), inPlace);
+        const QString failed =
+            write(f, inPlace ? editLines(f.raw, section, key, value) : serialize(f.content, app), inPlace);
         if (message.isEmpty()) message = failed;
     }
     lock.reset();

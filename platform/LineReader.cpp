@@ -52,7 +52,9 @@ bool LineReader::next(std::string_view& line) {
         filled_ = left;
         if (filled_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
         const qint64 n = file_.read(buffer_.data() + filled_, qint64(buffer_.size() - filled_));
-        if (n <= 0) end_ = true;
-        else filled_ += std::size_t(n);
+        if (n <= 0)
+            end_ = true;
+        else
+            filled_ += std::size_t(n);
     }
 }

@@ -7,8 +7,8 @@
 struct RegistryValue {
     enum Type { String = 1, ExpandString = 2, Binary = 3, Dword = 4, MultiString = 7 };
     Type type = String;
-    QString text;       // String, ExpandString, MultiString (lines joined by '\n')
-    QByteArray data;    // Binary
+    QString text;        // String, ExpandString, MultiString (lines joined by '\n')
+    QByteArray data;     // Binary
     quint32 number = 0;  // Dword
 };
 

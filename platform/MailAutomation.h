@@ -37,10 +37,12 @@ public:
     explicit NotesUIWorkspace(std::shared_ptr<AutomationObject> ws) : ws_(std::move(ws)) {}
     AutomationObject& object() { return *ws_; }
     void openMailDatabase(const QString& server, const QString& mailFile) {
-        ws_->call(QStringLiteral("OpenDatabase"), {server, mailFile, QStringLiteral("($Inbox)"), QString(), false, false});
+        ws_->call(QStringLiteral("OpenDatabase"),
+                  {server, mailFile, QStringLiteral("($Inbox)"), QString(), false, false});
     }
     NotesUIDocument composeMemo(const QString& server, const QString& mailFile) {
-        return NotesUIDocument(ws_->object(QStringLiteral("ComposeDocument"), {server, mailFile, QStringLiteral("Memo")}));
+        return NotesUIDocument(
+            ws_->object(QStringLiteral("ComposeDocument"), {server, mailFile, QStringLiteral("Memo")}));
     }
 
 private:

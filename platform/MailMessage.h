@@ -7,15 +7,15 @@
 // the recipients, the subject, a text or HTML body and the attached files in
 // the order they were added.
 struct MailMessage {
-    QString from;        // sender address; empty in a draft the user completes
-    QStringList to;      // one address each
+    QString from;    // sender address; empty in a draft the user completes
+    QStringList to;  // one address each
     QStringList cc;
     QString subject;
     QString body;
     bool htmlBody = false;
     struct Attachment {
-        QString path;    // read when the message is written out
-        QString name;    // as the recipient sees it; empty: the file's name
+        QString path;  // read when the message is written out
+        QString name;  // as the recipient sees it; empty: the file's name
     };
     std::vector<Attachment> attachments;
 

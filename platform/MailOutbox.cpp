@@ -48,7 +48,8 @@ MailOutbox::Result MailService::writeDraft(const MailMessage& m) {
     }
     QDir dir(draftsFolder);
     if (!dir.mkpath(QStringLiteral(".")) ||
-        !QFile::setPermissions(dir.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        !QFile::setPermissions(dir.absolutePath(),
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
         r.error = QStringLiteral("The drafts folder %1 cannot be created.").arg(QDir::toNativeSeparators(draftsFolder));
         return r;
     }
@@ -69,7 +70,8 @@ MailOutbox::Result MailService::writeDraft(const MailMessage& m) {
         path = f.path();
     } catch (const PcFileError& e) {
         f.discard();
-        r.error = QStringLiteral("The draft %1 cannot be written: %2").arg(QDir::toNativeSeparators(path), e.description);
+        r.error =
+            QStringLiteral("The draft %1 cannot be written: %2").arg(QDir::toNativeSeparators(path), e.description);
         return r;
     }
     r.draftPath = path;

@@ -14,8 +14,8 @@ class ProcessStarter;
 class MailOutbox {
 public:
     struct Result {
-        QString error;      // empty on success
-        QString draftPath;  // the draft written (a send that failed: the message kept)
+        QString error;        // empty on success
+        QString draftPath;    // the draft written (a send that failed: the message kept)
         bool opened = false;  // handed to the desktop's mail program
         bool ok() const { return error.isEmpty(); }
     };

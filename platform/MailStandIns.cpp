@@ -42,13 +42,16 @@ std::vector<Token> tokens(const QString& keys) {
 }
 
 bool isLetter(const Token& t, char c) { return t.typed.compare(QString(QLatin1Char(c)), Qt::CaseInsensitive) == 0; }
-QString show(const Token& t) { return t.typed.isEmpty() ? t.command : QStringLiteral("\"") + t.typed + QLatin1Char('"'); }
+QString show(const Token& t) {
+    return t.typed.isEmpty() ? t.command : QStringLiteral("\"") + t.typed + QLatin1Char('"');
+}
 
 // What a program answers when the mail layer did not send a message.
 constexpr int kNotSent = -2147467259;
 
 AutomationError noSuchMember(const QString& object, const QString& member) {
-    return AutomationError(438, QStringLiteral("Object doesn't support this property or method (%1.%2)").arg(object, member));
+    return AutomationError(
+        438, QStringLiteral("Object doesn't support this property or method (%1.%2)").arg(object, member));
 }
 
 QString baseName(const QString& program) {
@@ -100,7 +103,7 @@ struct MailStandIns::State::Window {
     qint64 task = 0;
     QString program;
     Mode mode = Fields;
-    QString path;          // typed into the file dialog
+    QString path;  // typed into the file dialog
     MailMessage message;
     bool closed = false;
     virtual ~Window() = default;
@@ -112,8 +115,9 @@ struct MailStandIns::State::Window {
         for (const Token& t : tokens(keyString)) key(t);
     }
     [[noreturn]] void wrong(const Token& t) {
-        static const char* const modes[] = {"its text", "the File menu", "the Attach menu", "the Insert menu",
-                                            "the Actions menu", "the file dialog", "the file dialog", "the send question"};
+        static const char* const modes[] = {"its text",        "the File menu",    "the Attach menu",
+                                            "the Insert menu", "the Actions menu", "the file dialog",
+                                            "the file dialog", "the send question"};
         refuse(program + QStringLiteral(" (") + QLatin1String(modes[mode]) + QLatin1Char(')'), show(t));
     }
     void attach() {
@@ -148,11 +152,16 @@ struct NetscapeWindow : Window {
     QString title() const override { return QStringLiteral("Composition"); }
     void key(const Token& t) override {
         if (dialogTyping(t)) return;
-        if (mode == Fields && t.command == QLatin1String("%F")) mode = MenuFile;
-        else if (mode == MenuFile && isLetter(t, 'H')) mode = MenuFileAttach;
-        else if (mode == MenuFileAttach && isLetter(t, 'F')) mode = AttachPath;
-        else if (mode == AttachPath && t.command == QLatin1String("{ENTER}")) attach();
-        else wrong(t);
+        if (mode == Fields && t.command == QLatin1String("%F"))
+            mode = MenuFile;
+        else if (mode == MenuFile && isLetter(t, 'H'))
+            mode = MenuFileAttach;
+        else if (mode == MenuFileAttach && isLetter(t, 'F'))
+            mode = AttachPath;
+        else if (mode == AttachPath && t.command == QLatin1String("{ENTER}"))
+            attach();
+        else
+            wrong(t);
     }
 };
 
@@ -167,40 +176,50 @@ struct OutlookExpressWindow : Window {
         if (dialogTyping(t)) return;
         const QString& c = t.command;
         switch (mode) {
-        case Fields:
-            if (!t.typed.isEmpty()) fields[focus] += t.typed;
-            else if (c == QLatin1String("{TAB}")) focus = (focus + 1) % FieldCount;
-            else if (c == QLatin1String("+{TAB}")) focus = (focus + FieldCount - 1) % FieldCount;
-            else if (c == QLatin1String("{ENTER}") && focus == Text) fields[Text] += QLatin1Char('\n');
-            else if (c == QLatin1String("%I")) mode = MenuInsert;
-            else if (c == QLatin1String("%F")) mode = MenuFile;
-            else wrong(t);
-            return;
-        case MenuInsert:
-            if (isLetter(t, 'A')) mode = AttachPath;
-            else if (isLetter(t, 'T')) mode = TextPath;
-            else wrong(t);
-            return;
-        case MenuFile:
-            if (!isLetter(t, 'E')) wrong(t);
-            mode = Fields;
-            sendNow();
-            return;
-        case AttachPath:
-            if (c != QLatin1String("%A") && c != QLatin1String("{ENTER}")) wrong(t);
-            attach();
-            return;
-        case TextPath: {
-            if (c != QLatin1String("%O") && c != QLatin1String("{ENTER}")) wrong(t);
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly)) throw KeysError((program + QStringLiteral(": no file ") + path).toStdString());
-            fields[Text] += Codec::toUnicode(f.readAll().toStdString());
-            path.clear();
-            mode = Fields;
-            return;
-        }
-        default:
-            wrong(t);
+            case Fields:
+                if (!t.typed.isEmpty())
+                    fields[focus] += t.typed;
+                else if (c == QLatin1String("{TAB}"))
+                    focus = (focus + 1) % FieldCount;
+                else if (c == QLatin1String("+{TAB}"))
+                    focus = (focus + FieldCount - 1) % FieldCount;
+                else if (c == QLatin1String("{ENTER}") && focus == Text)
+                    fields[Text] += QLatin1Char('\n');
+                else if (c == QLatin1String("%I"))
+                    mode = MenuInsert;
+                else if (c == QLatin1String("%F"))
+                    mode = MenuFile;
+                else
+                    wrong(t);
+                return;
+            case MenuInsert:
+                if (isLetter(t, 'A'))
+                    mode = AttachPath;
+                else if (isLetter(t, 'T'))
+                    mode = TextPath;
+                else
+                    wrong(t);
+                return;
+            case MenuFile:
+                if (!isLetter(t, 'E')) wrong(t);
+                mode = Fields;
+                sendNow();
+                return;
+            case AttachPath:
+                if (c != QLatin1String("%A") && c != QLatin1String("{ENTER}")) wrong(t);
+                attach();
+                return;
+            case TextPath: {
+                if (c != QLatin1String("%O") && c != QLatin1String("{ENTER}")) wrong(t);
+                QFile f(path);
+                if (!f.open(QIODevice::ReadOnly))
+                    throw KeysError((program + QStringLiteral(": no file ") + path).toStdString());
+                fields[Text] += Codec::toUnicode(f.readAll().toStdString());
+                path.clear();
+                mode = Fields;
+                return;
+            }
+            default: wrong(t);
         }
     }
     void fill() {
@@ -236,48 +255,57 @@ struct NotesMemo : Window {
         if (dialogTyping(t)) return;
         const QString& c = t.command;
         switch (mode) {
-        case Fields:
-            if (!t.typed.isEmpty()) type(t.typed);
-            else if (c == QLatin1String("{TAB}") && focus < Body) ++focus;
-            else if (c == QLatin1String("+{TAB}")) focus = shiftTab();
-            else if (c == QLatin1String("{ENTER}") && focus == Body) type(QStringLiteral("\n"));
-            else if (c == QLatin1String("^{END}")) caret = fields[Body].size();
-            else if (c == QLatin1String("^{HOME}")) caret = 0;
-            else if (c == QLatin1String("{RIGHT}")) caret = std::min(caret + 1, fields[Body].size());
-            else if (c == QLatin1String("%F")) mode = MenuFile;
-            else if (c == QLatin1String("%A")) mode = MenuActions;
-            else wrong(t);
-            return;
-        case MenuFile:
-            if (!isLetter(t, 'A')) wrong(t);
-            mode = AttachPath;
-            return;
-        case AttachPath:
-            if (c != QLatin1String("%R")) wrong(t);
-            attach();
-            return;
-        case MenuActions:
-            if (!isLetter(t, 'S')) wrong(t);
-            mode = ConfirmSend;
-            return;
-        case ConfirmSend:
-            if (c != QLatin1String("{ENTER}")) wrong(t);
-            mode = Fields;
-            fill();
-            sent = closed = true;  // sent, or kept by the mail layer
-            state->send(program, message);
-            return;
-        default:
-            wrong(t);
+            case Fields:
+                if (!t.typed.isEmpty())
+                    type(t.typed);
+                else if (c == QLatin1String("{TAB}") && focus < Body)
+                    ++focus;
+                else if (c == QLatin1String("+{TAB}"))
+                    focus = shiftTab();
+                else if (c == QLatin1String("{ENTER}") && focus == Body)
+                    type(QStringLiteral("\n"));
+                else if (c == QLatin1String("^{END}"))
+                    caret = fields[Body].size();
+                else if (c == QLatin1String("^{HOME}"))
+                    caret = 0;
+                else if (c == QLatin1String("{RIGHT}"))
+                    caret = std::min(caret + 1, fields[Body].size());
+                else if (c == QLatin1String("%F"))
+                    mode = MenuFile;
+                else if (c == QLatin1String("%A"))
+                    mode = MenuActions;
+                else
+                    wrong(t);
+                return;
+            case MenuFile:
+                if (!isLetter(t, 'A')) wrong(t);
+                mode = AttachPath;
+                return;
+            case AttachPath:
+                if (c != QLatin1String("%R")) wrong(t);
+                attach();
+                return;
+            case MenuActions:
+                if (!isLetter(t, 'S')) wrong(t);
+                mode = ConfirmSend;
+                return;
+            case ConfirmSend:
+                if (c != QLatin1String("{ENTER}")) wrong(t);
+                mode = Fields;
+                fill();
+                sent = closed = true;  // sent, or kept by the mail layer
+                state->send(program, message);
+                return;
+            default: wrong(t);
         }
     }
     int shiftTab() const {
         switch (focus) {
-        case To: return ActionBar;
-        case ActionBar: return Body;
-        case Body: return AttachmentBar;
-        case AttachmentBar: return To;
-        default: return focus - 1;
+            case To: return ActionBar;
+            case ActionBar: return Body;
+            case Body: return AttachmentBar;
+            case AttachmentBar: return To;
+            default: return focus - 1;
         }
     }
     void fill() {
@@ -407,7 +435,9 @@ protected:
     }
     virtual QVariant read(const QString& property) { throw noSuchMember(name_, property); }
     virtual void write(const QString& property, const QVariant&) { throw noSuchMember(name_, property); }
-    bool is(const QString& member, const char* name) const { return member.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+    bool is(const QString& member, const char* name) const {
+        return member.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    }
     static QString arg(const AutoArgs& args, int i) { return i < args.size() ? args[i].value.toString() : QString(); }
     MailStandIns::State& s_;
     QString name_;
@@ -457,7 +487,8 @@ public:
         }
     }
     QVariant handle(const QString& member, const AutoArgs& args) override {
-        if (is(member, "FieldAppendText") && args.size() == 2 && arg(args, 0).compare(QLatin1String("Body"), Qt::CaseInsensitive) == 0) {
+        if (is(member, "FieldAppendText") && args.size() == 2 &&
+            arg(args, 0).compare(QLatin1String("Body"), Qt::CaseInsensitive) == 0) {
             memo_->fields[NotesMemo::Body] += arg(args, 1);
             return {};
         }
@@ -473,7 +504,8 @@ public:
     using StandInObject::StandInObject;
     QVariant handle(const QString& member, const AutoArgs& args) override {
         if (is(member, "OpenDatabase") && args.size() == 6 && arg(args, 0) == QLatin1String(kMailServer) &&
-            arg(args, 1) == QLatin1String(kMailFile) && arg(args, 2) == QLatin1String("($Inbox)") && arg(args, 3).isEmpty()) {
+            arg(args, 1) == QLatin1String(kMailFile) && arg(args, 2) == QLatin1String("($Inbox)") &&
+            arg(args, 3).isEmpty()) {
             opened_ = true;
             return {};
         }
@@ -522,9 +554,12 @@ public:
         return {};
     }
     void write(const QString& property, const QVariant& value) override {
-        if (is(property, "Subject")) message_.subject = value.toString();
-        else if (is(property, "Body")) message_.body = value.toString();
-        else StandInObject::write(property, value);
+        if (is(property, "Subject"))
+            message_.subject = value.toString();
+        else if (is(property, "Body"))
+            message_.body = value.toString();
+        else
+            StandInObject::write(property, value);
     }
 
 private:
@@ -552,7 +587,8 @@ public:
             if (auto running = s_->outlook.lock()) return running;
             throw AutomationError(kCannotCreateObject, QStringLiteral("ActiveX component can't create object"));
         }
-        if (ours(progId)) throw AutomationError(kCannotCreateObject, QStringLiteral("ActiveX component can't create object"));
+        if (ours(progId))
+            throw AutomationError(kCannotCreateObject, QStringLiteral("ActiveX component can't create object"));
         return inner(progId, true);
     }
     std::shared_ptr<AutomationObject> createObject(const QString& progId) override {
@@ -563,21 +599,26 @@ public:
             s_->outlook = app;
             return app;
         }
-        if (is(progId, "Notes.NotesSession")) return std::make_shared<NotesSessionObject>(*s_, QStringLiteral("Notes.NotesSession"));
+        if (is(progId, "Notes.NotesSession"))
+            return std::make_shared<NotesSessionObject>(*s_, QStringLiteral("Notes.NotesSession"));
         return std::make_shared<NotesWorkspaceObject>(*s_, QStringLiteral("Notes.NotesUIWorkspace"));
     }
     std::shared_ptr<DdeConversation> ddeInitiate(const QString& application, const QString& topic) override {
-        if (!inner_) throw AutomationError(kNoDdeAnswer, QStringLiteral("No foreign application responded to a DDE initiate"));
+        if (!inner_)
+            throw AutomationError(kNoDdeAnswer, QStringLiteral("No foreign application responded to a DDE initiate"));
         return inner_->ddeInitiate(application, topic);
     }
 
 private:
-    static bool is(const QString& id, const char* name) { return id.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+    static bool is(const QString& id, const char* name) {
+        return id.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    }
     static bool ours(const QString& id) {
         return is(id, "Outlook.application") || is(id, "Notes.NotesSession") || is(id, "Notes.NotesUIWorkspace");
     }
     std::shared_ptr<AutomationObject> inner(const QString& progId, bool running) {
-        if (!inner_) throw AutomationError(kCannotCreateObject, QStringLiteral("ActiveX component can't create object"));
+        if (!inner_)
+            throw AutomationError(kCannotCreateObject, QStringLiteral("ActiveX component can't create object"));
         return running ? inner_->getObject(progId) : inner_->createObject(progId);
     }
     std::shared_ptr<MailStandIns::State> s_;
@@ -596,10 +637,12 @@ public:
         ours_.setString(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Netscape\\Netscape Navigator"),
                         QStringLiteral("CurrentVersion"), QStringLiteral("4.8 (en)"));
         ours_.setString(mail + QStringLiteral("Outlook Express\\shell\\open\\command"), {},
-                        QStringLiteral("\"%1\" /mailurl:%2").arg(QLatin1String(MailStandIns::kOutlookExpressProgram), QStringLiteral("%1")));
+                        QStringLiteral("\"%1\" /mailurl:%2")
+                            .arg(QLatin1String(MailStandIns::kOutlookExpressProgram), QStringLiteral("%1")));
         ours_.setString(mail + QStringLiteral("Microsoft Outlook\\shell\\open\\command"), {},
                         QStringLiteral("\"swmail-outlook.exe\" /c ipm.note"));
-        ours_.setString(mail + QStringLiteral("Lotus Notes\\shell\\open\\command"), {}, QStringLiteral("swmail-notes.exe"));
+        ours_.setString(mail + QStringLiteral("Lotus Notes\\shell\\open\\command"), {},
+                        QStringLiteral("swmail-notes.exe"));
     }
     std::optional<QString> query(const QString& key, const QString& value) override {
         if (auto v = ours_.query(key, value)) return v;

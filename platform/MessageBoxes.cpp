@@ -4,7 +4,7 @@
 #include <cstdio>
 
 int MessageBoxes::defaultAnswer(MsgButtons buttons, int defaultButton) {
-    static const int kAnswers[6][3] = {{vbOK, vbOK, vbOK},          {vbOK, vbCancel, vbCancel},
+    static const int kAnswers[6][3] = {{vbOK, vbOK, vbOK},           {vbOK, vbCancel, vbCancel},
                                        {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel},
                                        {vbYes, vbNo, vbNo},          {vbRetry, vbCancel, vbCancel}};
     const int b = static_cast<int>(buttons);
@@ -28,7 +28,8 @@ QString WithAnswerStated(const QString& text, int answer) {
         // The asking sentence starts after the last sentence or line before it.
         qsizetype start = 0;
         for (const char* end : {". ", "! ", ": ", "\n"})
-            if (const qsizetype at = said.lastIndexOf(QLatin1String(end), said.size() - 2); at >= 0) start = std::max(start, at + 1);
+            if (const qsizetype at = said.lastIndexOf(QLatin1String(end), said.size() - 2); at >= 0)
+                start = std::max(start, at + 1);
         said = said.left(start).trimmed();
     }
     const char* name = answer >= 1 && answer <= 7 ? kNames[answer] : "OK";
@@ -39,8 +40,9 @@ QString WithAnswerStated(const QString& text, int answer) {
 int BatchMessageBoxes::show(const QString& text, MsgButtons buttons, MsgIcon, const QString& title, int defaultButton) {
     const int answer = defaultAnswer(buttons, defaultButton);
     const bool choice = buttons != MsgButtons::OK;
-    QString line = prefix_.isEmpty() ? title + QStringLiteral(": ") + text
-                                     : prefix_ + QStringLiteral(": ") + (choice ? WithAnswerStated(text, answer) : text);
+    QString line = prefix_.isEmpty()
+                       ? title + QStringLiteral(": ") + text
+                       : prefix_ + QStringLiteral(": ") + (choice ? WithAnswerStated(text, answer) : text);
     line.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     line = PrintableText(line);
     if (write_) {

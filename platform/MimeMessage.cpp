@@ -125,7 +125,8 @@ QString notAnAddressText(const QStringList& addresses) {
     for (const QString& a : addresses) quoted << QLatin1Char('"') + a + QLatin1Char('"');
     if (quoted.size() == 1) return quoted.front() + QStringLiteral(" is not an e-mail address.");
     const QString last = quoted.takeLast();
-    return quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last + QStringLiteral(" are not e-mail addresses.");
+    return quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last +
+           QStringLiteral(" are not e-mail addresses.");
 }
 
 QString contentTypeFor(const QString& fileName) {

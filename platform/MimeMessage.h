@@ -10,8 +10,8 @@
 // files are attached.
 namespace MimeMessage {
 struct Result {
-    QByteArray bytes;   // CR LF line ends
-    QString error;      // empty when the message was built
+    QByteArray bytes;  // CR LF line ends
+    QString error;     // empty when the message was built
     bool ok() const { return error.isEmpty(); }
 };
 // draft: marks the message unsent (X-Unsent: 1) for a mail program to open.

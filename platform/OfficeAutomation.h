@@ -27,10 +27,13 @@ public:
     AutomationObject& object() { return *app_; }
 
     void setVisible(bool visible) { app_->set(QStringLiteral("Visible"), visible); }
-    void openWorkbook(const QString& file) { app_->call(QStringLiteral("Workbooks.Open"), {{QStringLiteral("FileName"), file}}); }
+    void openWorkbook(const QString& file) {
+        app_->call(QStringLiteral("Workbooks.Open"), {{QStringLiteral("FileName"), file}});
+    }
     // Opens it again for the user, in the recently used list.
     void reopenWorkbook(const QString& file) {
-        app_->call(QStringLiteral("Workbooks.Open"), {{QStringLiteral("FileName"), file}, {QStringLiteral("AddToMru"), true}});
+        app_->call(QStringLiteral("Workbooks.Open"),
+                   {{QStringLiteral("FileName"), file}, {QStringLiteral("AddToMru"), true}});
     }
     // Text into a new workbook: delimited with every line whole in column A, or
     // fixed width with the columns placed by Excel.
@@ -42,23 +45,30 @@ public:
         if (!fixedWidth) args.append({QStringLiteral("FieldInfo"), QVariantList{0, 1}});
         app_->call(QStringLiteral("Workbooks.OpenText"), args);
     }
-    void selectRange(const QString& ref) { app_->object(QStringLiteral("Range"), {ref})->call(QStringLiteral("Select")); }
-    void selectColumns(const QString& ref) { app_->object(QStringLiteral("Columns"), {ref})->call(QStringLiteral("Select")); }
+    void selectRange(const QString& ref) {
+        app_->object(QStringLiteral("Range"), {ref})->call(QStringLiteral("Select"));
+    }
+    void selectColumns(const QString& ref) {
+        app_->object(QStringLiteral("Columns"), {ref})->call(QStringLiteral("Select"));
+    }
     void selectAllCells() { app_->call(QStringLiteral("Cells.Select")); }
     // Cells.Find(What, After:=ActiveCell, LookAt:=xlWhole).Activate: a cell
     // that holds the text and nothing else; fails when nothing is found.
     void findAndActivate(const QString& what) {
-        app_->object(QStringLiteral("Cells.Find"), {{QStringLiteral("What"), what}, AutoArg::of(QStringLiteral("After"), activeCell()),
+        app_->object(QStringLiteral("Cells.Find"), {{QStringLiteral("What"), what},
+                                                    AutoArg::of(QStringLiteral("After"), activeCell()),
                                                     {QStringLiteral("LookAt"), kWhole}})
             ->call(QStringLiteral("Activate"));
     }
     static constexpr int kWhole = 1;  // xlWhole
     void findNextAndActivate() {
-        app_->object(QStringLiteral("Cells.FindNext"), {AutoArg::of(QStringLiteral("After"), activeCell())})->call(QStringLiteral("Activate"));
+        app_->object(QStringLiteral("Cells.FindNext"), {AutoArg::of(QStringLiteral("After"), activeCell())})
+            ->call(QStringLiteral("Activate"));
     }
     void deleteSelectedRows() { app_->call(QStringLiteral("Selection.EntireRow.Delete")); }
     void addPageBreakBeforeActiveCell() {
-        app_->call(QStringLiteral("ActiveWindow.SelectedSheets.HPageBreaks.Add"), {AutoArg::of(QStringLiteral("Before"), activeCell())});
+        app_->call(QStringLiteral("ActiveWindow.SelectedSheets.HPageBreaks.Add"),
+                   {AutoArg::of(QStringLiteral("Before"), activeCell())});
     }
     QVariant activeCellValue() { return app_->get(QStringLiteral("ActiveCell.Value")); }
     // A built-in dialog (422 is Text to Columns).
@@ -67,10 +77,12 @@ public:
     void run(const QString& macro) { app_->call(QStringLiteral("Run"), {macro}); }
     // As an .xlsx workbook (file format 51).
     void saveActiveWorkbookAs(const QString& file) {
-        app_->call(QStringLiteral("ActiveWorkbook.SaveAs"),
-                   {{QStringLiteral("FileName"), file}, {QStringLiteral("FileFormat"), 51},
-                    {QStringLiteral("Password"), QString()}, {QStringLiteral("WriteResPassword"), QString()},
-                    {QStringLiteral("ReadOnlyRecommended"), false}, {QStringLiteral("CreateBackup"), false}});
+        app_->call(QStringLiteral("ActiveWorkbook.SaveAs"), {{QStringLiteral("FileName"), file},
+                                                             {QStringLiteral("FileFormat"), 51},
+                                                             {QStringLiteral("Password"), QString()},
+                                                             {QStringLiteral("WriteResPassword"), QString()},
+                                                             {QStringLiteral("ReadOnlyRecommended"), false},
+                                                             {QStringLiteral("CreateBackup"), false}});
     }
     void closeActiveWorkbook() { app_->call(QStringLiteral("ActiveWorkbook.Close")); }
 
@@ -92,16 +104,21 @@ public:
     void setVisible(bool visible) { app_->set(QStringLiteral("Visible"), visible); }
     void setWindowState(int state) { app_->set(QStringLiteral("WindowState"), state); }
     void addTemplate(const QString& file) {
-        app_->call(QStringLiteral("AddIns.Add"), {{QStringLiteral("FileName"), file}, {QStringLiteral("Install"), true}});
+        app_->call(QStringLiteral("AddIns.Add"),
+                   {{QStringLiteral("FileName"), file}, {QStringLiteral("Install"), true}});
     }
     // A text file as plain text (Word picks the converter).
     void openDocument(const QString& file, bool addToRecentFiles) {
-        app_->call(QStringLiteral("Documents.Open"),
-                   {{QStringLiteral("FileName"), file}, {QStringLiteral("ConfirmConversions"), false},
-                    {QStringLiteral("ReadOnly"), false}, {QStringLiteral("AddToRecentFiles"), addToRecentFiles},
-                    {QStringLiteral("PasswordDocument"), QString()}, {QStringLiteral("PasswordTemplate"), QString()},
-                    {QStringLiteral("Revert"), false}, {QStringLiteral("WritePasswordDocument"), QString()},
-                    {QStringLiteral("WritePasswordTemplate"), QString()}, {QStringLiteral("Format"), 0}});
+        app_->call(QStringLiteral("Documents.Open"), {{QStringLiteral("FileName"), file},
+                                                      {QStringLiteral("ConfirmConversions"), false},
+                                                      {QStringLiteral("ReadOnly"), false},
+                                                      {QStringLiteral("AddToRecentFiles"), addToRecentFiles},
+                                                      {QStringLiteral("PasswordDocument"), QString()},
+                                                      {QStringLiteral("PasswordTemplate"), QString()},
+                                                      {QStringLiteral("Revert"), false},
+                                                      {QStringLiteral("WritePasswordDocument"), QString()},
+                                                      {QStringLiteral("WritePasswordTemplate"), QString()},
+                                                      {QStringLiteral("Format"), 0}});
     }
     void selectWholeStory() { app_->call(QStringLiteral("Selection.WholeStory")); }
     void setFontSize(double points) { app_->set(QStringLiteral("Selection.Font.Size"), points); }
@@ -110,12 +127,18 @@ public:
     void replaceAll(const QString& text, const QString& replacement) {
         app_->call(QStringLiteral("Selection.Find.ClearFormatting"));
         app_->call(QStringLiteral("Selection.Find.Replacement.ClearFormatting"));
-        const std::pair<const char*, QVariant> props[] = {
-            {"Text", text},          {"Replacement.Text", replacement}, {"Forward", true},
-            {"Wrap", 1},             {"Format", false},                 {"MatchCase", false},
-            {"MatchWholeWord", false}, {"MatchWildcards", false},       {"MatchSoundsLike", false},
-            {"MatchAllWordForms", false}};
-        for (const auto& [name, value] : props) app_->set(QStringLiteral("Selection.Find.") + QLatin1String(name), value);
+        const std::pair<const char*, QVariant> props[] = {{"Text", text},
+                                                          {"Replacement.Text", replacement},
+                                                          {"Forward", true},
+                                                          {"Wrap", 1},
+                                                          {"Format", false},
+                                                          {"MatchCase", false},
+                                                          {"MatchWholeWord", false},
+                                                          {"MatchWildcards", false},
+                                                          {"MatchSoundsLike", false},
+                                                          {"MatchAllWordForms", false}};
+        for (const auto& [name, value] : props)
+            app_->set(QStringLiteral("Selection.Find.") + QLatin1String(name), value);
         app_->call(QStringLiteral("Selection.Find.Execute"), {{QStringLiteral("Replace"), 2}});
     }
     void goToStart() { app_->call(QStringLiteral("Selection.HomeKey"), {{QStringLiteral("Unit"), 6}}); }
@@ -126,13 +149,17 @@ public:
     }
     // In Word's own format (0).
     void saveActiveDocumentAs(const QString& file) {
-        app_->call(QStringLiteral("ActiveDocument.SaveAs"),
-                   {{QStringLiteral("FileName"), file}, {QStringLiteral("FileFormat"), 0},
-                    {QStringLiteral("LockComments"), false}, {QStringLiteral("Password"), QString()},
-                    {QStringLiteral("AddToRecentFiles"), true}, {QStringLiteral("WritePassword"), QString()},
-                    {QStringLiteral("ReadOnlyRecommended"), false}, {QStringLiteral("EmbedTrueTypeFonts"), false},
-                    {QStringLiteral("SaveNativePictureFormat"), false}, {QStringLiteral("SaveFormsData"), false},
-                    {QStringLiteral("SaveAsAOCELetter"), false}});
+        app_->call(QStringLiteral("ActiveDocument.SaveAs"), {{QStringLiteral("FileName"), file},
+                                                             {QStringLiteral("FileFormat"), 0},
+                                                             {QStringLiteral("LockComments"), false},
+                                                             {QStringLiteral("Password"), QString()},
+                                                             {QStringLiteral("AddToRecentFiles"), true},
+                                                             {QStringLiteral("WritePassword"), QString()},
+                                                             {QStringLiteral("ReadOnlyRecommended"), false},
+                                                             {QStringLiteral("EmbedTrueTypeFonts"), false},
+                                                             {QStringLiteral("SaveNativePictureFormat"), false},
+                                                             {QStringLiteral("SaveFormsData"), false},
+                                                             {QStringLiteral("SaveAsAOCELetter"), false}});
     }
     void closeActiveDocument() { app_->call(QStringLiteral("ActiveDocument.Close")); }
 
@@ -156,8 +183,8 @@ public:
     void activate() { wb_->call(QStringLiteral("Activate")); }
     void openTextDocument(const QString& file) {
         wb_->call(QStringLiteral("Application.OpenDocument"),
-                  {file, AutoArg::omitted(), QStringLiteral("Text (TXT;PRN;CSV;DAT;OUT;ASC)"), AutoArg::omitted(), false,
-                   true, true});
+                  {file, AutoArg::omitted(), QStringLiteral("Text (TXT;PRN;CSV;DAT;OUT;ASC)"), AutoArg::omitted(),
+                   false, true, true});
     }
 
 private:
@@ -176,7 +203,9 @@ public:
     void setVisible(bool visible) { app_->set(QStringLiteral("Visible"), visible); }
     void maximize() { app_->call(QStringLiteral("ApplicationWindow.Maximize")); }
     void minimize() { app_->call(QStringLiteral("ApplicationWindow.Minimize")); }
-    void openTextDocument(const QString& file) { app_->call(QStringLiteral("OpenDocument"), {file, QString(), QStringLiteral("Text")}); }
+    void openTextDocument(const QString& file) {
+        app_->call(QStringLiteral("OpenDocument"), {file, QString(), QStringLiteral("Text")});
+    }
     void initFindAndReplace() { app_->call(QStringLiteral("InitFindAndReplace"), {true}); }
     void selectDoc() { app_->call(QStringLiteral("SelectDoc")); }
     void setFont(const QString& name, double size) {
@@ -184,7 +213,8 @@ public:
         app_->set(QStringLiteral("Text.Font.Size"), size);
     }
     void type(const QString& keys) { app_->call(QStringLiteral("Type"), {keys}); }
-    void setFindAndReplace(const QString& find, const QString& matchType, const QString& replace, const QString& where) {
+    void setFindAndReplace(const QString& find, const QString& matchType, const QString& replace,
+                           const QString& where) {
         app_->set(QStringLiteral("FindAndReplace.FindString"), find);
         app_->set(QStringLiteral("FindAndReplace.MatchType"), matchType);
         app_->set(QStringLiteral("FindAndReplace.ReplaceString"), replace);

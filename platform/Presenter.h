@@ -16,10 +16,8 @@ public:
     virtual void showModal(QWidget* window) = 0;
     // Common dialogs; an empty result is Cancel. `filter` may be in the
     // described form ("Text (*.txt)|*.txt|All (*.*)|*.*") or in Qt's.
-    virtual QString openFileName(QWidget* parent, const QString& title, const QString& dir,
-                                 const QString& filter) = 0;
-    virtual QString saveFileName(QWidget* parent, const QString& title, const QString& dir,
-                                 const QString& filter) = 0;
+    virtual QString openFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter) = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter) = 0;
     // A save dialog that does not itself ask whether to replace an existing
     // file: its caller asks (once, and about the name it will really write).
     virtual QString saveFileNameCallerAsks(QWidget* parent, const QString& title, const QString& dir,

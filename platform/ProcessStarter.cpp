@@ -2,9 +2,7 @@
 
 #include <QProcess>
 
-QStringList ProcessStarter::splitCommandLine(const QString& commandLine) {
-    return QProcess::splitCommand(commandLine);
-}
+QStringList ProcessStarter::splitCommandLine(const QString& commandLine) { return QProcess::splitCommand(commandLine); }
 
 qint64 ProcessStarter::startCommandLine(const QString& commandLine, WindowStyle style) {
     QStringList parts = splitCommandLine(commandLine);

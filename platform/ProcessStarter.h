@@ -7,8 +7,14 @@ class ProcessStarter {
 public:
     // The window a started program gets, as the caller asks for it (only
     // advisory on Linux).
-    enum WindowStyle { Hidden = 0, NormalFocus = 1, MinimizedFocus = 2, MaximizedFocus = 3, NormalNoFocus = 4,
-                       MinimizedNoFocus = 6 };
+    enum WindowStyle {
+        Hidden = 0,
+        NormalFocus = 1,
+        MinimizedFocus = 2,
+        MaximizedFocus = 3,
+        NormalNoFocus = 4,
+        MinimizedNoFocus = 6
+    };
     virtual ~ProcessStarter() = default;
     // Returns true when the program was started.
     virtual bool start(const QString& program, const QStringList& args, bool hidden = false) = 0;

@@ -5,7 +5,8 @@ ReadingSettingsStore::ReadingSettingsStore(std::unique_ptr<SettingsStore> beneat
     for (const QString& key : writtenThrough) writtenThrough_.insert(key.toCaseFolded());
 }
 
-ReadingSettingsStore::Name ReadingSettingsStore::nameOf(const QString& app, const QString& section, const QString& key) {
+ReadingSettingsStore::Name ReadingSettingsStore::nameOf(const QString& app, const QString& section,
+                                                        const QString& key) {
     return {app.toCaseFolded(), section.toCaseFolded(), key.toCaseFolded()};
 }
 
@@ -40,6 +41,10 @@ void ReadingSettingsStore::remove(const QString& app, const QString& section, co
     run_[nameOf(app, section, key)] = std::nullopt;
 }
 
-QString ReadingSettingsStore::readProblem(const QString& app) { return beneath_ ? beneath_->readProblem(app) : QString(); }
+QString ReadingSettingsStore::readProblem(const QString& app) {
+    return beneath_ ? beneath_->readProblem(app) : QString();
+}
 
-QString ReadingSettingsStore::saveProblem(const QString& app) { return beneath_ ? beneath_->saveProblem(app) : QString(); }
+QString ReadingSettingsStore::saveProblem(const QString& app) {
+    return beneath_ ? beneath_->saveProblem(app) : QString();
+}

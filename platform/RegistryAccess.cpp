@@ -29,8 +29,7 @@ qsizetype dataSize(const RegistryValue& v) {
 
 QString ReadMachineRegistryValue(MachineRegistry& registry, const QString& subKey, qint32& length) {
     length = 0;
-    const std::optional<QString> text =
-        registry.query(QStringLiteral("HKEY_LOCAL_MACHINE\\") + subKey, QString());
+    const std::optional<QString> text = registry.query(QStringLiteral("HKEY_LOCAL_MACHINE\\") + subKey, QString());
     if (!text) return {};
     RegistryValue v;
     v.text = *text;

@@ -1,11 +1,11 @@
 #include "RuntimeDirectory.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 // A real folder (not a link), ours, closed to everyone else: what Qt accepts.

@@ -1,28 +1,28 @@
 #include "SafeOutputFile.h"
 
-#include <QCryptographicHash>
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
-#include <QDir>
-#include <QStandardPaths>
-#include <algorithm>
-#include <map>
-#include <optional>
-#include <vector>
-#include <cstdlib>
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 // The file beside the target: a short hidden name of its own, so that a
@@ -53,15 +53,15 @@ constexpr int kMaxLinks = 40;
 
 PcFileError vbError(int number) {
     switch (number) {
-    case 52: return {52, QStringLiteral("Bad file name or number")};
-    case 53: return {53, QStringLiteral("File not found")};
-    case 57: return {57, QStringLiteral("Device I/O error")};
-    case 58: return {58, QStringLiteral("File already exists")};
-    case 61: return {61, QStringLiteral("Disk full")};
-    case 67: return {67, QStringLiteral("Too many files")};
-    case 70: return {70, QStringLiteral("Permission denied")};
-    case 76: return {76, QStringLiteral("Path not found")};
-    default: return {75, QStringLiteral("Path/File access error")};
+        case 52: return {52, QStringLiteral("Bad file name or number")};
+        case 53: return {53, QStringLiteral("File not found")};
+        case 57: return {57, QStringLiteral("Device I/O error")};
+        case 58: return {58, QStringLiteral("File already exists")};
+        case 61: return {61, QStringLiteral("Disk full")};
+        case 67: return {67, QStringLiteral("Too many files")};
+        case 70: return {70, QStringLiteral("Permission denied")};
+        case 76: return {76, QStringLiteral("Path not found")};
+        default: return {75, QStringLiteral("Path/File access error")};
     }
 }
 
@@ -136,11 +136,11 @@ PcFileError fileOfAnotherUser(const QString& path) {
 // Only plain files are written: opening anything else may block (a pipe) or
 // reach a device, and replacing it would put a file in its place.
 PcFileError notPlainFile(const QString& path, mode_t mode) {
-    const char* what = S_ISDIR(mode)                      ? "a folder"
-                       : S_ISFIFO(mode)                   ? "a pipe (FIFO)"
-                       : S_ISSOCK(mode)                   ? "a socket"
-                       : S_ISCHR(mode) || S_ISBLK(mode)   ? "a device"
-                                                          : "no plain file";
+    const char* what = S_ISDIR(mode)                    ? "a folder"
+                       : S_ISFIFO(mode)                 ? "a pipe (FIFO)"
+                       : S_ISSOCK(mode)                 ? "a socket"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                                                        : "no plain file";
     return {75, QStringLiteral("%1 is %2, not a plain file").arg(path, QString::fromLatin1(what))};
 }
 
@@ -229,7 +229,7 @@ bool isLockName(const char* name) {
 // openat2, as open() with O_NOFOLLOW.
 int openNoLinks(const QByteArray& name, int flags, mode_t mode = 0) {
 #ifdef SYS_openat2
-    open_how how {};
+    open_how how{};
     how.flags = static_cast<uint64_t>(flags);
     how.mode = (flags & O_CREAT) ? mode : 0;
     how.resolve = RESOLVE_NO_SYMLINKS;
@@ -244,7 +244,8 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 // Whether `name` is still the file open at `fd`: in a folder that others may
 // write, what stands at the name of our file beside may have been swapped.
 bool holdsName(int fd, const QByteArray& name) {
-    struct stat opened {}, named {};
+    struct stat opened {
+    }, named{};
     return ::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &named) == 0 && sameFile(opened, named);
 }
 
@@ -323,7 +324,8 @@ Taken lockName(const QByteArray& folder, const QByteArray& fileName, SafeOutputF
             // A folder that takes no new file (a file added to in a folder the user may not write).
             return Taken::NoLockHere;
         }
-        struct stat opened {}, named {};
+        struct stat opened {
+        }, named{};
         // Only a lock file of this user's own, and no second name of some
         // other file: what it records is acted on, and it is emptied.
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid() ||
@@ -379,7 +381,8 @@ void tidyFolder(const QByteArray& folder, bool fullPaths) {
     const auto takeOver = [&](const char* name, bool temp) {
         const int fd = ::openat(dirFd, name, (temp ? O_RDONLY : O_RDWR) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return -1;
-        struct stat opened {}, named {};
+        struct stat opened {
+        }, named{};
         if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
             opened.st_nlink == 1 && lockWhole(fd, temp ? F_RDLCK : F_WRLCK) &&
             ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(named, opened))
@@ -453,29 +456,29 @@ PcFileError beingWritten(const QString& path) {
 
 PcFileError PcFileErrorFromErrno(int err, bool creating) {
     switch (err) {
-    case ENOENT: return vbError(creating ? 76 : 53);
-    case ENOTDIR: return vbError(76);
-    case EEXIST: return vbError(58);
-    // A read-only file, or a folder the user may not write in.
-    case EACCES:
-    case EPERM: return vbError(75);
-    // A write-protected disk, or a file another program holds.
-    case EROFS:
-    case ETXTBSY:
-    case EBUSY: return vbError(70);
-    case ENOSPC:
-    case EFBIG:
+        case ENOENT: return vbError(creating ? 76 : 53);
+        case ENOTDIR: return vbError(76);
+        case EEXIST: return vbError(58);
+        // A read-only file, or a folder the user may not write in.
+        case EACCES:
+        case EPERM: return vbError(75);
+        // A write-protected disk, or a file another program holds.
+        case EROFS:
+        case ETXTBSY:
+        case EBUSY: return vbError(70);
+        case ENOSPC:
+        case EFBIG:
 #ifdef EDQUOT
-    case EDQUOT:
+        case EDQUOT:
 #endif
-        return vbError(61);
-    case EMFILE:
-    case ENFILE: return vbError(67);
-    case EIO: return vbError(57);
-    case ENAMETOOLONG:
-    case EINVAL:
-    case EILSEQ: return vbError(52);
-    default: return vbError(75);
+            return vbError(61);
+        case EMFILE:
+        case ENFILE: return vbError(67);
+        case EIO: return vbError(57);
+        case ENAMETOOLONG:
+        case EINVAL:
+        case EILSEQ: return vbError(52);
+        default: return vbError(75);
     }
 }
 
@@ -543,7 +546,8 @@ QString realTarget(const QString& path, bool followLast) {
             done = next;
             continue;
         }
-        if (!trusted(st.st_uid, last)) throw last ? linkOfAnotherUser(path) : folderLinkOfAnotherUser(QFile::decodeName(next));
+        if (!trusted(st.st_uid, last))
+            throw last ? linkOfAnotherUser(path) : folderLinkOfAnotherUser(QFile::decodeName(next));
         if (++links > kMaxLinks) throw PcFileErrorFromErrno(ELOOP, true);
         QByteArray to(st.st_size > 0 ? st.st_size + 1 : PATH_MAX, '\0');
         const ssize_t n = ::readlink(next.constData(), to.data(), size_t(to.size()));
@@ -680,9 +684,11 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
             }
             // Held before anything is written, until it has the target's name or is gone. Another
             // run's tidy that took it in the moment before removes it: this one draws another name.
-            struct stat opened {}, named {};
+            struct stat opened {
+            }, named{};
             const bool held = lockWhole(fd, F_WRLCK) || (errno != EAGAIN && errno != EACCES);
-            if (held && ::fstat(fd, &opened) == 0 && ::lstat(part.constData(), &named) == 0 && sameFile(opened, named)) {
+            if (held && ::fstat(fd, &opened) == 0 && ::lstat(part.constData(), &named) == 0 &&
+                sameFile(opened, named)) {
                 fd_ = fd;
                 partPath_ = QFile::decodeName(part);
                 return;

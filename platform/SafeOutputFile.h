@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/types.h>
 #include <QSet>
 #include <QString>
 #include <QtGlobal>
@@ -8,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 // A PC file error with the number and description the messages show, as the
 // described run-time errors number them (76 path not found, 75 path/file
@@ -174,9 +174,9 @@ public:
     // An addition in progress, as its lock file records it.
     struct AddRecord {
         unsigned long long dev = 0, ino = 0;
-        long long original = 0;  // the length to cut back to
+        long long original = 0;       // the length to cut back to
         long long low = 0, high = 0;  // the lengths the block being written may leave
-        std::string head;  // the addition's first bytes
+        std::string head;             // the addition's first bytes
     };
 
     // What the buffer holds before it goes to the system.
@@ -198,16 +198,16 @@ private:
 
     int fd_ = -1;
     std::string buf_;
-    QString given_;  // the name as the caller gave it (or the next free one)
-    QString path_;   // the real target: no link on the way; the lock, the file beside and the record go by it
+    QString given_;     // the name as the caller gave it (or the next free one)
+    QString path_;      // the real target: no link on the way; the lock, the file beside and the record go by it
     QString partPath_;  // the file beside the target, or empty when appending
     Options options_;
     bool existed_ = false;
     dev_t earlierDev_ = 0;  // Replace: the earlier plain file's identity, as open() found it
     ino_t earlierIno_ = 0;
-    mode_t keepMode_ = 0;      // the mode the finished file takes
+    mode_t keepMode_ = 0;                               // the mode the finished file takes
     std::optional<std::pair<uid_t, gid_t>> keepOwner_;  // and its owner, when it keeps the replaced file's
-    off_t originalSize_ = -1;  // Add: the length to cut back to (-1: not a plain file)
+    off_t originalSize_ = -1;                           // Add: the length to cut back to (-1: not a plain file)
     NameLock lock_;
     AddRecord record_;
     QByteArray recordName_;  // the name the record gives the file

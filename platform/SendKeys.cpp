@@ -6,20 +6,34 @@ namespace {
 const QHash<QString, int>& namedKeys() {
     static const QHash<QString, int> k = [] {
         QHash<QString, int> m = {
-            {QStringLiteral("BACKSPACE"), Qt::Key_Backspace}, {QStringLiteral("BS"), Qt::Key_Backspace},
-            {QStringLiteral("BKSP"), Qt::Key_Backspace},      {QStringLiteral("BREAK"), Qt::Key_Pause},
-            {QStringLiteral("CAPSLOCK"), Qt::Key_CapsLock},   {QStringLiteral("DELETE"), Qt::Key_Delete},
-            {QStringLiteral("DEL"), Qt::Key_Delete},          {QStringLiteral("DOWN"), Qt::Key_Down},
-            {QStringLiteral("END"), Qt::Key_End},             {QStringLiteral("ENTER"), Qt::Key_Return},
-            {QStringLiteral("ESC"), Qt::Key_Escape},          {QStringLiteral("HELP"), Qt::Key_Help},
-            {QStringLiteral("HOME"), Qt::Key_Home},           {QStringLiteral("INSERT"), Qt::Key_Insert},
-            {QStringLiteral("INS"), Qt::Key_Insert},          {QStringLiteral("LEFT"), Qt::Key_Left},
-            {QStringLiteral("NUMLOCK"), Qt::Key_NumLock},     {QStringLiteral("PGDN"), Qt::Key_PageDown},
-            {QStringLiteral("PGUP"), Qt::Key_PageUp},         {QStringLiteral("PRTSC"), Qt::Key_Print},
-            {QStringLiteral("RIGHT"), Qt::Key_Right},         {QStringLiteral("SCROLLLOCK"), Qt::Key_ScrollLock},
-            {QStringLiteral("TAB"), Qt::Key_Tab},             {QStringLiteral("UP"), Qt::Key_Up},
-            {QStringLiteral("ADD"), Qt::Key_Plus},            {QStringLiteral("SUBTRACT"), Qt::Key_Minus},
-            {QStringLiteral("MULTIPLY"), Qt::Key_Asterisk},   {QStringLiteral("DIVIDE"), Qt::Key_Slash},
+            {QStringLiteral("BACKSPACE"), Qt::Key_Backspace},
+            {QStringLiteral("BS"), Qt::Key_Backspace},
+            {QStringLiteral("BKSP"), Qt::Key_Backspace},
+            {QStringLiteral("BREAK"), Qt::Key_Pause},
+            {QStringLiteral("CAPSLOCK"), Qt::Key_CapsLock},
+            {QStringLiteral("DELETE"), Qt::Key_Delete},
+            {QStringLiteral("DEL"), Qt::Key_Delete},
+            {QStringLiteral("DOWN"), Qt::Key_Down},
+            {QStringLiteral("END"), Qt::Key_End},
+            {QStringLiteral("ENTER"), Qt::Key_Return},
+            {QStringLiteral("ESC"), Qt::Key_Escape},
+            {QStringLiteral("HELP"), Qt::Key_Help},
+            {QStringLiteral("HOME"), Qt::Key_Home},
+            {QStringLiteral("INSERT"), Qt::Key_Insert},
+            {QStringLiteral("INS"), Qt::Key_Insert},
+            {QStringLiteral("LEFT"), Qt::Key_Left},
+            {QStringLiteral("NUMLOCK"), Qt::Key_NumLock},
+            {QStringLiteral("PGDN"), Qt::Key_PageDown},
+            {QStringLiteral("PGUP"), Qt::Key_PageUp},
+            {QStringLiteral("PRTSC"), Qt::Key_Print},
+            {QStringLiteral("RIGHT"), Qt::Key_Right},
+            {QStringLiteral("SCROLLLOCK"), Qt::Key_ScrollLock},
+            {QStringLiteral("TAB"), Qt::Key_Tab},
+            {QStringLiteral("UP"), Qt::Key_Up},
+            {QStringLiteral("ADD"), Qt::Key_Plus},
+            {QStringLiteral("SUBTRACT"), Qt::Key_Minus},
+            {QStringLiteral("MULTIPLY"), Qt::Key_Asterisk},
+            {QStringLiteral("DIVIDE"), Qt::Key_Slash},
         };
         for (int i = 1; i <= 16; ++i) m.insert(QStringLiteral("F%1").arg(i), Qt::Key_F1 + i - 1);
         return m;
@@ -68,10 +82,14 @@ private:
         Qt::KeyboardModifiers mods = held;
         while (pos_ < s_.size()) {
             const QChar c = s_.at(pos_);
-            if (c == QLatin1Char('+')) mods |= Qt::ShiftModifier;
-            else if (c == QLatin1Char('^')) mods |= Qt::ControlModifier;
-            else if (c == QLatin1Char('%')) mods |= Qt::AltModifier;
-            else break;
+            if (c == QLatin1Char('+'))
+                mods |= Qt::ShiftModifier;
+            else if (c == QLatin1Char('^'))
+                mods |= Qt::ControlModifier;
+            else if (c == QLatin1Char('%'))
+                mods |= Qt::AltModifier;
+            else
+                break;
             ++pos_;
         }
         if (pos_ >= s_.size()) fail("a modifier without a key");
@@ -92,7 +110,8 @@ private:
     // After '{': "{name}", "{name n}", or a single character such as "{+}" or "{}}".
     void braces(Qt::KeyboardModifiers mods) {
         // "{}}" names the closing brace itself.
-        qsizetype close = s_.indexOf(QLatin1Char('}'), pos_ + (pos_ < s_.size() && s_.at(pos_) == QLatin1Char('}') ? 1 : 0));
+        qsizetype close =
+            s_.indexOf(QLatin1Char('}'), pos_ + (pos_ < s_.size() && s_.at(pos_) == QLatin1Char('}') ? 1 : 0));
         if (close < 0) fail("'{' without '}'");
         QString inner = s_.mid(pos_, close - pos_);
         pos_ = close + 1;
@@ -128,8 +147,10 @@ QString SendKeys::literal(const QString& text) {
     static const QString special = QStringLiteral("+^%~(){}[]");
     QString out;
     for (QChar c : text) {
-        if (special.contains(c)) out += QLatin1Char('{') + c + QLatin1Char('}');
-        else out += c;
+        if (special.contains(c))
+            out += QLatin1Char('{') + c + QLatin1Char('}');
+        else
+            out += c;
     }
     return out;
 }

@@ -7,10 +7,8 @@
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
-    virtual QString get(const QString& app, const QString& section, const QString& key,
-                        const QString& def) = 0;
-    virtual void save(const QString& app, const QString& section, const QString& key,
-                      const QString& value) = 0;
+    virtual QString get(const QString& app, const QString& section, const QString& key, const QString& def) = 0;
+    virtual void save(const QString& app, const QString& section, const QString& key, const QString& value) = 0;
     virtual void remove(const QString& app, const QString& section, const QString& key) = 0;
     // Why the values of `app` cannot be read ("" when they can, or when there
     // are none); asks without changing anything.

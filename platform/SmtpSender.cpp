@@ -42,9 +42,9 @@ QByteArray angle(const QString& address) { return "<" + address.trimmed().toUtf8
 // own words, which say more than the reply code alone.
 struct Dialogue {
     QByteArray lastCommand;
-    QByteArray refused;       // the address of the RCPT the server refused
-    QByteArray refusal;       // its reply
-    QByteArray lastError;     // the last 4xx or 5xx reply to anything
+    QByteArray refused;    // the address of the RCPT the server refused
+    QByteArray refusal;    // its reply
+    QByteArray lastError;  // the last 4xx or 5xx reply to anything
 };
 
 int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
@@ -82,9 +82,9 @@ Result send(const SmtpConfig& config, const QStringList& recipients, const QByte
         return r;
     }
     if (config.sender.trimmed().isEmpty()) {
-        r.error =
-            QStringLiteral("No sender address is set: set \"Mail sender\" in the [Settings] section of the settings file") +
-            where;
+        r.error = QStringLiteral(
+                      "No sender address is set: set \"Mail sender\" in the [Settings] section of the settings file") +
+                  where;
         return r;
     }
     if (recipients.isEmpty()) {
@@ -109,8 +109,8 @@ Result send(const SmtpConfig& config, const QStringList& recipients, const QByte
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, config.requireTls ? static_cast<long>(CURLUSESSL_ALL)
-                                                              : static_cast<long>(CURLUSESSL_NONE));
+    curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                     config.requireTls ? static_cast<long>(CURLUSESSL_ALL) : static_cast<long>(CURLUSESSL_NONE));
     if (!user.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
@@ -151,12 +151,14 @@ Result send(const SmtpConfig& config, const QStringList& recipients, const QByte
                                    : QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc)).trimmed();
         if (!progress.stopped && !dialogue.refused.isEmpty())
             r.error = QStringLiteral("The mail server %1 refused the recipient %2: %3")
-                          .arg(config.url.trimmed(), QString::fromUtf8(dialogue.refused), QString::fromUtf8(dialogue.refusal));
+                          .arg(config.url.trimmed(), QString::fromUtf8(dialogue.refused),
+                               QString::fromUtf8(dialogue.refusal));
         else if (!progress.stopped && !dialogue.lastError.isEmpty())
             r.error = QStringLiteral("The mail server %1 did not take the message: %2 (it replied \"%3\")")
                           .arg(config.url.trimmed(), detail, QString::fromUtf8(dialogue.lastError));
         else
-            r.error = QStringLiteral("The mail server %1 did not take the message: %2").arg(config.url.trimmed(), detail);
+            r.error =
+                QStringLiteral("The mail server %1 did not take the message: %2").arg(config.url.trimmed(), detail);
     }
     curl_slist_free_all(rcpt);
     curl_easy_cleanup(curl);

@@ -12,8 +12,7 @@
 
 namespace {
 constexpr int kWrongState = 40006;
-const char* kWrongStateText =
-    "Wrong protocol or connection state for the requested transaction or request";
+const char* kWrongStateText = "Wrong protocol or connection state for the requested transaction or request";
 
 // Writes straight to the descriptor: bytes written, or -1 with the error's
 // number and text (0 would-block). Returns 0 when nothing could go out now.
@@ -97,8 +96,7 @@ int TcpHostSocket::state() const {
 }
 
 void TcpHostSocket::sendData(const std::string& bytes) {
-    if (sock_->state() != QAbstractSocket::ConnectedState)
-        throw SocketError(kWrongState, kWrongStateText);
+    if (sock_->state() != QAbstractSocket::ConnectedState) throw SocketError(kWrongState, kWrongStateText);
     const qint64 size = static_cast<qint64>(bytes.size());
     // Straight to the descriptor while Qt's write buffer is empty: the
     // buffered path switches the write notifier on and off for every request,

@@ -25,7 +25,8 @@ qsizetype TextDocumentModel::replaceAll(const QString& findText, const QString& 
     if (!find.contains(nl) && !with.contains(nl)) {
         r = {find, with, false};
     } else if (find.size() > 2 && find.startsWith(nl) && find.endsWith(nl) && with.size() >= 2 && with.startsWith(nl) &&
-               with.endsWith(nl) && !find.mid(1, find.size() - 2).contains(nl) && !with.mid(1, with.size() - 2).contains(nl)) {
+               with.endsWith(nl) && !find.mid(1, find.size() - 2).contains(nl) &&
+               !with.mid(1, with.size() - 2).contains(nl)) {
         r = {find.mid(1, find.size() - 2), with.mid(1, with.size() - 2), true};
     }
     if (!source.isEmpty() && !r.find.isEmpty()) {

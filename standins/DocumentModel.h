@@ -1,13 +1,13 @@
 #pragma once
-#include <QList>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <functional>
 
 // A word-processor document: paragraphs separated by '\n', manual page
 // breaks as '\f', one font for the whole text.
 struct TextDocumentModel {
-    QString path;        // the file it was opened from or last saved as
+    QString path;  // the file it was opened from or last saved as
     // The text; while `source` is set, the lines of that file (with `pending`
     // applied to each in turn) are the text and this is empty: a report of
     // any length is replaced in and saved without being held. content()
@@ -19,8 +19,8 @@ struct TextDocumentModel {
         bool wholeLine = false;     // found as "\n" find "\n": a line of its own between two others
     };
     QList<Replacement> pending;
-    QString fontFamily;  // empty: the program's default (a proportional font)
-    double fontSize = 0;  // 0: the program's default
+    QString fontFamily;          // empty: the program's default (a proportional font)
+    double fontSize = 0;         // 0: the program's default
     bool fromSavedFile = false;  // opened from a document file, content not read
     bool modified = false;
     bool shown = false;

@@ -1,5 +1,7 @@
 #include "LocalDde.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -7,8 +9,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 QByteArray line(const QString& text) {
@@ -77,8 +77,7 @@ QString folder() {
     ::mkdir(path.constData(), 0700);
     struct stat st {};
     // Only a real folder of this user that no one else may enter.
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
-        (st.st_mode & 077) != 0)
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)
         return {};
     return base;
 }
@@ -94,7 +93,8 @@ QString socketPath(const QString& application, const QString& topic) {
     const QByteArray environment =
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)) +
         (qEnvironmentVariableIsEmpty("SWOFFICE_NO_OPENER") ? "\nshown" : "\nunattended");
-    name += QLatin1Char('.') + QString::fromLatin1(QCryptographicHash::hash(environment, QCryptographicHash::Sha1).toHex().left(12));
+    name += QLatin1Char('.') +
+            QString::fromLatin1(QCryptographicHash::hash(environment, QCryptographicHash::Sha1).toHex().left(12));
     return dir + QLatin1Char('/') + name;
 }
 
@@ -171,7 +171,8 @@ void LocalDdeServer::accept() {
                 const QString req = QString::fromUtf8(s->readLine()).chopped(1);
                 if (req.startsWith(u"INITIATE ")) {
                     const QString want = req.mid(9);
-                    if (*initiated || want.compare(application_ + QLatin1Char('|') + topic_, Qt::CaseInsensitive) != 0) {
+                    if (*initiated ||
+                        want.compare(application_ + QLatin1Char('|') + topic_, Qt::CaseInsensitive) != 0) {
                         s->write("ERROR 282 No application answered\n");
                         continue;
                     }

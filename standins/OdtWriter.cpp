@@ -23,7 +23,8 @@ constexpr char kMimeType[] = "application/vnd.oasis.opendocument.text";
 
 constexpr char kManifest[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">\n"
+    "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+    "manifest:version=\"1.2\">\n"
     " <manifest:file-entry manifest:media-type=\"application/vnd.oasis.opendocument.text\" manifest:full-path=\"/\"/>\n"
     " <manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"content.xml\"/>\n"
     " <manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"styles.xml\"/>\n"
@@ -62,7 +63,8 @@ QByteArray contentHead(const TextDocumentModel& model) {
     // fixed-pitch face stands in and the report's columns stay aligned.
     if (!family.isEmpty())
         h += "<office:font-face-decls><style:font-face style:name=\"" + family + "\" svg:font-family=\"&apos;" +
-             family + "&apos;\" style:font-family-generic=\"modern\" style:font-pitch=\"fixed\"/></office:font-face-decls>\n";
+             family +
+             "&apos;\" style:font-family-generic=\"modern\" style:font-pitch=\"fixed\"/></office:font-face-decls>\n";
     h += "<office:automatic-styles>\n<style:style style:name=\"P1\" style:family=\"paragraph\">" + text +
          "</style:style>\n<style:style style:name=\"P2\" style:family=\"paragraph\">"
          "<style:paragraph-properties fo:break-before=\"page\"/>" +
@@ -95,9 +97,12 @@ QByteArray stylesXml(const TextDocumentModel& model, qsizetype widest) {
            "<office:styles><style:default-style style:family=\"paragraph\"><style:paragraph-properties"
            " fo:margin-top=\"0pt\" fo:margin-bottom=\"0pt\"/></style:default-style></office:styles>\n"
            "<office:automatic-styles><style:page-layout style:name=\"Report\"><style:page-layout-properties"
-           " fo:page-width=\"" + pt(width) + "\" fo:page-height=\"" + pt(height) + "\" style:print-orientation=\"" +
-           (landscape ? "landscape" : "portrait") + "\" fo:margin-top=\"36.0pt\" fo:margin-bottom=\"36.0pt\" fo:margin-left=\"" +
-           pt(side) + "\" fo:margin-right=\"" + pt(side) + "\"/></style:page-layout></office:automatic-styles>\n"
+           " fo:page-width=\"" +
+           pt(width) + "\" fo:page-height=\"" + pt(height) + "\" style:print-orientation=\"" +
+           (landscape ? "landscape" : "portrait") +
+           "\" fo:margin-top=\"36.0pt\" fo:margin-bottom=\"36.0pt\" fo:margin-left=\"" + pt(side) +
+           "\" fo:margin-right=\"" + pt(side) +
+           "\"/></style:page-layout></office:automatic-styles>\n"
            "<office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"Report\"/>"
            "</office:master-styles>\n</office:document-styles>\n";
 }
@@ -213,8 +218,8 @@ public:
         zip_fileinfo info{};
         const QDate d = when_.date();
         const QTime t = when_.time();
-        info.tmz_date = {uInt(t.second()), uInt(t.minute()), uInt(t.hour()), uInt(d.day()), uInt(d.month() - 1),
-                         uInt(d.year())};
+        info.tmz_date = {uInt(t.second()), uInt(t.minute()),    uInt(t.hour()),
+                         uInt(d.day()),    uInt(d.month() - 1), uInt(d.year())};
         // Level 1: a report's lines repeat, so the fastest level already packs them well.
         if (ok() && zipOpenNewFileInZip64(zip_, name, &info, nullptr, 0, nullptr, 0, nullptr, method, method ? 1 : 0,
                                           0) != ZIP_OK)
@@ -308,6 +313,7 @@ bool WriteOdt(const TextDocumentModel& model, const QString& path, const QDateTi
     ReplacementFile file(path);
     if (file.targetReadOnly()) return fail(ReadOnlyTarget(path));
     if (!file.created()) return fail(CannotCreate(path, file));
-    if (!WritePackage(model, file.take(), when) || !file.commit()) return fail(QStringLiteral("Cannot save '%1'.").arg(path));
+    if (!WritePackage(model, file.take(), when) || !file.commit())
+        return fail(QStringLiteral("Cannot save '%1'.").arg(path));
     return true;
 }

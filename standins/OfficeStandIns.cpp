@@ -18,7 +18,9 @@ namespace {
 AutomationError notSupported(const QString& member) {
     return AutomationError(438, QStringLiteral("Object doesn't support this property or method (%1)").arg(member));
 }
-AutomationError noObject() { return AutomationError(91, QStringLiteral("Object variable or With block variable not set")); }
+AutomationError noObject() {
+    return AutomationError(91, QStringLiteral("Object variable or With block variable not set"));
+}
 AutomationError macrosUnavailable() {
     return AutomationError(OfficeMacros::kUnavailable, OfficeMacros::unavailableText());
 }
@@ -70,7 +72,8 @@ public:
 private:
     StandInApp& live() {
         if (app_->closed)
-            throw AutomationError(kServerUnavailable, QStringLiteral("The remote server machine does not exist or is unavailable"));
+            throw AutomationError(kServerUnavailable,
+                                  QStringLiteral("The remote server machine does not exist or is unavailable"));
         return *app_;
     }
     std::shared_ptr<StandInApp> app_;
@@ -82,7 +85,9 @@ public:
     using Method = std::function<QVariant(const QString& member, const AutoArgs& args)>;
     explicit MethodObject(Method m) : m_(std::move(m)) {}
     QVariant call(const QString& member, const AutoArgs& args) override { return m_(member.toLower(), args); }
-    std::shared_ptr<AutomationObject> object(const QString& member, const AutoArgs&) override { throw notSupported(member); }
+    std::shared_ptr<AutomationObject> object(const QString& member, const AutoArgs&) override {
+        throw notSupported(member);
+    }
     QVariant get(const QString& property) override { return m_(property.toLower(), {}); }
     void set(const QString& property, const QVariant&) override { throw notSupported(property); }
 
@@ -138,8 +143,10 @@ void showOnce(const StandInDesk& desk, bool& shown, bool isOwnFile, const QStrin
     }
     const QString copy = UnsavedCopyPath(desk, path, extension);
     if (!write(copy)) return;
-    if (!unattended) openForUser(desk, copy);
-    else if (desk.keptUnshown) desk.keptUnshown(copy);
+    if (!unattended)
+        openForUser(desk, copy);
+    else if (desk.keptUnshown)
+        desk.keptUnshown(copy);
 }
 
 // ---------------------------------------------------------------- spreadsheet
@@ -148,7 +155,7 @@ const QString kPageMark = QString(QChar(0x2022));
 
 struct Workbook {
     QString name;
-    QString path;       // the file it came from or was saved as
+    QString path;  // the file it came from or was saved as
     Sheet sheet;
     bool fromFile = false;  // a workbook file opened as it is (content not read)
     bool shown = false;
@@ -162,7 +169,8 @@ public:
     QVariant call(const QString& m, const AutoArgs& a) override {
         if (m == u"workbooks.open") return openWorkbook(value(a, QStringLiteral("FileName"), 0).toString());
         if (m == u"workbooks.opentext") {
-            openText(value(a, QStringLiteral("FileName"), 0).toString(), value(a, QStringLiteral("DataType"), 3).toInt() == 2);
+            openText(value(a, QStringLiteral("FileName"), 0).toString(),
+                     value(a, QStringLiteral("DataType"), 3).toInt() == 2);
             return true;
         }
         if (m == u"application.opendocument") {  // 1-2-3
@@ -240,7 +248,8 @@ public:
         if (m == u"columns") {
             const QStringList ends = value(a, QString(), 0).toString().split(QLatin1Char(':'));
             const int c1 = parseColumn(ends.first()), c2 = parseColumn(ends.last());
-            if (c1 < 0 || c2 < c1) throw AutomationError(1004, QStringLiteral("Method 'Columns' of object '_Global' failed"));
+            if (c1 < 0 || c2 < c1)
+                throw AutomationError(1004, QStringLiteral("Method 'Columns' of object '_Global' failed"));
             return std::make_shared<MethodObject>([self, c1, c2](const QString& mm, const AutoArgs&) -> QVariant {
                 if (mm != u"select") throw notSupported(mm);
                 self->sel_ = {0, -1, c1, c2};
@@ -283,17 +292,22 @@ public:
     }
 
     void set(const QString& p, const QVariant& v) override {
-        if (p == u"visible" || p == u"application.visible") visible_ = v.toBool();
-        else if (p == u"application.textcodepage" || p == u"application.textcolumnparseuserdefined") return;
-        else if (p == u"application.textcolumnparseoption") parseOption_ = v.toString();
-        else throw notSupported(p);
+        if (p == u"visible" || p == u"application.visible")
+            visible_ = v.toBool();
+        else if (p == u"application.textcodepage" || p == u"application.textcolumnparseuserdefined")
+            return;
+        else if (p == u"application.textcolumnparseoption")
+            parseOption_ = v.toString();
+        else
+            throw notSupported(p);
     }
 
     void released() override {
         if (!visible_) return;
         for (auto& b : books_)
-            showOnce(*desk_, b->shown, b->fromFile, b->path, QStringLiteral("xlsx"),
-                     [&](const QString& copy) { return WriteXlsx(b->sheet, QFileInfo(b->name).completeBaseName(), copy, nullptr); });
+            showOnce(*desk_, b->shown, b->fromFile, b->path, QStringLiteral("xlsx"), [&](const QString& copy) {
+                return WriteXlsx(b->sheet, QFileInfo(b->name).completeBaseName(), copy, nullptr);
+            });
     }
 
 private:
@@ -314,15 +328,16 @@ private:
 
     std::shared_ptr<AutomationObject> cellObject(qsizetype row, int column) {
         auto self = shared_from_this();
-        return std::make_shared<CellObject>(row, column, [self, row, column](const QString& mm, const AutoArgs&) -> QVariant {
-            if (mm == u"activate" || mm == u"select") {
-                self->cell_ = {row, column};
-                self->sel_ = {row, row, column, column};
-                return true;
-            }
-            if (mm == u"value") return self->sheet().cell(row, column);
-            throw notSupported(mm);
-        });
+        return std::make_shared<CellObject>(row, column,
+                                            [self, row, column](const QString& mm, const AutoArgs&) -> QVariant {
+                                                if (mm == u"activate" || mm == u"select") {
+                                                    self->cell_ = {row, column};
+                                                    self->sel_ = {row, row, column, column};
+                                                    return true;
+                                                }
+                                                if (mm == u"value") return self->sheet().cell(row, column);
+                                                throw notSupported(mm);
+                                            });
     }
 
     // The next cell after (row, column), row by row, that contains the text; wraps once.
@@ -363,7 +378,8 @@ private:
     // The sheet reads its rows from the file as they are needed.
     void openText(const QString& file, bool split) {
         auto b = std::make_shared<Workbook>();
-        if (!b->sheet.lines.open(file)) throw AutomationError(1004, QStringLiteral("'%1' could not be found.").arg(file));
+        if (!b->sheet.lines.open(file))
+            throw AutomationError(1004, QStringLiteral("'%1' could not be found.").arg(file));
         b->name = QFileInfo(file).fileName();
         b->path = file;
         if (split) b->sheet.splitFixedWidth(0);
@@ -400,7 +416,8 @@ private:
 // The word processor behind "word.application" and "WordPro.Application".
 class WordProcessorApp : public StandInApp {
 public:
-    WordProcessorApp(std::shared_ptr<const StandInDesk> desk, bool wordPro) : desk_(std::move(desk)), wordPro_(wordPro) {}
+    WordProcessorApp(std::shared_ptr<const StandInDesk> desk, bool wordPro)
+        : desk_(std::move(desk)), wordPro_(wordPro) {}
 
     QVariant call(const QString& m, const AutoArgs& a) override {
         if (m == u"addins.add" || m == u"run") throw macrosUnavailable();
@@ -419,8 +436,9 @@ public:
         if (m == u"selection.find.execute") {
             const int replace = value(a, QStringLiteral("Replace")).toInt();
             TextDocumentModel& d = doc();
-            if (replace == 2) return d.replaceAll(find_.value(QStringLiteral("text")).toString(),
-                                                   find_.value(QStringLiteral("replacement.text")).toString()) > 0;
+            if (replace == 2)
+                return d.replaceAll(find_.value(QStringLiteral("text")).toString(),
+                                    find_.value(QStringLiteral("replacement.text")).toString()) > 0;
             return d.content().contains(find_.value(QStringLiteral("text")).toString());
         }
         if (m == u"type") {
@@ -434,7 +452,8 @@ public:
         }
         if (m == u"activedocument.saveas") {
             TextDocumentModel& d = doc();
-            const QString file = WithExtension(value(a, QStringLiteral("FileName"), 0).toString(), QStringLiteral("odt"));
+            const QString file =
+                WithExtension(value(a, QStringLiteral("FileName"), 0).toString(), QStringLiteral("odt"));
             QString why;
             if (!WriteOdt(d, file, desk_->timeOfDay(), &why)) throw AutomationError(5152, why);
             d.path = file;
@@ -462,7 +481,8 @@ public:
     void set(const QString& p, const QVariant& v) override {
         if (p == u"visible") {
             visible_ = v.toBool();
-        } else if (p == u"windowstate" || p == u"selection.document.kind" || p.startsWith(u"activedocument.pagesetup.")) {
+        } else if (p == u"windowstate" || p == u"selection.document.kind" ||
+                   p.startsWith(u"activedocument.pagesetup.")) {
         } else if (p == u"selection.font.size" || p == u"text.font.size") {
             if (wholeSelected_) doc().fontSize = v.toDouble();
         } else if (p == u"text.font.fontname") {
@@ -495,7 +515,8 @@ private:
 
     void open(const QString& file) {
         QFile f(file);
-        if (!f.open(QIODevice::ReadOnly)) throw AutomationError(5174, QStringLiteral("This file could not be found. (%1)").arg(file));
+        if (!f.open(QIODevice::ReadOnly))
+            throw AutomationError(5174, QStringLiteral("This file could not be found. (%1)").arg(file));
         auto d = std::make_shared<TextDocumentModel>();
         if (f.peek(2) == "PK") {  // a document this program saved
             d->path = file;
@@ -584,10 +605,8 @@ struct OfficeStandIns::State {
             }
             return slot ? std::make_shared<AppHandle>(slot) : nullptr;
         };
-        if (id == u"excel.application")
-            return get(excel, [&] { return std::make_shared<SpreadsheetApp>(desk); });
-        if (id == u"lotus123.workbook")
-            return get(lotus, [&] { return std::make_shared<SpreadsheetApp>(desk); });
+        if (id == u"excel.application") return get(excel, [&] { return std::make_shared<SpreadsheetApp>(desk); });
+        if (id == u"lotus123.workbook") return get(lotus, [&] { return std::make_shared<SpreadsheetApp>(desk); });
         if (id == u"word.application")
             return get(word, [&] { return std::make_shared<WordProcessorApp>(desk, false); });
         if (id == u"wordpro.application")
@@ -596,10 +615,14 @@ struct OfficeStandIns::State {
     }
 };
 
-OfficeStandIns::OfficeStandIns(StandInDesk desk) : state_(std::make_shared<State>()) { state_->desk = std::make_shared<const StandInDesk>(std::move(desk)); }
+OfficeStandIns::OfficeStandIns(StandInDesk desk) : state_(std::make_shared<State>()) {
+    state_->desk = std::make_shared<const StandInDesk>(std::move(desk));
+}
 OfficeStandIns::~OfficeStandIns() = default;
 
-std::shared_ptr<AutomationObject> OfficeStandIns::running(const QString& progId) { return state_->handle(progId, false); }
+std::shared_ptr<AutomationObject> OfficeStandIns::running(const QString& progId) {
+    return state_->handle(progId, false);
+}
 std::shared_ptr<AutomationObject> OfficeStandIns::create(const QString& progId) { return state_->handle(progId, true); }
 
 void OfficeStandIns::closeWordPro() {

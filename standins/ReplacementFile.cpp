@@ -1,8 +1,8 @@
 #include "ReplacementFile.h"
 
-#include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QFile>
 
 namespace {
 // A file the user made read-only (or may not write) is not replaced, as

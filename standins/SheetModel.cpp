@@ -3,17 +3,17 @@
 #include <cmath>
 #include <map>
 
+#include <unzip.h>
+#include <xlsxwriter.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
-#include <vector>
-#include <string>
 #include <cstring>
-#include <unzip.h>
-#include <xlsxwriter.h>
+#include <string>
+#include <vector>
 
 #include "Codec.h"
 #include "OfficeAutomation.h"
@@ -104,7 +104,8 @@ void ColumnFinder::add(const QString& line) {
     const std::size_t count = std::min<std::size_t>(fields.size(), kMostFields);
     ++lines_[count];
     std::vector<bool>& used = used_[count];
-    if (used.size() < static_cast<std::size_t>(fields.back().end)) used.resize(static_cast<std::size_t>(fields.back().end), false);
+    if (used.size() < static_cast<std::size_t>(fields.back().end))
+        used.resize(static_cast<std::size_t>(fields.back().end), false);
     for (const Field& f : fields)
         for (qsizetype c = f.start; c < f.end; ++c) used[static_cast<std::size_t>(c)] = true;
 }
@@ -164,15 +165,21 @@ qsizetype Sheet::sourceLine(qsizetype r) const {
     std::size_t lo = 0, hi = gone_.size();
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
-        if (gone_[mid].first - goneBefore_[mid] <= r) lo = mid + 1;
-        else hi = mid;
+        if (gone_[mid].first - goneBefore_[mid] <= r)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     return r + goneBefore_[lo];
 }
 
 QString Sheet::lineOf(qsizetype r) { return r < 0 || r >= rowCount() ? QString() : lines.at(sourceLine(r)); }
-QByteArray Sheet::lineBytes(qsizetype r) { return r < 0 || r >= rowCount() ? QByteArray() : lines.bytesAt(sourceLine(r)); }
-std::string_view Sheet::lineView(qsizetype r) { return r < 0 || r >= rowCount() ? std::string_view() : lines.viewAt(sourceLine(r)); }
+QByteArray Sheet::lineBytes(qsizetype r) {
+    return r < 0 || r >= rowCount() ? QByteArray() : lines.bytesAt(sourceLine(r));
+}
+std::string_view Sheet::lineView(qsizetype r) {
+    return r < 0 || r >= rowCount() ? std::string_view() : lines.viewAt(sourceLine(r));
+}
 
 QStringList Sheet::row(qsizetype r) {
     const QString text = lineOf(r);
@@ -200,7 +207,8 @@ void Sheet::deleteRows(qsizetype first, qsizetype count) {
     if (count == 0) return;
     for (qsizetype left = count; left > 0;) {
         const qsizetype s = sourceLine(first);
-        auto next = std::upper_bound(gone_.begin(), gone_.end(), s, [](qsizetype v, const Gone& g) { return v < g.first; });
+        auto next =
+            std::upper_bound(gone_.begin(), gone_.end(), s, [](qsizetype v, const Gone& g) { return v < g.first; });
         const qsizetype run = (next == gone_.end() ? lines.count() : next->first) - s;
         const qsizetype take = std::min(left, run);
         auto at = next;
@@ -264,11 +272,16 @@ void Sheet::autoFit(int first, int last) {
     }
     for (int c = std::max(first, 0); c <= last; ++c) {
         qsizetype width = 0;
-        if (columnStarts.isEmpty()) width = longest > 0 ? longest + 1 : 0;
-        else if (c + 1 < columnStarts.size()) width = columnStarts.at(c + 1) - columnStarts.at(c);
-        else width = longest - columnStarts.at(c) + 1;
-        if (width > 0) columnWidths[c] = std::min<double>(static_cast<double>(width), 255);
-        else columnWidths.remove(c);
+        if (columnStarts.isEmpty())
+            width = longest > 0 ? longest + 1 : 0;
+        else if (c + 1 < columnStarts.size())
+            width = columnStarts.at(c + 1) - columnStarts.at(c);
+        else
+            width = longest - columnStarts.at(c) + 1;
+        if (width > 0)
+            columnWidths[c] = std::min<double>(static_cast<double>(width), 255);
+        else
+            columnWidths.remove(c);
     }
 }
 
@@ -295,7 +308,8 @@ bool ReportNumber(const QString& field, double* value, int* decimals, bool* grou
     // More digits than a double keeps exactly stay text (account numbers).
     if (digits.size() + m.captured(3).size() > 15) return false;
     bool ok = false;
-    const double v = (digits.isEmpty() ? QStringLiteral("0") : digits).append(QLatin1Char('.')).append(m.captured(3)).toDouble(&ok);
+    const double v =
+        (digits.isEmpty() ? QStringLiteral("0") : digits).append(QLatin1Char('.')).append(m.captured(3)).toDouble(&ok);
     if (!ok) return false;
     *value = negative ? -v : v;
     *decimals = static_cast<int>(m.captured(3).size());
@@ -432,7 +446,9 @@ bool WriteXlsx(Sheet& sheet, const QString& sheetName, const QString& path, QStr
     static_assert(Worksheet::kRows == LXW_ROW_MAX);
     if (rows > static_cast<qsizetype>(LXW_ROW_MAX))
         return fail(QStringLiteral("Cannot save '%1': the sheet has %2 rows, a workbook holds at most %3.")
-                        .arg(path).arg(rows).arg(LXW_ROW_MAX));
+                        .arg(path)
+                        .arg(rows)
+                        .arg(LXW_ROW_MAX));
     // The library opens the part by its name and writes it anew.
     ReplacementFile part(path);
     if (part.targetReadOnly()) return fail(ReadOnlyTarget(path));
@@ -462,7 +478,8 @@ bool WriteXlsx(Sheet& sheet, const QString& sheetName, const QString& path, QStr
             f = workbook_add_format(wb);
             format_set_font_name(f, "Courier New");
             format_set_font_size(f, 10);
-            const std::string pattern = std::string(grouped ? "#,##0" : "0") + (decimals ? "." + std::string(decimals, '0') : "");
+            const std::string pattern =
+                std::string(grouped ? "#,##0" : "0") + (decimals ? "." + std::string(decimals, '0') : "");
             format_set_num_format(f, pattern.c_str());
         }
         return f;
@@ -500,8 +517,10 @@ bool WriteXlsx(Sheet& sheet, const QString& sheetName, const QString& path, QStr
     }
     const PrintedPage page = PageOf(sheet, across, chars);
     worksheet_set_paper(ws, 9);  // A4
-    if (page.landscape) worksheet_set_landscape(ws);
-    else worksheet_set_portrait(ws);
+    if (page.landscape)
+        worksheet_set_landscape(ws);
+    else
+        worksheet_set_portrait(ws);
     worksheet_set_print_scale(ws, static_cast<uint16_t>(page.scale));
     worksheet_set_margins(ws, kSideMargin, kSideMargin, kEndMargin, page.bottom);
     static_assert(Sheet::kMaxPageBreaks == LXW_BREAKS_MAX);

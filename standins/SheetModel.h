@@ -55,7 +55,8 @@ public:
 private:
     static constexpr int kMostFields = 255;
     std::vector<qsizetype> lines_ = std::vector<qsizetype>(kMostFields + 1, 0);  // lines by their count of fields
-    std::vector<std::vector<bool>> used_ = std::vector<std::vector<bool>>(kMostFields + 1);  // their non-blank characters
+    std::vector<std::vector<bool>> used_ =
+        std::vector<std::vector<bool>>(kMostFields + 1);  // their non-blank characters
 };
 // The cells of a line in those columns.
 QStringList FieldsOf(const QString& line, const QList<int>& columns);
@@ -68,7 +69,7 @@ struct Sheet {
     // A worksheet holds at most this many manual page breaks (as in Excel and the .xlsx format).
     static constexpr std::size_t kMaxPageBreaks = 1023;
     SheetLines lines;
-    QList<int> columnStarts;  // the parsed text's columns; empty: a line is one cell
+    QList<int> columnStarts;            // the parsed text's columns; empty: a line is one cell
     std::vector<qsizetype> pageBreaks;  // ascending
     std::vector<qsizetype> hiddenRows;  // ascending
     QMap<int, double> columnWidths;
@@ -100,7 +101,7 @@ private:
     struct Gone {
         qsizetype first, last;  // lines first..last-1 of `lines`
     };
-    std::vector<Gone> gone_;  // ascending, apart
+    std::vector<Gone> gone_;                // ascending, apart
     std::vector<qsizetype> goneBefore_{0};  // lines gone in the ranges before each one; the last: all
 };
 

@@ -1,9 +1,9 @@
 #include "WordBasicStandIn.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "OfficeAutomation.h"
 #include "ProcessStarter.h"

@@ -22,9 +22,10 @@ int main(int argc, char** argv) {
     Services services;
     services.paths = std::make_unique<DesktopPaths>();
     services.msg = std::make_unique<BatchMessageBoxes>();
-    services.settings = std::make_unique<IniSettingsStore>(services.paths->configPath(), [&services](const QString& problem) {
-        services.msgBox(problem, MsgButtons::OK, MsgIcon::Exclamation, QString::fromLatin1(Services::kAppTitle));
-    });
+    services.settings =
+        std::make_unique<IniSettingsStore>(services.paths->configPath(), [&services](const QString& problem) {
+            services.msgBox(problem, MsgButtons::OK, MsgIcon::Exclamation, QString::fromLatin1(Services::kAppTitle));
+        });
     if (!MailSetup::savePassword(services, password)) {
         std::fprintf(stderr, "swmailpass: a password of at most %d printable ASCII characters, please\n",
                      MailSetup::kMaxPasswordLength);

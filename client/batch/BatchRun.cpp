@@ -1,18 +1,18 @@
 #include "BatchRun.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
-#include <algorithm>
 #include <exception>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 
 #include "BatchNaming.h"
 #include "BatchParameters.h"
@@ -47,7 +47,6 @@
 
 namespace {
 using namespace BatchRun;
-
 
 // The progress texts of a status bar nobody sees.
 struct NoProgress : DownloadProgress {
@@ -114,9 +113,9 @@ private:
 QString stopSignalName() {
     gStopActedOn = 1;
     switch (gStopSignal) {
-    case SIGINT: return QStringLiteral("SIGINT");
-    case SIGHUP: return QStringLiteral("SIGHUP");
-    default: return QStringLiteral("SIGTERM");
+        case SIGINT: return QStringLiteral("SIGINT");
+        case SIGHUP: return QStringLiteral("SIGHUP");
+        default: return QStringLiteral("SIGTERM");
     }
 }
 
@@ -198,12 +197,16 @@ std::optional<int> readSettings(RunContext& ctx, const Parameters& p, RunSetting
 
 // A value the run would use that cannot serve: the settings file that gave it
 // is named as a parameter that cannot be used; a remembered value by its key.
-int refuseValue(RunContext& ctx, const SetBy& setBy, SettingsFile::Part part, const QString& value, const QString& why) {
-    const QString what = QLatin1Char('"') + SettingsFile::keyOf(part) + QLatin1Char('=') + value + QStringLiteral("\": ") + why;
+int refuseValue(RunContext& ctx, const SetBy& setBy, SettingsFile::Part part, const QString& value,
+                const QString& why) {
+    const QString what =
+        QLatin1Char('"') + SettingsFile::keyOf(part) + QLatin1Char('=') + value + QStringLiteral("\": ") + why;
     if (const auto file = setBy.find(part); file != setBy.end())
-        ReportBadParameter(ctx, BadParameter{QStringLiteral("SETS"), file->second, {}}, QLatin1Char('(') + what + QLatin1Char(')'));
+        ReportBadParameter(ctx, BadParameter{QStringLiteral("SETS"), file->second, {}},
+                           QLatin1Char('(') + what + QLatin1Char(')'));
     else
-        ctx.services.report(Failure{QStringLiteral("The remembered settings give ") + what, MsgIcon::Critical, BoxTitle()});
+        ctx.services.report(
+            Failure{QStringLiteral("The remembered settings give ") + what, MsgIcon::Critical, BoxTitle()});
     return kExitBadParameter;
 }
 
@@ -214,8 +217,7 @@ std::optional<int> checkSettings(RunContext& ctx, const Parameters& p, const Run
     const DownloadOptions& o = settings.options;
     if (destination.dialog == SaveDialogKind::Pdf && o.pdfPaperSize != QLatin1String("Best fit")) {
         const QString sizeWhy = QStringLiteral("a size is a whole number of points from 1 to 999");
-        if (!IsPdfPointSize(o.pdfFontSize))
-            return refuseValue(ctx, setBy, Part::PdfFontSize, o.pdfFontSize, sizeWhy);
+        if (!IsPdfPointSize(o.pdfFontSize)) return refuseValue(ctx, setBy, Part::PdfFontSize, o.pdfFontSize, sizeWhy);
         if (o.pdfVertSize != QLatin1String("Auto") && !IsPdfPointSize(o.pdfVertSize))
             return refuseValue(ctx, setBy, Part::PdfVertSize, o.pdfVertSize, sizeWhy + QStringLiteral(", or Auto"));
     }
@@ -244,9 +246,9 @@ std::optional<int> checkSettings(RunContext& ctx, const Parameters& p, const Run
     RunSettings scratch = settings;
     QString savePath = ctx.services.getSetting(Setting::SavePath);
     if (!HasValue(savePath)) savePath = SystemTempFolder(ctx.services);
-    const QString name = ownName ? BatchFileName(ctx, scratch, destination.dialog, row)
-                                 : BuildPcFileName(ctx, WorkDirectoryUnder(ctx.services, savePath), row, true,
-                                                   QStringLiteral("xlsx"));
+    const QString name =
+        ownName ? BatchFileName(ctx, scratch, destination.dialog, row)
+                : BuildPcFileName(ctx, WorkDirectoryUnder(ctx.services, savePath), row, true, QStringLiteral("xlsx"));
     const qsizetype counter = ownName && given.fromFile ? 0 : 4;
     constexpr qsizetype kMaxNameBytes = 255, kMaxPathBytes = 4095;
     const QByteArray bytes = QFile::encodeName(name);
@@ -346,12 +348,15 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
         if (check.cut) {
             ReportOutcome queue;
             queue.row = QStringLiteral("the output queue ") + selection.outq;
-            queue.reason = QStringLiteral("the host was still sending more outqs after %1 blocks, so its reports were not listed.")
-                               .arg(ctx.connection.maxListBlocks);
+            queue.reason =
+                QStringLiteral("the host was still sending more outqs after %1 blocks, so its reports were not listed.")
+                    .arg(ctx.connection.maxListBlocks);
             leftOut.push_back(queue);
         }
     }
-    if (listed) GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, selection.outq, library, selection.user, selection.outq);
+    if (listed)
+        GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, selection.outq, library, selection.user,
+                      selection.outq);
     // The reports the list could not take are reports not delivered.
     if (listed)
         for (const LeftOutReport& l : ctx.connection.gListLeftOut) {
@@ -364,8 +369,9 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
     if (listed && ctx.connection.gListCut) {
         ReportOutcome rest;
         rest.row = QStringLiteral("the rest of the list");
-        rest.reason = QStringLiteral("the host was still sending more spool files after %1 blocks, and the list was cut there.")
-                          .arg(ctx.connection.maxListBlocks);
+        rest.reason =
+            QStringLiteral("the host was still sending more spool files after %1 blocks, and the list was cut there.")
+                .arg(ctx.connection.maxListBlocks);
         leftOut.push_back(rest);
     }
     const int rows = listed ? grid.rowCount() : 0;
@@ -382,7 +388,8 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
     std::set<std::string> named;
     for (int i = 1; i <= rows; ++i) {
         SpoolFileRow row = SpoolFileRow::fromGrid(grid, i, settings.options.translation);
-        if (named.insert(row.fileName() + row.jobName() + row.user() + row.jobNumber() + row.spooledFileNumber()).second)
+        if (named.insert(row.fileName() + row.jobName() + row.user() + row.jobNumber() + row.spooledFileNumber())
+                .second)
             reports.push_back(std::move(row));
     }
     ctx.download.gSelectedCount = static_cast<int>(reports.size());
@@ -538,7 +545,8 @@ int RunUnattended(RunContext& ctx, const QStringList& arguments) {
     ctx.connection.gCommandLine = arguments.join(QLatin1Char(','));
     // Remembered settings that cannot be read end the run before anything is
     // done (the file is set aside, so that the next run starts afresh).
-    if (ctx.services.settings && !ctx.services.settings->readProblem(QString::fromLatin1(Services::kAppTitle)).isEmpty()) {
+    if (ctx.services.settings &&
+        !ctx.services.settings->readProblem(QString::fromLatin1(Services::kAppTitle)).isEmpty()) {
         ctx.services.getSetting(Setting::Defaults);
         std::fprintf(stderr, "Tolvane: The batch run ends here, as its remembered settings cannot be read.\n");
         return kExitSettingsFile;
@@ -554,13 +562,16 @@ int RunUnattended(RunContext& ctx, const QStringList& arguments) {
         if (!gStopSignal) return status;
         // A stopped run says so, and ends as the shell reports a signal's end: 128 and its number.
         const QString signal = stopSignalName();
-        if (!gStopTold) ctx.services.report(Failure{QStringLiteral("The run was stopped (%1).").arg(signal), MsgIcon::None, BoxTitle()});
+        if (!gStopTold)
+            ctx.services.report(
+                Failure{QStringLiteral("The run was stopped (%1).").arg(signal), MsgIcon::None, BoxTitle()});
         return 128 + gStopSignal;
     } catch (const ProgramEnd& e) {
         return finish(ctx, e.exitStatus);
     } catch (const std::exception& e) {
         // What no step expected still ends the run, with its message.
-        ctx.services.report(Failure{QStringLiteral("Error 5 ") + QString::fromLocal8Bit(e.what()), MsgIcon::None, BoxTitle()});
+        ctx.services.report(
+            Failure{QStringLiteral("Error 5 ") + QString::fromLocal8Bit(e.what()), MsgIcon::None, BoxTitle()});
         return finish(ctx, 1);
     }
 }
@@ -583,9 +594,9 @@ void CatchStopSignals() {
 void ReportBadParameter(RunContext& ctx, const BadParameter& bad, const QString& why) {
     const QString reason = why.isEmpty() ? bad.why : why;
     ctx.services.report(Failure{QStringLiteral("Batch run error: Parameter type = ") + bad.type +
-                           QStringLiteral(" Parameter value = ") + bad.value +
-                           (reason.isEmpty() ? QString() : QStringLiteral("  ") + reason),
-                       MsgIcon::Critical, BoxTitle()});
+                                    QStringLiteral(" Parameter value = ") + bad.value +
+                                    (reason.isEmpty() ? QString() : QStringLiteral("  ") + reason),
+                                MsgIcon::Critical, BoxTitle()});
 }
 
 std::optional<QByteArray> ReadBatchSettingsFile(RunContext& ctx, const QString& path) {
@@ -610,7 +621,8 @@ std::optional<QByteArray> ReadBatchSettingsFile(RunContext& ctx, const QString& 
 void ReportOnStandardError(RunContext& ctx, std::function<void(const QString&)> write) {
     auto standardError = std::make_shared<BatchMessageBoxes>(std::move(write), BoxTitle());
     ctx.services.reporter = std::make_unique<StandardErrorReporter>(standardError, ctx.mode);
-    ctx.services.asker = std::make_unique<MessageBoxAsker>([standardError] { return standardError.get(); }, [] { return true; });
+    ctx.services.asker =
+        std::make_unique<MessageBoxAsker>([standardError] { return standardError.get(); }, [] { return true; });
 }
 
 void UseUnattendedServices(RunContext& ctx) {
@@ -624,7 +636,8 @@ void UseUnattendedServices(RunContext& ctx) {
     store->endOnProblem();
     store->changeLinesOnly();
     ctx.services.settings = std::move(store);
-    ctx.services.machineRegistry = std::make_unique<FileMachineRegistry>(FileMachineRegistry::defaultPath(ctx.services.paths->appPath()));
+    ctx.services.machineRegistry =
+        std::make_unique<FileMachineRegistry>(FileMachineRegistry::defaultPath(ctx.services.paths->appPath()));
     ctx.services.processes = std::make_unique<QProcessStarter>([&ctx] { return ctx.services.clock.get(); });
     ctx.services.ftp = std::make_unique<FtpClientRunner>();
     InstallOfficeStandIns(ctx);
@@ -644,7 +657,9 @@ int PrintBatchLines(const std::vector<ReportOutcome>& outcomes,
         if (!ok && !reason.isEmpty()) what += QStringLiteral(": ") + reason;
         // A cut-short file must not pass for the report.
         if (!ok && !o.partial.isEmpty())
-            what += (reason.isEmpty() ? QStringLiteral(": ") : reason.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ")) +
+            what += (reason.isEmpty()        ? QStringLiteral(": ")
+                     : reason.endsWith(u'.') ? QStringLiteral(" ")
+                                             : QStringLiteral(". ")) +
                     QStringLiteral("The part that arrived is kept in ") + o.partial + QLatin1Char('.');
         if (ok && !o.note.isEmpty()) what += QStringLiteral(": ") + o.note;
         // Where the messages it left for the user are.

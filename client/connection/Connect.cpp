@@ -7,8 +7,8 @@
 #include "MousePointer.h"
 #include "ServerStart.h"
 #include "Services.h"
-#include "SignOn.h"
 #include "SettingValues.h"
+#include "SignOn.h"
 #include "WorkDirectory.h"
 
 int waitTimeSetting(Services& services) {
@@ -316,7 +316,8 @@ Connection::Pass Connection::pass() {
         // Connected a moment ago: without an error of the socket's own, the host closed it.
         const QString said = s->lastErrorDescription().trimmed();
         return offerServerStart(
-            QStringLiteral("   -%1. ").arg(said.isEmpty() ? QStringLiteral("The remote host closed the connection") : said));
+            QStringLiteral("   -%1. ")
+                .arg(said.isEmpty() ? QStringLiteral("The remote host closed the connection") : said));
     }
 
     if (isBlank(state_.gUserId)) {
@@ -340,8 +341,7 @@ Connection::Pass Connection::pass() {
     svc_.clock->pumpOnce();
     svc_.clock->waitUntil(
         [&] {
-            return link_.receivedBytes() >= HostWire::kReplyLength || s->state() != HostSocket::Connected ||
-                   stopped();
+            return link_.receivedBytes() >= HostWire::kReplyLength || s->state() != HostSocket::Connected || stopped();
         },
         state_.signOnReplyTimeoutMs);
     // An unattended run told to stop: no failed connection to report or remember.

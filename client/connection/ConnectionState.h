@@ -35,7 +35,7 @@ public:
     qint64 signOnDialogTimeoutMs = 600000;  // the sign-on dialog's answer
 
     // Start-up and main window.
-    QString gCommandLine;     // the arguments joined by ","
+    QString gCommandLine;      // the arguments joined by ","
     QStringList gCommandArgs;  // each argument as the shell gave it
     QString gSettingsFile;
     bool gNoOutqs = false;

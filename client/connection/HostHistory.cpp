@@ -5,8 +5,8 @@
 #include <QHostAddress>
 #include <iterator>
 
-#include "Services.h"
 #include "Codec.h"
+#include "Services.h"
 #include "SettingValues.h"
 
 namespace HostHistory {
@@ -125,8 +125,9 @@ bool isValidHostSyntax(const QString& text) {
 }
 
 QString invalidHostMessage(const QString& text) {
-    return QStringLiteral("'%1' is not a valid IP address or host name.  Please specify a dotted IP address such as "
-                          "192.168.1.20, or a host name such as myiseries or myiseries.example.com.")
+    return QStringLiteral(
+               "'%1' is not a valid IP address or host name.  Please specify a dotted IP address such as "
+               "192.168.1.20, or a host name such as myiseries or myiseries.example.com.")
         .arg(text);
 }
 }  // namespace HostHistory

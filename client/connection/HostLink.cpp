@@ -29,8 +29,7 @@ HostLink::~HostLink() = default;
 HostSocket* HostLink::socket() {
     if (!socket_) {
         socket_ = services_.makeSocket();
-        QObject::connect(socket_.get(), &HostSocket::dataArrival, socket_.get(),
-                         [this](qint64 n) { countArrived(n); });
+        QObject::connect(socket_.get(), &HostSocket::dataArrival, socket_.get(), [this](qint64 n) { countArrived(n); });
     }
     return socket_.get();
 }
@@ -304,6 +303,5 @@ LinkResult SendReceive(HostLink& link, const HostRequest& request, HostReply& re
 LinkResult SendReceive(HostLink& link, const std::string& request, std::string& reply) {
     return link.sendReceive(request, reply);
 }
-
 
 void Disconnect(HostLink& link) { link.disconnect(); }

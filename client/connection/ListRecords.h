@@ -38,15 +38,15 @@ std::string SpoolListRequest(const std::string& outq, const std::string& library
 
 // One spooled file of a list block, as the grid shows it.
 struct SpoolListEntry {
-    QString date;       // CCYY/MM/DD, 4 blanks, hh:mm:ss
+    QString date;  // CCYY/MM/DD, 4 blanks, hh:mm:ss
     QString file;
     QString user;
-    QString outq;       // the slot's queue; the caller decides whether it shows
-    QString pages;      // 6 characters, leading zeros shown as blanks
+    QString outq;   // the slot's queue; the caller decides whether it shows
+    QString pages;  // 6 characters, leading zeros shown as blanks
     QString form;
     QString jobNumber;
-    QString job;        // job name "/" spooled-file number
-    QString userData;   // 10 characters as sent
+    QString job;       // job name "/" spooled-file number
+    QString userData;  // 10 characters as sent
     QString jobName;
     QString splfNumber;
     // Why a download request could not name this spooled file (empty: it can).

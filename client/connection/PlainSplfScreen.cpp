@@ -19,9 +19,7 @@ void PlainSplfGrid::addRow() {
     selected_.append(false);
 }
 
-void PlainSplfGrid::setCellValue(int row, const QString& key, const QString& value) {
-    rows_[row - 1][key] = value;
-}
+void PlainSplfGrid::setCellValue(int row, const QString& key, const QString& value) { rows_[row - 1][key] = value; }
 
 QString PlainSplfGrid::cellValue(int row, const QString& key) const { return rows_[row - 1].value(key); }
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <QMap>
-#include <array>
-#include <functional>
 #include <QStringList>
 #include <QVector>
+#include <array>
+#include <functional>
 
 #include "SplfGrid.h"
 #include "SplfScreenApi.h"
@@ -67,7 +67,9 @@ public:
 
 private:
     template <class E>
-    static size_t index(E e) { return static_cast<size_t>(e); }
+    static size_t index(E e) {
+        return static_cast<size_t>(e);
+    }
 
     QString status_, caption_;
     std::array<QString, 12> texts_;

@@ -103,8 +103,7 @@ Outcome StartHostServerViaFtp(Services& services, const ConnectionState& state, 
     const FtpRunResult result = services.ftp->run(ServerStart::ftpScript(host, userId, password), *services.clock);
     if (!result.ok()) {
         setMousePointer(MousePointer::Normal);
-        services.report(Failure{failureText(result, host, userId.trimmed().toUpper()), MsgIcon::Critical,
-                                BoxTitle()});
+        services.report(Failure{failureText(result, host, userId.trimmed().toUpper()), MsgIcon::Critical, BoxTitle()});
         return Outcome::Stopped();
     }
 

@@ -76,8 +76,10 @@ void Services::runHandler(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const ProgramEnd& e) {
-        if (endInEvent) endInEvent(e);
-        else programEnded = e;
+        if (endInEvent)
+            endInEvent(e);
+        else
+            programEnded = e;
     } catch (const std::exception& e) {
         // Nothing may cross the event loop: what no step expected is told,
         // the command ends there and the program goes on.

@@ -8,22 +8,61 @@ class SplfGrid;
 
 // The spooled-file screen's option controls, by what they hold.
 enum class ScreenText {
-    ProcessType, Translation, FromPage, ToPage, PageLength, HtmlFontSize,
-    PdfFontSize, PdfPaperSize, PdfVertSize, Tabs, Tabs2, Link,
+    ProcessType,
+    Translation,
+    FromPage,
+    ToPage,
+    PageLength,
+    HtmlFontSize,
+    PdfFontSize,
+    PdfPaperSize,
+    PdfVertSize,
+    Tabs,
+    Tabs2,
+    Link,
 };
 enum class ScreenCheck {
-    RemoveBlankLines, SuppressOverprinting, ConvertMinusSign, PrintControl,
-    AutoSend, AttachMultiples, RunMacro, RunSilent, Autoformat,
+    RemoveBlankLines,
+    SuppressOverprinting,
+    ConvertMinusSign,
+    PrintControl,
+    AutoSend,
+    AttachMultiples,
+    RunMacro,
+    RunSilent,
+    Autoformat,
 };
 // Groups of option buttons of which one is chosen, their buttons counted in
 // the order shown: PrintControlFormat, PageOrientation, TextOrPdf and Email
 // two each, Parse three; HtmlAddReplace and TextAddReplace are "Replace
 // file" (0) and "Add to file" (1) of the HTML and the text options.
-enum class ScreenChoice { PrintControlFormat, PageOrientation, TextOrPdf, Email, Parse, HtmlAddReplace, TextAddReplace };
+enum class ScreenChoice {
+    PrintControlFormat,
+    PageOrientation,
+    TextOrPdf,
+    Email,
+    Parse,
+    HtmlAddReplace,
+    TextAddReplace
+};
 // The controls a download turns off and on.
 enum class ScreenControl {
-    OK, Cancel, Printer, FromPage, ToPage, Formatting, Macro, Parse, Email,
-    Range, PrinterFrame, Html, Pdf, Grid, ProcessType, AttachMultiples,
+    OK,
+    Cancel,
+    Printer,
+    FromPage,
+    ToPage,
+    Formatting,
+    Macro,
+    Parse,
+    Email,
+    Range,
+    PrinterFrame,
+    Html,
+    Pdf,
+    Grid,
+    ProcessType,
+    AttachMultiples,
 };
 
 // What the connection and download layers use of the spooled-file screen,

@@ -21,7 +21,8 @@ bool SpoolFileList::addColumn(const QString& key, const QString& header) {
     beginResetModel();
     std::vector<QString> cells(static_cast<size_t>(rows_) * (keys_.size() + 1));
     for (int r = 0; r < rows_; ++r)
-        for (size_t c = 0; c < keys_.size(); ++c) cells[static_cast<size_t>(r) * (keys_.size() + 1) + c] = cell(r, int(c));
+        for (size_t c = 0; c < keys_.size(); ++c)
+            cells[static_cast<size_t>(r) * (keys_.size() + 1) + c] = cell(r, int(c));
     cells_ = std::move(cells);
     columnOfKey_.insert(key, columns());
     keys_.push_back(key);
@@ -82,7 +83,8 @@ void SpoolFileList::setColumnFont(int column, const QFont& font) {
 QVariant SpoolFileList::data(const QModelIndex& where, int role) const {
     if (!where.isValid() || where.row() >= shown_ || where.column() >= columns()) return {};
     if (role == Qt::DisplayRole) return cell(where.row(), where.column());
-    if (role == Qt::FontRole && fonts_[static_cast<size_t>(where.column())]) return *fonts_[static_cast<size_t>(where.column())];
+    if (role == Qt::FontRole && fonts_[static_cast<size_t>(where.column())])
+        return *fonts_[static_cast<size_t>(where.column())];
     return {};
 }
 

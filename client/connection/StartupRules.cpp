@@ -24,7 +24,9 @@ std::optional<bool> readAsBoolean(const QString& text) {
 void SeedFirstStart(Services& services, std::optional<int> startStep) {
     for (const Setting::FirstStartSeed& seed : Setting::FirstStart) {
         if (startStep && seed.startStep != *startStep) continue;
-        if (seed.key == &Setting::SavePath) services.seedSetting(*seed.key, SystemTempFolder(services));
-        else services.seedSetting(*seed.key);
+        if (seed.key == &Setting::SavePath)
+            services.seedSetting(*seed.key, SystemTempFolder(services));
+        else
+            services.seedSetting(*seed.key);
     }
 }

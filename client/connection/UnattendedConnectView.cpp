@@ -17,13 +17,15 @@ UnattendedConnectView::UnattendedConnectView(ConnectionState& state, HostLink& l
       given_(std::move(given)) {}
 
 void UnattendedConnectView::showConnectionOptions() {
-    tell(QStringLiteral("The connection options (host name, wait time) cannot be changed in an unattended run.  "
-                        "Set them once in the program's window."));
+    tell(
+        QStringLiteral("The connection options (host name, wait time) cannot be changed in an unattended run.  "
+                       "Set them once in the program's window."));
 }
 
 void UnattendedConnectView::showNamingOptions() {
-    tell(QStringLiteral("The naming options (the save path) cannot be changed in an unattended run.  "
-                        "Set them once in the program's window."));
+    tell(
+        QStringLiteral("The naming options (the save path) cannot be changed in an unattended run.  "
+                       "Set them once in the program's window."));
 }
 
 void UnattendedConnectView::showSignOn(const QString& userId) {

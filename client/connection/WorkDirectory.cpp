@@ -1,14 +1,14 @@
 #include "WorkDirectory.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "Codec.h"
-#include "SafeOutputFile.h"
 #include "ConnectionState.h"
+#include "SafeOutputFile.h"
 #include "Services.h"
 #include "SettingValues.h"
 
@@ -48,7 +48,8 @@ Outcome throughOwnLinks(const QString& dir) {
         SafeOutputFile::followLinks(dir);
         return Outcome::Done();
     } catch (const PcFileError& e) {
-        return Outcome::Failed(Failure{e.description + QLatin1Char('.'), MsgIcon::None, QStringLiteral("iSeries Spoolwright")});
+        return Outcome::Failed(
+            Failure{e.description + QLatin1Char('.'), MsgIcon::None, QStringLiteral("iSeries Spoolwright")});
     }
 }
 

@@ -50,7 +50,8 @@ int ConnectionState::clearWorkDirectory() {
         const fs::file_status st = fs::symlink_status(p, ec);
         if (ec || !fs::exists(st)) continue;  // already gone
         const fs::path parent = fs::canonical(p.parent_path(), ec);
-        const bool inWorkDir = !ec && (parent == home || std::find(folders.begin(), folders.end(), parent) != folders.end());
+        const bool inWorkDir =
+            !ec && (parent == home || std::find(folders.begin(), folders.end(), parent) != folders.end());
         // Only a plain file directly in the work directory or one of our folders; a link stays (and is never followed).
         if (!inWorkDir || !fs::is_regular_file(st)) {
             kept.append(f);

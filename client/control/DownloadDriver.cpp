@@ -54,45 +54,46 @@ std::optional<Delivery> deliveryFor(const DeliveryRun& in) {
     if (!type) return std::nullopt;
     using D = Destination;
     switch (type->id) {
-    case D::ViewFewPages:
-        return Delivery{type, true, [in](const QString&, const SpoolFileRow& row) {
-                            return viewed(TransferSpoolFileToViewer(in.ctx, in.options, in.progress, row));
-                        }};
-    case D::ViewEntireReport:
-        return Delivery{type, true, [in](const QString&, const SpoolFileRow& row) {
-                            return viewed(ProcFullView(in.ctx, in.options, in.progress, row));
-                        }};
-    // Delivered below the windows, as a run without them delivers them.
-    case D::PcPrinter:
-    case D::TextFile:
-    case D::XmlDocument:
-    case D::HtmlDocument:
-    case D::PdfDocument:
-        if (std::optional<DeliveryProcedure> core = CoreDeliveryFor(in.ctx, in.options, in.progress, *type))
-            return Delivery{type, true, std::move(*core)};
-        break;
-    // Delivered below the windows too, with what the windows hold for them:
-    // the settings are the report's, and go back into the windows after it.
-    case D::NetscapeMail:
-    case D::OutlookExpressMail:
-    case D::OutlookMail:
-    case D::LotusNotes:
-    case D::MicrosoftExcel:
-    case D::Lotus123:
-    case D::MicrosoftWord695:
-    case D::MicrosoftWord:
-    case D::LotusWordPro: {
-        auto settings = std::make_shared<RunSettings>(OfficeMailSettings(in.ctx, in.options));
-        std::optional<DeliveryProcedure> core = OfficeMailDeliveryFor(in.ctx, *settings, in.progress, *type);
-        if (!core) break;
-        AppContext& ctx = in.ctx;
-        return Delivery{type, false,
-                        [&ctx, settings, proc = std::move(*core)](const QString& fileName, const SpoolFileRow& row) {
-                            ReportResult result = proc(fileName, row);
-                            TakeBackOfficeMailSettings(ctx, *settings);
-                            return result;
-                        }};
-    }
+        case D::ViewFewPages:
+            return Delivery{type, true, [in](const QString&, const SpoolFileRow& row) {
+                                return viewed(TransferSpoolFileToViewer(in.ctx, in.options, in.progress, row));
+                            }};
+        case D::ViewEntireReport:
+            return Delivery{type, true, [in](const QString&, const SpoolFileRow& row) {
+                                return viewed(ProcFullView(in.ctx, in.options, in.progress, row));
+                            }};
+        // Delivered below the windows, as a run without them delivers them.
+        case D::PcPrinter:
+        case D::TextFile:
+        case D::XmlDocument:
+        case D::HtmlDocument:
+        case D::PdfDocument:
+            if (std::optional<DeliveryProcedure> core = CoreDeliveryFor(in.ctx, in.options, in.progress, *type))
+                return Delivery{type, true, std::move(*core)};
+            break;
+        // Delivered below the windows too, with what the windows hold for them:
+        // the settings are the report's, and go back into the windows after it.
+        case D::NetscapeMail:
+        case D::OutlookExpressMail:
+        case D::OutlookMail:
+        case D::LotusNotes:
+        case D::MicrosoftExcel:
+        case D::Lotus123:
+        case D::MicrosoftWord695:
+        case D::MicrosoftWord:
+        case D::LotusWordPro: {
+            auto settings = std::make_shared<RunSettings>(OfficeMailSettings(in.ctx, in.options));
+            std::optional<DeliveryProcedure> core = OfficeMailDeliveryFor(in.ctx, *settings, in.progress, *type);
+            if (!core) break;
+            AppContext& ctx = in.ctx;
+            return Delivery{
+                type, false,
+                [&ctx, settings, proc = std::move(*core)](const QString& fileName, const SpoolFileRow& row) {
+                    ReportResult result = proc(fileName, row);
+                    TakeBackOfficeMailSettings(ctx, *settings);
+                    return result;
+                }};
+        }
     }
     return std::nullopt;
 }
@@ -137,9 +138,9 @@ std::optional<QString> askFileName(AppContext& ctx, Kind k, const SpoolFileRow& 
 }
 
 using C = ScreenControl;
-const ScreenControl kLockedControls[] = {C::OK,     C::Printer,      C::FromPage, C::ToPage, C::Formatting,
-                                         C::Macro,  C::Parse,        C::Email,    C::Range,  C::PrinterFrame,
-                                         C::Html,   C::Pdf,          C::Grid,     C::ProcessType};
+const ScreenControl kLockedControls[] = {C::OK,    C::Printer, C::FromPage, C::ToPage,     C::Formatting,
+                                         C::Macro, C::Parse,   C::Email,    C::Range,      C::PrinterFrame,
+                                         C::Html,  C::Pdf,     C::Grid,     C::ProcessType};
 
 // The mail windows still open go to the user; the status names the drafts they left.
 void closeMailWindows(AppContext& ctx) {
@@ -180,8 +181,9 @@ bool checkPageRange(AppContext& ctx) {
     const auto from = PageNumber(splf.text(ScreenText::FromPage));
     const auto to = PageNumber(splf.text(ScreenText::ToPage));
     if (from && to && *from > *to) {
-        ctx.services.msgBox(QStringLiteral("The 'From' page number must be less than or equal to the 'To' page number."),
-                   MsgButtons::OK, MsgIcon::None, BoxTitle());
+        ctx.services.msgBox(
+            QStringLiteral("The 'From' page number must be less than or equal to the 'To' page number."),
+            MsgButtons::OK, MsgIcon::None, BoxTitle());
         setMousePointer(MousePointer::Normal);
         return false;
     }
@@ -194,7 +196,8 @@ bool checkPageRange(AppContext& ctx) {
 // here, each file named by `names` or else by its save-as dialog.
 ReportRun reportRun(AppContext& ctx, DownloadProgress& progress, const NameSource& names) {
     ReportRun run{ctx, {}, names, {}};
-    run.dispatch = [&ctx, &progress](const ProcessType&, const DownloadOptions& options) -> std::optional<ReportDelivery> {
+    run.dispatch = [&ctx, &progress](const ProcessType&,
+                                     const DownloadOptions& options) -> std::optional<ReportDelivery> {
         const std::optional<Delivery> d = deliveryFor(DeliveryRun{ctx, options, progress});
         if (!d) return std::nullopt;
         return ReportDelivery{d->run, d->busy};
@@ -220,8 +223,8 @@ std::vector<ReportOutcome> RunSelectedDownloads(AppContext& ctx, const NameSourc
     for (int i = 1; i <= rows; ++i)
         if (grid.rowSelected(i)) ++ctx.download.gSelectedCount;
     if (ctx.download.gSelectedCount == 0) {
-        ctx.services.msgBox(QStringLiteral("Please select a spool file or click 'Close'"), MsgButtons::OK, MsgIcon::None,
-                   BoxTitle());
+        ctx.services.msgBox(QStringLiteral("Please select a spool file or click 'Close'"), MsgButtons::OK,
+                            MsgIcon::None, BoxTitle());
         return {};
     }
     splf.setStatus(QString());

@@ -9,12 +9,18 @@ struct TextControl {
     QString DownloadOptions::*field;
 };
 const TextControl kTexts[] = {
-    {ScreenText::ProcessType, &DownloadOptions::processType}, {ScreenText::Translation, &DownloadOptions::translation},
-    {ScreenText::FromPage, &DownloadOptions::fromPage},       {ScreenText::ToPage, &DownloadOptions::toPage},
-    {ScreenText::PageLength, &DownloadOptions::pageLength},   {ScreenText::HtmlFontSize, &DownloadOptions::htmlFontSize},
-    {ScreenText::PdfFontSize, &DownloadOptions::pdfFontSize}, {ScreenText::PdfPaperSize, &DownloadOptions::pdfPaperSize},
-    {ScreenText::PdfVertSize, &DownloadOptions::pdfVertSize}, {ScreenText::Tabs, &DownloadOptions::tabs},
-    {ScreenText::Tabs2, &DownloadOptions::tabs2},             {ScreenText::Link, &DownloadOptions::link},
+    {ScreenText::ProcessType, &DownloadOptions::processType},
+    {ScreenText::Translation, &DownloadOptions::translation},
+    {ScreenText::FromPage, &DownloadOptions::fromPage},
+    {ScreenText::ToPage, &DownloadOptions::toPage},
+    {ScreenText::PageLength, &DownloadOptions::pageLength},
+    {ScreenText::HtmlFontSize, &DownloadOptions::htmlFontSize},
+    {ScreenText::PdfFontSize, &DownloadOptions::pdfFontSize},
+    {ScreenText::PdfPaperSize, &DownloadOptions::pdfPaperSize},
+    {ScreenText::PdfVertSize, &DownloadOptions::pdfVertSize},
+    {ScreenText::Tabs, &DownloadOptions::tabs},
+    {ScreenText::Tabs2, &DownloadOptions::tabs2},
+    {ScreenText::Link, &DownloadOptions::link},
 };
 
 // Check boxes read as one Boolean.

@@ -23,8 +23,8 @@
 #include "SafeOutputFile.h"
 #include "SplfScreenApi.h"
 #include "Startup.h"
-#include "frmMacro.h"
 #include "Viewers.h"
+#include "frmMacro.h"
 #include "frmMain.h"
 #include "frmPrint.h"
 
@@ -112,8 +112,8 @@ struct PrinterPart {
     bool orientation;
 };
 const PrinterPart kPrinter[] = {
-    {Part::PrintFont80, 0, false},         {Part::PrintFont132, 1, false},        {Part::PrintFont198, 2, false},
-    {Part::PrintOrientation80, 0, true},   {Part::PrintOrientation132, 1, true},  {Part::PrintOrientation198, 2, true},
+    {Part::PrintFont80, 0, false},       {Part::PrintFont132, 1, false},       {Part::PrintFont198, 2, false},
+    {Part::PrintOrientation80, 0, true}, {Part::PrintOrientation132, 1, true}, {Part::PrintOrientation198, 2, true},
 };
 
 struct MacroPart {
@@ -165,31 +165,33 @@ void put(AppContext& c, const S& s, Part part) {
         // A settings file fills the window, not the remembered values: only its OK remembers them.
         frmPrint& w = PrinterFormatWindow(c);
         const auto i = static_cast<size_t>(p->width);
-        if (p->orientation) w.setLandscape(p->width, o.printer.landscape[i]);
-        else w.setFontSize(p->width, o.printer.fontSize[i]);
+        if (p->orientation)
+            w.setLandscape(p->width, o.printer.landscape[i]);
+        else
+            w.setFontSize(p->width, o.printer.fontSize[i]);
     } else if (const MacroPart* m = find(kMacros, part)) {
         putMacroField(c, *m, (s.*m->dialog).*m->value);
     } else {
         switch (part) {
-        case Part::User: mainWindow(c).txtWrkSplf->setText(s.user); break;
-        case Part::Outq: mainWindow(c).txtOutq->setText(s.outq); break;
-        case Part::Library: mainWindow(c).cboLibrary->setEditText(s.library); break;
-        case Part::TextOrPdf: screen(c).setChosen(ScreenChoice::TextOrPdf, 0, !o.emailAsPdf); break;
-        case Part::Parse0:
-        case Part::Parse1:
-        case Part::Parse2: {
-            const int index = part == Part::Parse0 ? 0 : part == Part::Parse1 ? 1 : 2;
-            screen(c).setChosen(ScreenChoice::Parse, index, o.parse == index);
-            break;
-        }
-        case Part::NamingConvention:
-            NamingOptionsWindow(c).chkFullName->setCheckState(o.naming.fullName ? Qt::Checked : Qt::Unchecked);
-            break;
-        case Part::AddReplace:
-            screen(c).setChosen(ScreenChoice::HtmlAddReplace, 0, !o.htmlAddToFile);
-            screen(c).setChosen(ScreenChoice::HtmlAddReplace, 1, o.htmlAddToFile);
-            break;
-        default: break;
+            case Part::User: mainWindow(c).txtWrkSplf->setText(s.user); break;
+            case Part::Outq: mainWindow(c).txtOutq->setText(s.outq); break;
+            case Part::Library: mainWindow(c).cboLibrary->setEditText(s.library); break;
+            case Part::TextOrPdf: screen(c).setChosen(ScreenChoice::TextOrPdf, 0, !o.emailAsPdf); break;
+            case Part::Parse0:
+            case Part::Parse1:
+            case Part::Parse2: {
+                const int index = part == Part::Parse0 ? 0 : part == Part::Parse1 ? 1 : 2;
+                screen(c).setChosen(ScreenChoice::Parse, index, o.parse == index);
+                break;
+            }
+            case Part::NamingConvention:
+                NamingOptionsWindow(c).chkFullName->setCheckState(o.naming.fullName ? Qt::Checked : Qt::Unchecked);
+                break;
+            case Part::AddReplace:
+                screen(c).setChosen(ScreenChoice::HtmlAddReplace, 0, !o.htmlAddToFile);
+                screen(c).setChosen(ScreenChoice::HtmlAddReplace, 1, o.htmlAddToFile);
+                break;
+            default: break;
         }
     }
 }
@@ -222,8 +224,10 @@ RunSettings fromWindows(AppContext& c) {
     const frmPrint& w = PrinterFormatWindow(c);
     for (const PrinterPart& p : kPrinter) {
         const auto i = static_cast<size_t>(p.width);
-        if (p.orientation) o.printer.landscape[i] = w.landscape(p.width);
-        else o.printer.fontSize[i] = w.fontSize(p.width);
+        if (p.orientation)
+            o.printer.landscape[i] = w.landscape(p.width);
+        else
+            o.printer.fontSize[i] = w.fontSize(p.width);
     }
     s.word.loaded = DeliveryOf(c).gWordMacroFormLoaded && LoadedMacroFields(c, MacroProgram::Word);
     s.excel.loaded = DeliveryOf(c).gExcelMacroFormLoaded && LoadedMacroFields(c, MacroProgram::Excel);
@@ -275,7 +279,7 @@ Outcome OpenSettingsFile(AppContext& ctx, const QString& path) {
     QByteArray bytes;
     if (!SettingsFile::read(path, bytes)) {
         ctx.services.msgBox(QStringLiteral("File ") + path + QStringLiteral(" is not found."), MsgButtons::OK,
-                   MsgIcon::Exclamation, QStringLiteral("Open Spoolwright Settings File"));
+                            MsgIcon::Exclamation, QStringLiteral("Open Spoolwright Settings File"));
         setMousePointer(MousePointer::Normal);
         return Outcome::Stopped();
     }
@@ -290,7 +294,7 @@ Outcome SaveSettingsFile(AppContext& ctx, const QString& path, bool replaceWitho
     if (!isPlainFileOrNone(ctx, path, title)) return Outcome::Stopped();
     if (!replaceWithoutAsking && QFileInfo::exists(path)) {
         if (ctx.services.msgBox(QStringLiteral("File ") + path + QStringLiteral(" already exists.  Replace?"),
-                       MsgButtons::OKCancel, MsgIcon::Exclamation, title) == vbCancel)
+                                MsgButtons::OKCancel, MsgIcon::Exclamation, title) == vbCancel)
             return Outcome::Stopped();
     }
     const QByteArray bytes = SettingsFile::contents(ctx);
@@ -304,10 +308,9 @@ Outcome SaveSettingsFile(AppContext& ctx, const QString& path, bool replaceWitho
         return Outcome::Done();
     } catch (const PcFileError&) {
         out.abandon();
-        ctx.services.msgBox(QStringLiteral("Unable to save properties to file ") + path +
-                       QStringLiteral(".  Check specified path."),
-                   MsgButtons::OKCancel, MsgIcon::Exclamation, title);
+        ctx.services.msgBox(
+            QStringLiteral("Unable to save properties to file ") + path + QStringLiteral(".  Check specified path."),
+            MsgButtons::OKCancel, MsgIcon::Exclamation, title);
         return Outcome::Stopped();
     }
 }
-

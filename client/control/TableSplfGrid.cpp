@@ -128,12 +128,14 @@ void TableSplfGrid::autoWidthColumn(const QString& key) {
         if (widest.size() >= kMeasured && estimate <= widest.back().estimate) continue;
         if (seen.contains(text)) continue;
         seen.insert(text);
-        const auto at = std::find_if(widest.begin(), widest.end(), [&](const Candidate& w) { return w.estimate < estimate; });
+        const auto at =
+            std::find_if(widest.begin(), widest.end(), [&](const Candidate& w) { return w.estimate < estimate; });
         widest.insert(at, {estimate, r});
         if (widest.size() > kMeasured) widest.pop_back();
     }
     int content = 0;
-    for (const Candidate& w : widest) content = std::max(content, view_->sizeHintForIndex(list_->index(w.row, c)).width());
+    for (const Candidate& w : widest)
+        content = std::max(content, view_->sizeHintForIndex(list_->index(w.row, c)).width());
     if (view_->showGrid() && !widest.empty()) ++content;
     view_->setColumnWidth(c, std::max(content, view_->horizontalHeader()->sectionSizeHint(c)));
 }
@@ -144,8 +146,8 @@ void TableSplfGrid::setCellSelected(int row, int column, bool selected) {
     if (column < 1 || column > list_->columns())
         throw std::out_of_range("Invalid column number " + std::to_string(column));
     const QModelIndex index = list_->index(row - 1, column - 1);
-    view_->selectionModel()->select(index, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                                               QItemSelectionModel::Rows);
+    view_->selectionModel()->select(
+        index, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
 }
 
 bool TableSplfGrid::rowSelected(int row) const {

@@ -27,9 +27,9 @@
 #include <stdexcept>
 
 #include "AppContext.h"
+#include "ConnectionWindows.h"
 #include "DownloadDriver.h"
 #include "ElidingLabel.h"
-#include "ConnectionWindows.h"
 #include "ProcessTypes.h"
 #include "TableSplfGrid.h"
 #include "WindowServices.h"
@@ -65,7 +65,9 @@ int widthForTexts(QComboBox* c, const QStringList& texts) {
     opt.editable = c->isEditable();
     // The text field inside keeps a few pixels each side.
     constexpr int kFieldMargins = 8;
-    return c->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(widest + kFieldMargins, fm.height()), c).width();
+    return c->style()
+        ->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(widest + kFieldMargins, fm.height()), c)
+        .width();
 }
 
 QComboBox* combo(QWidget* parent, const char* name) {
@@ -172,7 +174,8 @@ void frmSplf::buildControls() {
 
     fraText = frame(this, "fraText", "Text options");
     chkPrtCtl = checkBox(fraText, "chkPrtCtl", "Include print control characters");
-    groups_.push_back(optionGroup(fraText, optPrtCtlFormat, "optPrtCtlFormat", 0, 1, {"*PRTCTL format", "*FCFC format"}));
+    groups_.push_back(
+        optionGroup(fraText, optPrtCtlFormat, "optPrtCtlFormat", 0, 1, {"*PRTCTL format", "*FCFC format"}));
     lblPageLength = label(fraText, "lblPageLength", "Lines per page");
     cboPageLength = combo(fraText, "cboPageLength");
     groups_.push_back(optionGroup(fraText, optAddReplace, "optAddReplace", 2, 3, {"Replace file", "Add to file"}));
@@ -204,7 +207,8 @@ void frmSplf::buildControls() {
     lblTabs = label(fraEmail, "lblTabs", "Tabs");
     txtTabs = named(new QLineEdit(fraEmail), "txtTabs");
     txtTabs->setMaxLength(2);
-    txtTabs->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-7+\\-]{0,2}")), txtTabs));
+    txtTabs->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-7+\\-]{0,2}")), txtTabs));
     txtTabs2 = named(new QLineEdit(fraEmail), "txtTabs2");
     txtTabs2->setMaxLength(1);
     txtTabs2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-7]?")), txtTabs2));
@@ -420,8 +424,10 @@ void frmSplf::connectHandlers() {
     connect(mnuOptions, &QAction::triggered, this, [this] { ctx_.services.runHandler([&] { mnuOptions_Click(); }); });
     connect(itmContents, &QAction::triggered, this, [this] { ctx_.services.runHandler([&] { itmContents_Click(); }); });
     connect(itmAbout, &QAction::triggered, this, [this] { ctx_.services.runHandler([&] { itmAbout_Click(); }); });
-    connect(cboProcessType, &QComboBox::activated, this, [this] { ctx_.services.runHandler([&] { cboProcessType_Click(); }); });
-    connect(cboPaperSize, &QComboBox::activated, this, [this] { ctx_.services.runHandler([&] { cboPaperSize_Click(); }); });
+    connect(cboProcessType, &QComboBox::activated, this,
+            [this] { ctx_.services.runHandler([&] { cboProcessType_Click(); }); });
+    connect(cboPaperSize, &QComboBox::activated, this,
+            [this] { ctx_.services.runHandler([&] { cboPaperSize_Click(); }); });
     // A change of value runs the click handler, also when it is set in code.
     connect(chkPrtCtl, &QCheckBox::toggled, this, [this] { ctx_.services.runHandler([&] { chkPrtCtl_Click(); }); });
     connect(chkAutoSend, &QCheckBox::toggled, this, [this] { ctx_.services.runHandler([&] { chkAutoSend_Click(); }); });
@@ -429,11 +435,13 @@ void frmSplf::connectHandlers() {
         connect(optEmail[static_cast<size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) ctx_.services.runHandler([&] { optEmail_Click(i); });
         });
-    connect(cmdAutoOptions, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdAutoOptions_Click(); }); });
+    connect(cmdAutoOptions, &QPushButton::clicked, this,
+            [this] { ctx_.services.runHandler([&] { cmdAutoOptions_Click(); }); });
     connect(cmdPrinter, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdPrinter_Click(); }); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdOK_Click(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdCancel_Click(); }); });
-    connect(grdSplfTable, &QTableView::doubleClicked, this, [this] { ctx_.services.runHandler([&] { grdSplf_DblClick(); }); });
+    connect(grdSplfTable, &QTableView::doubleClicked, this,
+            [this] { ctx_.services.runHandler([&] { grdSplf_DblClick(); }); });
     // The process type is picked from the list only: a click on its text or
     // on its label opens the list, as do F4, Alt+Down and the space bar. The
     // page range selects its whole text on entry.
@@ -459,9 +467,9 @@ bool frmSplf::eventFilter(QObject* watched, QEvent* event) {
     }
     if (processType && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool opens = key->key() == Qt::Key_F4 || key->key() == Qt::Key_Space ||
-                           ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
-                            key->modifiers().testFlag(Qt::AltModifier));
+        const bool opens =
+            key->key() == Qt::Key_F4 || key->key() == Qt::Key_Space ||
+            ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && key->modifiers().testFlag(Qt::AltModifier));
         if (opens && event->type() == QEvent::KeyPress) cboProcessType->showPopup();
         // Typed characters are discarded; the keys that move in a list move
         // the choice, as in any list, and Tab and Shift+Tab move the focus on.
@@ -471,8 +479,10 @@ bool frmSplf::eventFilter(QObject* watched, QEvent* event) {
             switch (key->key()) {
                 case Qt::Key_Up: to = std::max(0, at - 1); break;
                 case Qt::Key_Down: to = std::min(last, at + 1); break;
-                case Qt::Key_Home: case Qt::Key_PageUp: to = 0; break;
-                case Qt::Key_End: case Qt::Key_PageDown: to = last; break;
+                case Qt::Key_Home:
+                case Qt::Key_PageUp: to = 0; break;
+                case Qt::Key_End:
+                case Qt::Key_PageDown: to = last; break;
                 default: break;
             }
         }
@@ -519,8 +529,8 @@ void frmSplf::cboProcessType_Click() {
         }
         if (v.email) {
             chkAttachMultiples->setEnabled(optEmail[1]->isChecked() && !chkAutoSend->isChecked());
-            for (QWidget* w : {static_cast<QWidget*>(txtTabs), static_cast<QWidget*>(lblTabs),
-                               static_cast<QWidget*>(txtTabs2)})
+            for (QWidget* w :
+                 {static_cast<QWidget*>(txtTabs), static_cast<QWidget*>(lblTabs), static_cast<QWidget*>(txtTabs2)})
                 w->setVisible(v.notesTabs);
         }
     }
@@ -551,13 +561,9 @@ void frmSplf::optEmail_Click(int index) {
     chkAttachMultiples->setEnabled(attach && !chkAutoSend->isChecked());
 }
 
-void frmSplf::cmdAutoOptions_Click() {
-    ShowAutoSendOptions(ctx_);
-}
+void frmSplf::cmdAutoOptions_Click() { ShowAutoSendOptions(ctx_); }
 
-void frmSplf::cmdPrinter_Click() {
-    ShowPrinterFormat(ctx_);
-}
+void frmSplf::cmdPrinter_Click() { ShowPrinterFormat(ctx_); }
 
 void frmSplf::mnuOptions_Click() {
     setMousePointer(MousePointer::Hourglass);
@@ -654,12 +660,18 @@ QString frmSplf::text(const QString& name) const {
 
 void frmSplf::setText(const QString& name, const QString& value) {
     QWidget* w = control(name);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(value);
-    else if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(value);
-    else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(value);
-    else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(value);
-    else if (auto* f = qobject_cast<QGroupBox*>(w)) f->setTitle(value);
-    else if (w == this) setWindowTitle(value);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(value);
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+        c->setEditText(value);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(value);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(value);
+    else if (auto* f = qobject_cast<QGroupBox*>(w))
+        f->setTitle(value);
+    else if (w == this)
+        setWindowTitle(value);
 }
 
 int frmSplf::value(const QString& name) const {
@@ -670,9 +682,8 @@ int frmSplf::value(const QString& name) const {
         return -1;
     }
     QWidget* w = control(name);
-    if (auto* c = qobject_cast<QCheckBox*>(w)) return static_cast<int>(c->checkState() == Qt::Checked ? 1
-                                                                      : c->checkState() == Qt::PartiallyChecked ? 2
-                                                                                                                : 0);
+    if (auto* c = qobject_cast<QCheckBox*>(w))
+        return static_cast<int>(c->checkState() == Qt::Checked ? 1 : c->checkState() == Qt::PartiallyChecked ? 2 : 0);
     if (auto* r = qobject_cast<QRadioButton*>(w)) return r->isChecked() ? 1 : 0;
     return 0;
 }
@@ -680,7 +691,8 @@ int frmSplf::value(const QString& name) const {
 void frmSplf::setValue(const QString& name, int value) {
     const auto array = arrays_.constFind(name);
     if (array != arrays_.constEnd()) {
-        if (value >= 0 && value < static_cast<int>(array->size())) setButton((*array)[static_cast<size_t>(value)], true);
+        if (value >= 0 && value < static_cast<int>(array->size()))
+            setButton((*array)[static_cast<size_t>(value)], true);
         return;
     }
     QWidget* w = control(name);
@@ -694,12 +706,12 @@ void frmSplf::setValue(const QString& name, int value) {
 
 namespace {
 // The controls behind SplfScreenApi's names, in the order of its enums.
-const char* const kTextControls[] = {"cboProcessType", "cboTranslation", "txtFrom",      "txtTo",
+const char* const kTextControls[] = {"cboProcessType", "cboTranslation",  "txtFrom",     "txtTo",
                                      "cboPageLength",  "cboFontSizeHTML", "cboFontSize", "cboPaperSize",
-                                     "cboVertSize",    "txtTabs",        "txtTabs2",     "txtLink"};
-const char* const kCheckControls[] = {"chkBlankLines", "chkOverprinting",    "chkORMinusSign",
-                                      "chkPrtCtl",     "chkAutoSend",        "chkAttachMultiples",
-                                      "chkMacro",      "chkRunSilent",       "chkAutoformat"};
+                                     "cboVertSize",    "txtTabs",         "txtTabs2",    "txtLink"};
+const char* const kCheckControls[] = {"chkBlankLines", "chkOverprinting", "chkORMinusSign",
+                                      "chkPrtCtl",     "chkAutoSend",     "chkAttachMultiples",
+                                      "chkMacro",      "chkRunSilent",    "chkAutoformat"};
 struct ChoiceButtons {
     const char* array;
     int first, count;
@@ -707,9 +719,10 @@ struct ChoiceButtons {
 const ChoiceButtons kChoices[] = {{"optPrtCtlFormat", 0, 2}, {"optPageOrientation", 0, 2}, {"optTextOrPDF", 0, 2},
                                   {"optEmail", 0, 2},        {"optParse", 0, 3},           {"optAddReplace", 0, 2},
                                   {"optAddReplace", 2, 2}};
-const char* const kControls[] = {"cmdOK",    "cmdCancel", "cmdPrinter", "txtFrom",    "txtTo",  "fraFormatting",
-                                 "fraMacro", "fraParse",  "fraEmail",   "fraRange",   "fraPrinter", "fraHTML",
-                                 "fraPDF",   "fraGrd",    "cboProcessType", "chkAttachMultiples"};
+const char* const kControls[] = {"cmdOK",    "cmdCancel",     "cmdPrinter",     "txtFrom",
+                                 "txtTo",    "fraFormatting", "fraMacro",       "fraParse",
+                                 "fraEmail", "fraRange",      "fraPrinter",     "fraHTML",
+                                 "fraPDF",   "fraGrd",        "cboProcessType", "chkAttachMultiples"};
 
 template <size_t N, class E>
 QString nameOf(const char* const (&names)[N], E e) {

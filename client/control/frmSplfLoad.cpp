@@ -11,8 +11,8 @@
 #include "AppContext.h"
 #include "ProcessTypes.h"
 #include "RememberedSettings.h"
-#include "Startup.h"
 #include "SettingValues.h"
+#include "Startup.h"
 #include "TargetDiscovery.h"
 #include "TranslationTables.h"
 #include "frmMain.h"
@@ -75,7 +75,8 @@ void frmSplf::Form_Load() {
     }
     if (r(Setting::AutoSend).set()) applyState(chkAutoSend, r(Setting::AutoSend).checkState());
     if (const auto b = r(Setting::AddReplace).boolean()) choose(optAddReplace[*b ? 2 : 3]);
-    if (r(Setting::TextOrPdf).set()) choose(optTextOrPDF[r(Setting::TextOrPdf).text() == QLatin1String("False") ? 1 : 0]);
+    if (r(Setting::TextOrPdf).set())
+        choose(optTextOrPDF[r(Setting::TextOrPdf).text() == QLatin1String("False") ? 1 : 0]);
     for (size_t i = 0; i < optParse.size(); ++i)
         if (r(Setting::Parse[i]).isTrue()) choose(optParse[i]);
     applyState(chkAutoformat, r(Setting::AutoFormat).checkState());
@@ -83,8 +84,8 @@ void frmSplf::Form_Load() {
 
     // The remembered page length first, then the designed entries it is not.
     const RememberedValue pageLength = r(Setting::PageLength);
-    const QString length = pageLength.notNone() && UsablePageLength(pageLength.text()) ? pageLength.text()
-                                                                                       : QStringLiteral("66");
+    const QString length =
+        pageLength.notNone() && UsablePageLength(pageLength.text()) ? pageLength.text() : QStringLiteral("66");
     cboPageLength->clear();
     const bool remembered = pageLength.notNone();
     if (remembered) cboPageLength->addItem(length);
@@ -108,7 +109,8 @@ void frmSplf::Form_Load() {
     if (const auto b = r(Setting::PdfPageOrientation).boolean()) choose(optPageOrientation[*b ? 0 : 1]);
     if (const auto b = r(Setting::HtmlAddReplace).boolean()) choose(optAddReplace[*b ? 0 : 1]);
 
-    if (r(Setting::PrintControl).set() && r(Setting::PrintControl).text() == QLatin1String("1")) chkPrtCtl->setChecked(true);
+    if (r(Setting::PrintControl).set() && r(Setting::PrintControl).text() == QLatin1String("1"))
+        chkPrtCtl->setChecked(true);
     if (r(Setting::PrintControlFormat).set())
         choose(optPrtCtlFormat[r(Setting::PrintControlFormat).text() == QLatin1String("True") ? 0 : 1]);
     applyState(chkOverprinting, r(Setting::SuppressOverprinting).checkState());

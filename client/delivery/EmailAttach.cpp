@@ -17,9 +17,10 @@ void genericError(RunContext& ctx, int number, const QString& description) {
 }
 
 Outcome notActivated(RunContext& ctx, const QString& program, const QString& window) {
-    ctx.services.report(Failure{QStringLiteral("The %1 window \"%2\" did not come to the front; the report was not attached.")
-                           .arg(program, window),
-                       MsgIcon::Critical, BoxTitle()});
+    ctx.services.report(
+        Failure{QStringLiteral("The %1 window \"%2\" did not come to the front; the report was not attached.")
+                    .arg(program, window),
+                MsgIcon::Critical, BoxTitle()});
     setMousePointer(MousePointer::Normal);
     return Outcome::Stopped();
 }
@@ -48,14 +49,22 @@ struct KeysAttach {
     const char* menuKeys;     // opens the program's attach dialog
     const char* confirmKeys;  // after the file name
     int roundsAfter;
-    const char* done;         // completion status, before the file name
-    bool startedAtOnce;       // the message counts as open once the program runs
-    bool focus;               // the screen gets the focus back
+    const char* done;    // completion status, before the file name
+    bool startedAtOnce;  // the message counts as open once the program runs
+    bool focus;          // the screen gets the focus back
 };
-const KeysAttach kNetscapeKeys{"Netscape", "Composition", 0, "%FHF", "{Enter}", 0,
-                               "Load to email attachment complete under temporary file name ", false, true};
-const KeysAttach kOutlookExpressKeys{"Outlook Express", "New Message", 1000, "%IA", "%A", 100,
-                                     "Load to email attachment complete under file name ", true, false};
+const KeysAttach kNetscapeKeys{
+    "Netscape", "Composition", 0, "%FHF", "{Enter}", 0, "Load to email attachment complete under temporary file name ",
+    false,      true};
+const KeysAttach kOutlookExpressKeys{"Outlook Express",
+                                     "New Message",
+                                     1000,
+                                     "%IA",
+                                     "%A",
+                                     100,
+                                     "Load to email attachment complete under file name ",
+                                     true,
+                                     false};
 
 Outcome attachByKeys(MailRun& run, const SpoolFileRow& row, const MailOpening& how, const KeysAttach& k) {
     RunContext& ctx = run.ctx;
@@ -67,19 +76,22 @@ Outcome attachByKeys(MailRun& run, const SpoolFileRow& row, const MailOpening& h
         email.composeTask = opened->task;
         if (k.startedAtOnce) ctx.download.gMailStarted = true;
     }
-    return trapped(ctx, [&] {
-        for (int i = 0; i < k.roundsBefore; ++i) ctx.services.clock->pumpOnce();
-        // The message of an earlier report is activated by its task too:
-        // keys never go to whatever window is in front.
-        if (!EmailKeys::activateTask(ctx, email.composeTask))
-            return notActivated(ctx, QString::fromLatin1(k.program), QString::fromLatin1(k.window));
-        EmailKeys::send(ctx, QString::fromLatin1(k.menuKeys));
-        EmailKeys::type(ctx, file);
-        EmailKeys::send(ctx, QString::fromLatin1(k.confirmKeys));
-        for (int i = 0; i < k.roundsAfter; ++i) ctx.services.clock->pumpOnce();
-        ctx.download.gMailStarted = true;
-        return MailDone(run, QString::fromLatin1(k.done) + file.trimmed() + QLatin1Char('.'), k.focus);
-    }, [&](int n, const QString& d) { genericError(ctx, n, d); });
+    return trapped(
+        ctx,
+        [&] {
+            for (int i = 0; i < k.roundsBefore; ++i) ctx.services.clock->pumpOnce();
+            // The message of an earlier report is activated by its task too:
+            // keys never go to whatever window is in front.
+            if (!EmailKeys::activateTask(ctx, email.composeTask))
+                return notActivated(ctx, QString::fromLatin1(k.program), QString::fromLatin1(k.window));
+            EmailKeys::send(ctx, QString::fromLatin1(k.menuKeys));
+            EmailKeys::type(ctx, file);
+            EmailKeys::send(ctx, QString::fromLatin1(k.confirmKeys));
+            for (int i = 0; i < k.roundsAfter; ++i) ctx.services.clock->pumpOnce();
+            ctx.download.gMailStarted = true;
+            return MailDone(run, QString::fromLatin1(k.done) + file.trimmed() + QLatin1Char('.'), k.focus);
+        },
+        [&](int n, const QString& d) { genericError(ctx, n, d); });
 }
 }  // namespace
 
@@ -109,47 +121,53 @@ Outcome EmailAttachNotes(MailRun run, const SpoolFileRow& row) {
         email.releaseNotes();
         run.progress.status(QStringLiteral("Load to Notes did not complete."));
     };
-    return trapped(ctx, [&] {
-        step = QStringLiteral("13");
-        QString server, mailFile;
-        if (opening(run)) email.gNotesSession = ctx.services.automation->createObject(QString::fromLatin1(NotesSession::kProgId));
-        if (email.gNotesSession) {
-            NotesSession s(email.gNotesSession);
-            server = s.environmentString(QStringLiteral("MailServer"));
-            mailFile = s.environmentString(QStringLiteral("MailFile"));
-        }
-        step = QStringLiteral("16");
-        if (opening(run)) {
-            NotesUIWorkspace(email.gNotesWorkspace).openMailDatabase(server, mailFile);
-            email.gNotesUIDocument = email.gNotesWorkspace->object(QStringLiteral("ComposeDocument"),
-                                                                   {server, mailFile, QStringLiteral("Memo")});
-        }
-        const QString window = QStringLiteral("Lotus Notes");
-        if (!EmailKeys::activate(ctx, window)) {
-            email.releaseNotes();
-            return notActivated(ctx, QStringLiteral("Lotus Notes"), window);
-        }
-        step = QStringLiteral("18");
-        bool ok = false;
-        const int n = run.options.tabs.toInt(&ok);
-        if (!ok) throw AutomationError(13, QStringLiteral("Type mismatch"));
-        const int n2 = run.options.tabs2.trimmed().isEmpty() ? 0 : run.options.tabs2.toInt(&ok);
-        if (!ok) throw AutomationError(13, QStringLiteral("Type mismatch"));
-        auto tabs = [&](int count) {
-            for (int i = 0; i < std::abs(count); ++i) EmailKeys::send(ctx, count > 0 ? QStringLiteral("+{TAB}") : QStringLiteral("{TAB}"));
-        };
-        EmailKeys::send(ctx, QStringLiteral("+{TAB}"));
-        tabs(n);
-        for (const char* k : {"^{END}", "{Enter}", "{Enter}", "__________", "{Enter}", "%FA"}) EmailKeys::send(ctx, QString::fromLatin1(k));
-        EmailKeys::type(ctx, file);
-        EmailKeys::send(ctx, QStringLiteral("%r"));
-        EmailKeys::send(ctx, QStringLiteral("+{TAB}"));
-        tabs(n2);
-        EmailKeys::send(ctx, QStringLiteral("{RIGHT}"));
-        if (lastOfMessage(run)) email.releaseNotes();
-        ctx.download.gMailStarted = true;
-        return MailDone(run, QStringLiteral("Load to Notes email is complete."));
-    }, notesError);
+    return trapped(
+        ctx,
+        [&] {
+            step = QStringLiteral("13");
+            QString server, mailFile;
+            if (opening(run))
+                email.gNotesSession = ctx.services.automation->createObject(QString::fromLatin1(NotesSession::kProgId));
+            if (email.gNotesSession) {
+                NotesSession s(email.gNotesSession);
+                server = s.environmentString(QStringLiteral("MailServer"));
+                mailFile = s.environmentString(QStringLiteral("MailFile"));
+            }
+            step = QStringLiteral("16");
+            if (opening(run)) {
+                NotesUIWorkspace(email.gNotesWorkspace).openMailDatabase(server, mailFile);
+                email.gNotesUIDocument = email.gNotesWorkspace->object(QStringLiteral("ComposeDocument"),
+                                                                       {server, mailFile, QStringLiteral("Memo")});
+            }
+            const QString window = QStringLiteral("Lotus Notes");
+            if (!EmailKeys::activate(ctx, window)) {
+                email.releaseNotes();
+                return notActivated(ctx, QStringLiteral("Lotus Notes"), window);
+            }
+            step = QStringLiteral("18");
+            bool ok = false;
+            const int n = run.options.tabs.toInt(&ok);
+            if (!ok) throw AutomationError(13, QStringLiteral("Type mismatch"));
+            const int n2 = run.options.tabs2.trimmed().isEmpty() ? 0 : run.options.tabs2.toInt(&ok);
+            if (!ok) throw AutomationError(13, QStringLiteral("Type mismatch"));
+            auto tabs = [&](int count) {
+                for (int i = 0; i < std::abs(count); ++i)
+                    EmailKeys::send(ctx, count > 0 ? QStringLiteral("+{TAB}") : QStringLiteral("{TAB}"));
+            };
+            EmailKeys::send(ctx, QStringLiteral("+{TAB}"));
+            tabs(n);
+            for (const char* k : {"^{END}", "{Enter}", "{Enter}", "__________", "{Enter}", "%FA"})
+                EmailKeys::send(ctx, QString::fromLatin1(k));
+            EmailKeys::type(ctx, file);
+            EmailKeys::send(ctx, QStringLiteral("%r"));
+            EmailKeys::send(ctx, QStringLiteral("+{TAB}"));
+            tabs(n2);
+            EmailKeys::send(ctx, QStringLiteral("{RIGHT}"));
+            if (lastOfMessage(run)) email.releaseNotes();
+            ctx.download.gMailStarted = true;
+            return MailDone(run, QStringLiteral("Load to Notes email is complete."));
+        },
+        notesError);
 }
 
 Outcome EmailAttachOutlook(MailRun run, const SpoolFileRow& row) {
@@ -159,17 +177,20 @@ Outcome EmailAttachOutlook(MailRun run, const SpoolFileRow& row) {
     const QString& file = opened->file;
     EmailState& email = Email(ctx);
     if (opening(run)) email.gOutlookApp = opened->app;
-    return trapped(ctx, [&] {
-        if (opening(run)) email.gOutlookMailItem = email.gOutlookApp->object(QStringLiteral("CreateItem"), {0});
-        run.progress.status(QStringLiteral("Loading spool file..."));
-        OutlookMailItem item(email.gOutlookMailItem);
-        item.display();
-        item.attach(file);
-        if (lastOfMessage(run)) email.releaseOutlook();
-        ctx.download.gMailStarted = true;
-        return MailDone(run, QStringLiteral("Load to email attachment is complete."));
-    }, [&](int n, const QString& d) {
-        genericError(ctx, n, d);
-        email.releaseOutlook();
-    });
+    return trapped(
+        ctx,
+        [&] {
+            if (opening(run)) email.gOutlookMailItem = email.gOutlookApp->object(QStringLiteral("CreateItem"), {0});
+            run.progress.status(QStringLiteral("Loading spool file..."));
+            OutlookMailItem item(email.gOutlookMailItem);
+            item.display();
+            item.attach(file);
+            if (lastOfMessage(run)) email.releaseOutlook();
+            ctx.download.gMailStarted = true;
+            return MailDone(run, QStringLiteral("Load to email attachment is complete."));
+        },
+        [&](int n, const QString& d) {
+            genericError(ctx, n, d);
+            email.releaseOutlook();
+        });
 }

@@ -11,4 +11,3 @@ Outcome EmailAttachNetscape(MailRun run, const SpoolFileRow& row);
 Outcome EmailAttachOutlookExpress(MailRun run, const SpoolFileRow& row);
 Outcome EmailAttachNotes(MailRun run, const SpoolFileRow& row);
 Outcome EmailAttachOutlook(MailRun run, const SpoolFileRow& row);
-

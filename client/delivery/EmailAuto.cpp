@@ -52,8 +52,8 @@ public:
 protected:
     bool cannotStart(const char* program) {
         setMousePointer(MousePointer::Normal);
-        ctx.services.report(Failure{QString::fromLatin1(program) + QStringLiteral(" could not be started."), MsgIcon::Critical,
-                           BoxTitle()});
+        ctx.services.report(Failure{QString::fromLatin1(program) + QStringLiteral(" could not be started."),
+                                    MsgIcon::Critical, BoxTitle()});
         return false;
     }
     // The defaults of Outlook Express and Notes, stored for the run.
@@ -70,9 +70,10 @@ protected:
     }
     bool activated(bool ok, const QString& title, const char* program) {
         if (ok) return true;
-        ctx.services.report(Failure{QStringLiteral("The %1 window \"%2\" did not come to the front; no keys were sent to it.")
-                               .arg(QLatin1String(program), title),
-                           MsgIcon::Critical, BoxTitle()});
+        ctx.services.report(
+            Failure{QStringLiteral("The %1 window \"%2\" did not come to the front; no keys were sent to it.")
+                        .arg(QLatin1String(program), title),
+                    MsgIcon::Critical, BoxTitle()});
         return false;
     }
 
@@ -123,13 +124,15 @@ public:
         for (const QString& a : addresses) item.addRecipient(a);
         // The last message takes the subject as the options dialog shows it.
         QString subject = email.gEmailSubject;
-        if (last) subject = EmailTextFiles::stripLineEnds(email.gEmailSubject.isEmpty() ? EmailTextFiles::readSubject(ctx)
-                                                                                       : email.gEmailSubject);
+        if (last)
+            subject = EmailTextFiles::stripLineEnds(email.gEmailSubject.isEmpty() ? EmailTextFiles::readSubject(ctx)
+                                                                                  : email.gEmailSubject);
         const QString company = CompanyName(ctx);
         const QString from = company.isEmpty() ? QString() : QStringLiteral(" from ") + company;
         item.setSubject(subject.isEmpty() ? QStringLiteral("Attached reports") + from : subject);
-        item.setBody(email.gEmailMessage.isEmpty() ? QStringLiteral("Please find reports attached") + from + QLatin1Char('.')
-                                                   : email.gEmailMessage);
+        item.setBody(email.gEmailMessage.isEmpty()
+                         ? QStringLiteral("Please find reports attached") + from + QLatin1Char('.')
+                         : email.gEmailMessage);
         return true;
     }
     void finish() override {
@@ -153,12 +156,15 @@ public:
         run.progress.status(QStringLiteral("Starting Outlook Express..."));
         setMousePointer(MousePointer::Hourglass);
         QStringList args = ProcessStarter::splitCommandLine(ctx.targets.gOutlookExpressCommand);
-        const QString program = args.isEmpty() ? QStringLiteral("C:\\Program Files\\Outlook Express\\MSIMN.EXE") : args.takeFirst();
-        task_ = ctx.services.processes->startTask(program, args << QStringLiteral("/mailurl:test"), ProcessStarter::NormalFocus);
+        const QString program =
+            args.isEmpty() ? QStringLiteral("C:\\Program Files\\Outlook Express\\MSIMN.EXE") : args.takeFirst();
+        task_ = ctx.services.processes->startTask(program, args << QStringLiteral("/mailurl:test"),
+                                                  ProcessStarter::NormalFocus);
         if (task_ == 0) return cannotStart("Outlook Express");
         rounds(500);
         storeDefaults();
-        if (!activated(EmailKeys::activateTask(ctx, task_), QStringLiteral("New Message"), "Outlook Express")) return false;
+        if (!activated(EmailKeys::activateTask(ctx, task_), QStringLiteral("New Message"), "Outlook Express"))
+            return false;
         rounds(500);
         EmailKeys::type(ctx, list, false);
         EmailKeys::send(ctx, QStringLiteral("{TAB}"));
@@ -191,7 +197,9 @@ public:
     qint64 task_ = 0;
 
 private:
-    QString title() const { return email.gEmailSubject.isEmpty() ? QStringLiteral("New Message") : email.gEmailSubject; }
+    QString title() const {
+        return email.gEmailSubject.isEmpty() ? QStringLiteral("New Message") : email.gEmailSubject;
+    }
 };
 
 class NotesMailer : public AutoMailer {
@@ -204,7 +212,8 @@ public:
         run.progress.status(QStringLiteral("Starting Notes..."));
         setMousePointer(MousePointer::Hourglass);
         try {
-            email.gNotesWorkspace = ctx.services.automation->createObject(QString::fromLatin1(NotesUIWorkspace::kProgId));
+            email.gNotesWorkspace =
+                ctx.services.automation->createObject(QString::fromLatin1(NotesUIWorkspace::kProgId));
         } catch (const AutomationError&) {
             return cannotStart("Notes");
         }
@@ -221,15 +230,16 @@ public:
         if (!email.gNotesUIDocument) {
             NotesUIWorkspace ws(email.gNotesWorkspace);
             ws.openMailDatabase(server, mailFile);
-            email.gNotesUIDocument = email.gNotesWorkspace->object(
-                QStringLiteral("ComposeDocument"), {server, mailFile, QStringLiteral("Memo")});
+            email.gNotesUIDocument = email.gNotesWorkspace->object(QStringLiteral("ComposeDocument"),
+                                                                   {server, mailFile, QStringLiteral("Memo")});
         }
         if (!activated(activateNotes(), QStringLiteral("Lotus Notes"), "Lotus Notes")) return false;
         const bool extra = !ctx.download.gMailStarted && extraTab(version);
         EmailKeys::send(ctx, QStringLiteral("+{TAB}"));
         if (extra) EmailKeys::send(ctx, QStringLiteral("+{TAB}"));
         EmailKeys::send(ctx, QStringLiteral("^{END}"), false);
-        for (const char* k : {"{Enter}", "{Enter}", "__________", "{Enter}", "%FA"}) EmailKeys::send(ctx, QString::fromLatin1(k));
+        for (const char* k : {"{Enter}", "{Enter}", "__________", "{Enter}", "%FA"})
+            EmailKeys::send(ctx, QString::fromLatin1(k));
         EmailKeys::type(ctx, partFile);
         EmailKeys::send(ctx, QStringLiteral("%r"));
         EmailKeys::send(ctx, QStringLiteral("+{TAB}"));
@@ -306,8 +316,10 @@ QString writePart(const Part& part, bool asPdf, bool trim, bool removeLayout, QS
     std::unique_ptr<PartFile> out = asPdf ? MakePdfPartFile() : std::make_unique<TextPartFile>(trim);
     if (!out->open(path, width)) return out->error();
     for (const Row& r : layout(part, removeLayout)) {
-        if (r.kind == Row::PageBreak) out->newPage();
-        else out->line(r.text);
+        if (r.kind == Row::PageBreak)
+            out->newPage();
+        else
+            out->line(r.text);
     }
     const bool whole = out->close();
     path = out->path();
@@ -320,7 +332,8 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
     run.progress.status(QStringLiteral("Transferring records..."));
     const QString workDir = MailWorkDir(ctx);
     QString workFile = BuildPcFileName(ctx, workDir, row, false);
-    const ReportResult transfer = ProcTxt(ctx, run.options, run.progress, workFile, QString::fromLatin1(mailer.code()), row);
+    const ReportResult transfer =
+        ProcTxt(ctx, run.options, run.progress, workFile, QString::fromLatin1(mailer.code()), row);
     workFile = transfer.writtenAs;
     if (!transfer) {
         QFile::remove(workFile);
@@ -332,9 +345,11 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
     const Split split = MailDirectives::split(lines, mailer.form());
     const QString report = QString::fromStdString(row.fileName()).trimmed();
     if (split.parts.empty()) {
-        const QString why = split.directives == 0 ? QStringLiteral("No MAILTO: line was found in report %1; nothing was mailed.")
-                                                  : QStringLiteral("No MAILTO: line of report %1 has a part behind it; nothing "
-                                                                   "was mailed.");
+        const QString why = split.directives == 0
+                                ? QStringLiteral("No MAILTO: line was found in report %1; nothing was mailed.")
+                                : QStringLiteral(
+                                      "No MAILTO: line of report %1 has a part behind it; nothing "
+                                      "was mailed.");
         run.progress.status(why.arg(report));
         ctx.services.report(Failure{why.arg(report), MsgIcon::Exclamation, BoxTitle()});
         return Outcome::Stopped();
@@ -382,9 +397,10 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
             if (ok && oe) ok = oe->open(groups[g].front().list);
             for (const Part& p : groups[g]) {
                 if (!ok) break;
-                QString partFile = AttachmentFileName(ctx, row, run.options.emailAsPdf ? QStringLiteral("pdf") : QString());
-                const QString error = writePart(p, run.options.emailAsPdf, mailer.trimsText(), run.options.removeBlankLines,
-                                                partFile, transfer.recordWidth);
+                QString partFile =
+                    AttachmentFileName(ctx, row, run.options.emailAsPdf ? QStringLiteral("pdf") : QString());
+                const QString error = writePart(p, run.options.emailAsPdf, mailer.trimsText(),
+                                                run.options.removeBlankLines, partFile, transfer.recordWidth);
                 ctx.connection.noteCreatedFile(partFile);
                 partFiles << partFile;
                 if (!error.isEmpty()) {
@@ -395,12 +411,16 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
                 ok = mailer.attach(partFile);
             }
             if (ok && (tooMany || nobody)) {
-                fail(nobody ? QStringLiteral("A MAILTO: line of report %1 has no address right after the keyword; the pages "
-                                             "under it were not mailed.")
-                                  .arg(report)
-                            : QStringLiteral("Report %1 names %2 recipients for one message; a message takes at most %3. "
-                                             "That message was not mailed.")
-                                  .arg(report).arg(addresses.size()).arg(kRecipientTable));
+                fail(nobody
+                         ? QStringLiteral(
+                               "A MAILTO: line of report %1 has no address right after the keyword; the pages "
+                               "under it were not mailed.")
+                               .arg(report)
+                         : QStringLiteral("Report %1 names %2 recipients for one message; a message takes at most %3. "
+                                          "That message was not mailed.")
+                               .arg(report)
+                               .arg(addresses.size())
+                               .arg(kRecipientTable));
                 mailer.keep(addresses, groups[g].front().list, g + 1 == groups.size());
                 ok = false;
             }
@@ -426,19 +446,21 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
     email.draftsShown = email.drafts.size();
     QString status;
     if (failed) {
-        status = QStringLiteral("Load to email attachment did not complete: %1 of %2 messages sent.").arg(sent).arg(total);
+        status =
+            QStringLiteral("Load to email attachment did not complete: %1 of %2 messages sent.").arg(sent).arg(total);
         QString text = QStringLiteral("%1 of %2 messages of report %3 were sent.").arg(sent).arg(total).arg(report);
         // Each reason a sentence of its own: the batch line runs them together.
         for (qsizetype i = 0; i < why.size(); ++i)
-            text += QStringLiteral("\r\n") + (whyCount[i] > 1 ? QStringLiteral("%1 messages: ").arg(whyCount[i]) : QString()) +
-                    Sentence(why[i]);
+            text += QStringLiteral("\r\n") +
+                    (whyCount[i] > 1 ? QStringLiteral("%1 messages: ").arg(whyCount[i]) : QString()) + Sentence(why[i]);
         if (!drafts.isEmpty()) {
             status += QLatin1Char(' ') + DraftsWrittenText(drafts) + QLatin1Char('.');
             text += QStringLiteral("\r\n") + DraftsWrittenText(drafts) + QLatin1Char('.');
         }
         ctx.services.report(Failure{text, MsgIcon::Critical, BoxTitle()});
     } else {
-        const QString count = QStringLiteral("%1 message%2 sent").arg(sent).arg(sent == 1 ? QString() : QStringLiteral("s"));
+        const QString count =
+            QStringLiteral("%1 message%2 sent").arg(sent).arg(sent == 1 ? QString() : QStringLiteral("s"));
         status = QStringLiteral("Load to email attachment is complete: ") + count + QLatin1Char('.');
         // How many went, for the run's line of the report.
         ctx.download.gDeliveryNote = count + QStringLiteral(" to the recipients the report names.");

@@ -23,9 +23,10 @@ public:
     void accepted(const std::string&) override {
         file.open(ctx_, name_, false);
         if (plain_) return;  // Netscape 4.6 takes plain lines, without any HTML head
-        for (const char* l : {"<HTML>", "<HEAD>", "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">",
-                              "<META NAME=\"Generator\" CONTENT=\"Microsoft Word\">", "</HEAD>", "<BODY>", "",
-                              "<FONT FACE=\"Courier New\" SIZE=2><P>&nbsp;</P>"})
+        for (const char* l :
+             {"<HTML>", "<HEAD>", "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">",
+              "<META NAME=\"Generator\" CONTENT=\"Microsoft Word\">", "</HEAD>", "<BODY>", "",
+              "<FONT FACE=\"Courier New\" SIZE=2><P>&nbsp;</P>"})
             file.writeLine(l);
     }
     void record(const SpoolRecordSlot& slot) override { pages_.record(slot, *this); }
@@ -84,7 +85,8 @@ Outcome ProcEmail(MailRun run, const SpoolFileRow& row) {
         // The print-control box is the text file's: it changes nothing the host is asked for here.
         DownloadOptions request = run.options;
         request.printControl = false;
-        const ExchangeResult r = RunSpoolExchange(ctx, DownloadRequestFor(request, row).build(), style, sink, run.progress);
+        const ExchangeResult r =
+            RunSpoolExchange(ctx, DownloadRequestFor(request, row).build(), style, sink, run.progress);
         if (!r.started()) {
             setMousePointer(MousePointer::Normal);
             return Outcome::Stopped();
@@ -102,10 +104,11 @@ Outcome ProcEmail(MailRun run, const SpoolFileRow& row) {
                             QString::number(r.records) + QStringLiteral(" records transferred."));
     } catch (const PcFileError& e) {
         sink.file.abandon();
-        ctx.services.report(Failure{QStringLiteral("PC level file error:") + (e.number < 0 ? QString() : QStringLiteral(" ")) +
-                               QString::number(e.number) + QStringLiteral("   Description: ") + e.description +
-                               QStringLiteral("  Path and file: ") + name + QLatin1Char(' '),
-                           MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ProcEmail")});
+        ctx.services.report(Failure{QStringLiteral("PC level file error:") +
+                                        (e.number < 0 ? QString() : QStringLiteral(" ")) + QString::number(e.number) +
+                                        QStringLiteral("   Description: ") + e.description +
+                                        QStringLiteral("  Path and file: ") + name + QLatin1Char(' '),
+                                    MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ProcEmail")});
         setMousePointer(MousePointer::Normal);
         return Outcome::Stopped();
     }
@@ -122,7 +125,8 @@ Outcome EmailBodyOutlookExpress(MailRun run, const SpoolFileRow& row) {
     const qint64 task = opened->task;
     for (int i = 0; i < 1000; ++i) ctx.services.clock->pumpOnce();
     if (!EmailKeys::activateTask(ctx, task))
-        return failed(ctx, QStringLiteral("The Outlook Express window did not come to the front; no keys were sent to it."));
+        return failed(ctx,
+                      QStringLiteral("The Outlook Express window did not come to the front; no keys were sent to it."));
     try {
         EmailKeys::send(ctx, QStringLiteral("+{TAB}"));
         EmailKeys::send(ctx, QStringLiteral("%IT"));
@@ -151,10 +155,11 @@ Outcome EmailBodyNotes(MailRun run, const SpoolFileRow& row) {
         ws.openMailDatabase(server, mailFile);
         ws.composeMemo(server, mailFile).fieldAppendText(QStringLiteral("Body"), body);
     } catch (const AutomationError& e) {
-        return failed(ctx, e.number == NotesSession::kNotSignedOn
-                               ? QStringLiteral("Please login to Lotus Notes first!")
-                               : QStringLiteral("An Error has occurred while accessing Lotus Notes:\r\nErr. Number: ") +
-                                     QString::number(e.number) + QStringLiteral("\r\nDescription: ") + e.description,
+        return failed(ctx,
+                      e.number == NotesSession::kNotSignedOn
+                          ? QStringLiteral("Please login to Lotus Notes first!")
+                          : QStringLiteral("An Error has occurred while accessing Lotus Notes:\r\nErr. Number: ") +
+                                QString::number(e.number) + QStringLiteral("\r\nDescription: ") + e.description,
                       QString::fromLatin1(Services::kAppTitle));
     }
     return MailDone(run, QStringLiteral("Load to Notes email is complete."));

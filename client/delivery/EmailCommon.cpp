@@ -49,7 +49,9 @@ QString DraftsWrittenText(const QStringList& drafts) {
 
 namespace EmailKeys {
 void send(RunContext& ctx, const QString& keys, bool wait) { SendKeysKeepingLocks(ctx.services, keys, wait); }
-void type(RunContext& ctx, const QString& data, bool wait) { SendKeysKeepingLocks(ctx.services, SendKeys::literal(data), wait); }
+void type(RunContext& ctx, const QString& data, bool wait) {
+    SendKeysKeepingLocks(ctx.services, SendKeys::literal(data), wait);
+}
 bool activate(RunContext& ctx, const QString& title) {
     return ctx.services.keyboard && retry(ctx, [&] { return ctx.services.keyboard->activate(title); });
 }
@@ -60,25 +62,55 @@ bool activateTask(RunContext& ctx, qint64 task) {
 
 namespace MailOpenings {
 using L = MailOpening::Loading;
-const MailOpening AttachNetscape{MailFile::Attachment, "Netscape", nullptr, false, L::BeforeStart, "-compose", nullptr, false, nullptr};
-const MailOpening AttachOutlookExpress{MailFile::Attachment, "Outlook Express", nullptr, false, L::BeforeStart, "/mailurl:test",
-                                       nullptr, false, nullptr};
-const MailOpening AttachNotes{MailFile::Attachment, "Notes", "Starting Lotus Notes...", true, L::AfterStart, nullptr,
-                              NotesUIWorkspace::kProgId, false, "Load to Notes did not complete."};
-const MailOpening AttachOutlook{MailFile::Attachment, "Outlook", "Starting Outlook...", false, L::ByDelivery, nullptr,
-                                OutlookApplication::kProgId, true, nullptr};
-const MailOpening BodyOutlookExpress{MailFile::BodyFile, "Outlook Express", "Starting Outlook Express", false, L::BeforeStart,
-                                     "/mailurl:test", nullptr, false, nullptr};
-const MailOpening BodyNotes{MailFile::BodyText, "Notes", "Starting Lotus Notes...", true, L::AfterStart, nullptr,
-                            NotesUIWorkspace::kProgId, false, nullptr};
-const MailOpening BodyOutlook{MailFile::BodyText, "Outlook", "Starting Outlook...", true, L::ByDelivery, nullptr,
-                              OutlookApplication::kProgId, true, nullptr};
+const MailOpening AttachNetscape{MailFile::Attachment, "Netscape", nullptr, false,  L::BeforeStart,
+                                 "-compose",           nullptr,    false,   nullptr};
+const MailOpening AttachOutlookExpress{MailFile::Attachment, "Outlook Express", nullptr, false,  L::BeforeStart,
+                                       "/mailurl:test",      nullptr,           false,   nullptr};
+const MailOpening AttachNotes{
+    MailFile::Attachment,      "Notes", "Starting Lotus Notes...",        true, L::AfterStart, nullptr,
+    NotesUIWorkspace::kProgId, false,   "Load to Notes did not complete."};
+const MailOpening AttachOutlook{MailFile::Attachment,
+                                "Outlook",
+                                "Starting Outlook...",
+                                false,
+                                L::ByDelivery,
+                                nullptr,
+                                OutlookApplication::kProgId,
+                                true,
+                                nullptr};
+const MailOpening BodyOutlookExpress{MailFile::BodyFile,
+                                     "Outlook Express",
+                                     "Starting Outlook Express",
+                                     false,
+                                     L::BeforeStart,
+                                     "/mailurl:test",
+                                     nullptr,
+                                     false,
+                                     nullptr};
+const MailOpening BodyNotes{MailFile::BodyText,
+                            "Notes",
+                            "Starting Lotus Notes...",
+                            true,
+                            L::AfterStart,
+                            nullptr,
+                            NotesUIWorkspace::kProgId,
+                            false,
+                            nullptr};
+const MailOpening BodyOutlook{MailFile::BodyText,
+                              "Outlook",
+                              "Starting Outlook...",
+                              true,
+                              L::ByDelivery,
+                              nullptr,
+                              OutlookApplication::kProgId,
+                              true,
+                              nullptr};
 }  // namespace MailOpenings
 
 namespace {
 void cannotStart(RunContext& ctx, const char* program) {
-    ctx.services.report(Failure{QString::fromLatin1(program) + QStringLiteral(" could not be started."), MsgIcon::Critical,
-                       BoxTitle()});
+    ctx.services.report(Failure{QString::fromLatin1(program) + QStringLiteral(" could not be started."),
+                                MsgIcon::Critical, BoxTitle()});
     setMousePointer(MousePointer::Normal);
 }
 
@@ -131,7 +163,8 @@ std::shared_ptr<AutomationObject> reach(RunContext& ctx, const MailOpening& how)
 qint64 StartMailProgram(RunContext& ctx, const char* program, const QStringList& arguments) {
     QStringList args = ProcessStarter::splitCommandLine(Email(ctx).gMailProgram);
     const QString exe = args.isEmpty() ? QString() : args.takeFirst();
-    const qint64 task = exe.isEmpty() ? 0 : ctx.services.processes->startTask(exe, args + arguments, ProcessStarter::NormalFocus);
+    const qint64 task =
+        exe.isEmpty() ? 0 : ctx.services.processes->startTask(exe, args + arguments, ProcessStarter::NormalFocus);
     if (task == 0) cannotStart(ctx, program);
     return task;
 }
@@ -160,7 +193,7 @@ std::optional<OpenedMail> OpenMail(MailRun& run, const SpoolFileRow& row, const 
     if (how.loading == MailOpening::AfterStart) run.progress.status(loading);
     if (how.file == MailFile::BodyText && !readBody(out.file, out.body)) {
         ctx.services.report(Failure{QStringLiteral("The work file ") + out.file + QStringLiteral(" could not be read."),
-                           MsgIcon::Critical, BoxTitle()});
+                                    MsgIcon::Critical, BoxTitle()});
         setMousePointer(MousePointer::Normal);
         return std::nullopt;
     }
@@ -175,7 +208,8 @@ Outcome MailDone(MailRun& run, const QString& status, bool focus) {
 }
 
 QString ErrorText(int number, const QString& description) {
-    return QStringLiteral("Error") + (number < 0 ? QString::number(number) : QStringLiteral(" ") + QString::number(number)) +
+    return QStringLiteral("Error") +
+           (number < 0 ? QString::number(number) : QStringLiteral(" ") + QString::number(number)) +
            QStringLiteral(" ") + description;
 }
 
@@ -199,9 +233,10 @@ void RemoveAttachmentFile(RunContext& ctx, const QString& path) {
     if (folder != QFileInfo(MailWorkDir(ctx)).absoluteFilePath()) QDir().rmdir(folder);
 }
 
-QString MailWorkDir(RunContext& ctx) { return ctx.services.paths ? ctx.services.paths->shortPath(ctx.connection.gWorkDir) : ctx.connection.gWorkDir; }
+QString MailWorkDir(RunContext& ctx) {
+    return ctx.services.paths ? ctx.services.paths->shortPath(ctx.connection.gWorkDir) : ctx.connection.gWorkDir;
+}
 
 void FocusScreen(MailRun& run) {
     if (!run.ctx.services.nobodyAnswers()) run.progress.giveFocus();
 }
-

@@ -14,13 +14,13 @@ class RunContext;
 // What the e-mail deliveries keep for the run and between the reports of one
 // download (the described module-level variables).
 struct EmailState {
-    QString gMailProgram;       // start command of Netscape or Outlook Express
-    QString gEmailSubject;      // accepted in the automated e-mail options, or a default
+    QString gMailProgram;   // start command of Netscape or Outlook Express
+    QString gEmailSubject;  // accepted in the automated e-mail options, or a default
     QString gEmailMessage;
     // One message collecting the attachments of a download.
     std::shared_ptr<AutomationObject> gNotesWorkspace, gNotesSession, gNotesUIDocument;
     std::shared_ptr<AutomationObject> gOutlookApp, gOutlookMailItem;
-    qint64 composeTask = 0;     // the Netscape or Outlook Express window of that message
+    qint64 composeTask = 0;  // the Netscape or Outlook Express window of that message
     QString composeTitle;
     // Messages that could not be handed to the user as drafts (the user was told).
     int lostDrafts = 0;
@@ -64,9 +64,9 @@ enum class MailFile {
 // is started.
 struct MailOpening {
     MailFile file;
-    const char* program;     // its name in messages
-    const char* starting;    // status before the start; null: "Starting " and the program's command
-    bool hourglass;          // the pointer while the program starts
+    const char* program;   // its name in messages
+    const char* starting;  // status before the start; null: "Starting " and the program's command
+    bool hourglass;        // the pointer while the program starts
     enum Loading { BeforeStart, AfterStart, ByDelivery } loading;  // when "Loading spool file..." shows
     const char* argument;    // a started program: the argument that opens a message; null: automation
     const char* progId;      // an automation program's application object
@@ -79,9 +79,9 @@ extern const MailOpening BodyOutlookExpress, BodyNotes, BodyOutlook;
 }  // namespace MailOpenings
 
 struct OpenedMail {
-    QString file;   // the work file
-    QString body;   // MailFile::BodyText: its lines joined by CR LF
-    qint64 task = 0;  // the started program
+    QString file;                           // the work file
+    QString body;                           // MailFile::BodyText: its lines joined by CR LF
+    qint64 task = 0;                        // the started program
     std::shared_ptr<AutomationObject> app;  // the automation program's application object
 };
 // Writes the work file, shows the statuses and, when `start` is set, starts

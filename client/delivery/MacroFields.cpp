@@ -26,11 +26,13 @@ bool MacroFileReadable(Services& services, MacroProgram program, const QString& 
     const QString notFound =
         program == MacroProgram::Excel
             ? QStringLiteral("Macro workbook by that name not found...")
-            : QStringLiteral("Macro template file by that name not found.  Please specify the full path and file name.");
-    services.report(Failure{!QFileInfo::exists(path) ? notFound
-                                                : QStringLiteral("File Error ") +
-                                                      VbNumber(f.error() == QFileDevice::PermissionsError ? 70 : 75),
-                       MsgIcon::Exclamation, QStringLiteral("Macro Load")});
+            : QStringLiteral(
+                  "Macro template file by that name not found.  Please specify the full path and file name.");
+    services.report(
+        Failure{!QFileInfo::exists(path)
+                    ? notFound
+                    : QStringLiteral("File Error ") + VbNumber(f.error() == QFileDevice::PermissionsError ? 70 : 75),
+                MsgIcon::Exclamation, QStringLiteral("Macro Load")});
     return false;
 }
 

@@ -88,8 +88,10 @@ Split split(const QStringList& workLines, ListForm form) {
     }
     std::vector<Part> kept;
     for (Part& p : out.parts) {
-        if (p.lines.isEmpty()) ++out.skipped;
-        else kept.push_back(std::move(p));
+        if (p.lines.isEmpty())
+            ++out.skipped;
+        else
+            kept.push_back(std::move(p));
     }
     out.parts = std::move(kept);
     return out;

@@ -23,9 +23,9 @@ struct Part {
 };
 
 struct Split {
-    std::vector<Part> parts;   // parts that have lines, in report order (a part under a line naming no address too)
-    int directives = 0;        // directive lines found
-    int skipped = 0;           // directives left out: no line followed them
+    std::vector<Part> parts;  // parts that have lines, in report order (a part under a line naming no address too)
+    int directives = 0;       // directive lines found
+    int skipped = 0;          // directives left out: no line followed them
 };
 
 // The short-form and long-form lists of a directive line (empty when the line is none).

@@ -41,16 +41,18 @@ SmtpConfig serverSettings(RunContext& ctx) {
 }
 
 bool savePassword(Services& services, const QString& password) {
-    if (password.size() > kMaxPasswordLength || !SignOnScrambling::firstUncarriedCharacter(password).isNull()) return false;
+    if (password.size() > kMaxPasswordLength || !SignOnScrambling::firstUncarriedCharacter(password).isNull())
+        return false;
     services.saveSetting(Setting::MailPassword,
-                    Codec::toUnicode(SignOnScrambling::scrambleField(Codec::fromUnicode(password))));
+                         Codec::toUnicode(SignOnScrambling::scrambleField(Codec::fromUnicode(password))));
     return true;
 }
 
 QString draftsFolder(RunContext& ctx) {
     const QString chosen = setting(ctx, Setting::DraftsFolder);
     if (!chosen.isEmpty()) return chosen;
-    return QDir(ctx.services.paths ? ctx.services.paths->dataPath() : QDir::homePath()).filePath(QStringLiteral("Drafts"));
+    return QDir(ctx.services.paths ? ctx.services.paths->dataPath() : QDir::homePath())
+        .filePath(QStringLiteral("Drafts"));
 }
 }  // namespace MailSetup
 

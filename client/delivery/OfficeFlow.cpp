@@ -53,9 +53,9 @@ void Run::macrosUnavailable() {
 
 void Run::errorBox(const AutomationError& e, bool withDescriptionLabel, MsgIcon icon) {
     ctx.services.report(Failure{QStringLiteral("Error") + VbNumber(e.number) +
-                           (withDescriptionLabel ? QStringLiteral(" Description: ") : QStringLiteral(" ")) +
-                           e.description,
-                       icon, BoxTitle()});
+                                    (withDescriptionLabel ? QStringLiteral(" Description: ") : QStringLiteral(" ")) +
+                                    e.description,
+                                icon, BoxTitle()});
 }
 
 bool RefuseDocumentTarget(Run& run, const QString& document) {
@@ -65,8 +65,8 @@ bool RefuseDocumentTarget(Run& run, const QString& document) {
         return false;
     } catch (const PcFileError& e) {
         run.ctx.services.report(Failure{QStringLiteral("The document cannot be saved: ") + e.description +
-                                   QStringLiteral(".  Nothing was asked of the host."),
-                               MsgIcon::Critical, BoxTitle()});
+                                            QStringLiteral(".  Nothing was asked of the host."),
+                                        MsgIcon::Critical, BoxTitle()});
         return true;
     }
 }
@@ -80,7 +80,8 @@ ReportResult TransferToWorkFile(Run& run, const QString& folder, bool fullNames,
     return ProcTxt(run.ctx, o, run.progress, file, processCode, run.row);
 }
 
-std::shared_ptr<AutomationObject> Connect(Run& run, const QString& progId, const QString& program, bool lookForRunning) {
+std::shared_ptr<AutomationObject> Connect(Run& run, const QString& progId, const QString& program,
+                                          bool lookForRunning) {
     Automation* automation = run.ctx.services.automation.get();
     if (!automation) return nullptr;
     if (lookForRunning) {
@@ -95,8 +96,7 @@ std::shared_ptr<AutomationObject> Connect(Run& run, const QString& progId, const
         if (auto created = automation->createObject(progId)) return created;
     } catch (const AutomationError&) {
     }
-    run.ctx.services.report(
-        Failure{program + QStringLiteral(" could not be started."), MsgIcon::Critical, BoxTitle()});
+    run.ctx.services.report(Failure{program + QStringLiteral(" could not be started."), MsgIcon::Critical, BoxTitle()});
     return nullptr;
 }
 
@@ -106,7 +106,8 @@ QString SaveFolder(RunContext& ctx) {
 }
 
 QString WorkFolder(RunContext& ctx, bool shortForm) {
-    return shortForm && ctx.services.paths ? ctx.services.paths->shortPath(ctx.connection.gWorkDir) : ctx.connection.gWorkDir;
+    return shortForm && ctx.services.paths ? ctx.services.paths->shortPath(ctx.connection.gWorkDir)
+                                           : ctx.connection.gWorkDir;
 }
 
 WorkFileShape ShapeOf(const QString& workFile) {
@@ -127,9 +128,11 @@ WorkFileShape ShapeOf(const QString& workFile) {
             ++shape.pageLines.back();
             for (auto n = std::count(line.begin(), line.end(), '\x95'); n > 0; --n) shape.bulletIsMark.push_back(false);
         }
-        if (!text && std::all_of(line.begin(), line.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }))
+        if (!text &&
+            std::all_of(line.begin(), line.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }))
             ++shape.leadingBlank;
-        else text = true;
+        else
+            text = true;
     }
     return shape;
 }
@@ -137,10 +140,11 @@ WorkFileShape ShapeOf(const QString& workFile) {
 bool RefuseOverRowLimit(Run& run, qint64 rows, const QString& program) {
     if (rows <= Worksheet::kRows) return false;
     const QLocale c(QLocale::English, QLocale::UnitedStates);  // "1,048,576"
-    run.ctx.services.report(Failure{QStringLiteral("The report has %1 lines, more than the %2 rows a worksheet holds: it "
-                                                   "was not loaded into %3.")
-                                        .arg(c.toString(rows), c.toString(Worksheet::kRows), program),
-                                    MsgIcon::Exclamation, BoxTitle()});
+    run.ctx.services.report(
+        Failure{QStringLiteral("The report has %1 lines, more than the %2 rows a worksheet holds: it "
+                               "was not loaded into %3.")
+                    .arg(c.toString(rows), c.toString(Worksheet::kRows), program),
+                MsgIcon::Exclamation, BoxTitle()});
     return true;
 }
 

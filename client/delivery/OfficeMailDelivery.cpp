@@ -36,15 +36,15 @@ std::optional<DeliveryProcedure> OfficeMailDeliveryFor(RunContext& ctx, RunSetti
         };
     };
     switch (type.id) {
-    case D::NetscapeMail: return mail(ProcEmail, EmailAttachNetscape, nullptr);
-    case D::OutlookExpressMail: return mail(EmailBodyOutlookExpress, EmailAttachOutlookExpress, ProcAttachIEAMS);
-    case D::OutlookMail: return mail(EmailBodyOutlook, EmailAttachOutlook, ProcAttachOAMS);
-    case D::LotusNotes: return mail(EmailBodyNotes, EmailAttachNotes, ProcAttachNotesAMS);
-    case D::MicrosoftExcel: return office(ProcExcel, false);
-    case D::Lotus123: return office(ProcLotus123, true);
-    case D::MicrosoftWord695: return office(ProcWord_6, false);
-    case D::MicrosoftWord: return office(ProcWord_8, false);
-    case D::LotusWordPro: return office(ProcWordPro, true);
-    default: return std::nullopt;
+        case D::NetscapeMail: return mail(ProcEmail, EmailAttachNetscape, nullptr);
+        case D::OutlookExpressMail: return mail(EmailBodyOutlookExpress, EmailAttachOutlookExpress, ProcAttachIEAMS);
+        case D::OutlookMail: return mail(EmailBodyOutlook, EmailAttachOutlook, ProcAttachOAMS);
+        case D::LotusNotes: return mail(EmailBodyNotes, EmailAttachNotes, ProcAttachNotesAMS);
+        case D::MicrosoftExcel: return office(ProcExcel, false);
+        case D::Lotus123: return office(ProcLotus123, true);
+        case D::MicrosoftWord695: return office(ProcWord_6, false);
+        case D::MicrosoftWord: return office(ProcWord_8, false);
+        case D::LotusWordPro: return office(ProcWordPro, true);
+        default: return std::nullopt;
     }
 }

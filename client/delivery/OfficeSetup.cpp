@@ -18,10 +18,8 @@ void InstallOfficeStandIns(RunContext& ctx) {
     standIns = std::make_shared<OfficeStandIns>(StandInDesk{
         [&ctx] { return ctx.services.processes.get(); },
         [&ctx] { return QDir(ctx.services.paths->cachePath()).filePath(QStringLiteral("office")); },
-        QStringLiteral("xdg-open"),
-        [&ctx] { return ctx.services.nobodyAnswers(); },
-        [&ctx](const QString& copy) { NoteKeptDocument(ctx, copy); },
-        [&ctx] { return ctx.services.now(); }});
+        QStringLiteral("xdg-open"), [&ctx] { return ctx.services.nobodyAnswers(); },
+        [&ctx](const QString& copy) { NoteKeptDocument(ctx, copy); }, [&ctx] { return ctx.services.now(); }});
     standIns->registerWith(*desktop);
     ctx.services.automation = std::move(desktop);
 }

@@ -46,15 +46,18 @@ QString PagesPastTheBreaks(const WorkFileShape& shape, int placed) {
     const int longest = past == pages.begin() ? 0 : *std::max_element(pages.begin(), past);
     const bool even = past == pages.end() || (std::all_of(past, pages.end() - 1, [&](int n) { return n == longest; }) &&
                                               pages.back() <= longest);
-    const QString head = QStringLiteral("A worksheet holds no more than %1 page breaks; its printed page is made to hold %2 %3, "
-                                        "as many as the longest page above the last break, so ")
+    const QString head = QStringLiteral(
+                             "A worksheet holds no more than %1 page breaks; its printed page is made to hold %2 %3, "
+                             "as many as the longest page above the last break, so ")
                              .arg(placed)
                              .arg(longest)
                              .arg(longest == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
     const auto count = pages.end() - past;
-    if (even) return head + QStringLiteral("each of the %1 pages after it still prints on a page of its own.").arg(count);
-    return head + QStringLiteral("the %1 pages after it, not all of that length, do not each print on a page of their own.")
-                      .arg(count);
+    if (even)
+        return head + QStringLiteral("each of the %1 pages after it still prints on a page of its own.").arg(count);
+    return head +
+           QStringLiteral("the %1 pages after it, not all of that length, do not each print on a page of their own.")
+               .arg(count);
 }
 
 // "Wizard parsing": the blank rows at the top go (no more than the work file has), then Text to Columns.
@@ -151,8 +154,10 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
         xl.saveActiveWorkbookAs(output);
     } catch (const AutomationError& e) {
         IgnoringErrors([&] { xl.closeActiveWorkbook(); });
-        if (!QFileInfo(QFileInfo(output).absolutePath()).isDir()) AskForSaveFolder(run);
-        else run.errorBox(e, false, MsgIcon::None);
+        if (!QFileInfo(QFileInfo(output).absolutePath()).isDir())
+            AskForSaveFolder(run);
+        else
+            run.errorBox(e, false, MsgIcon::None);
         run.clearBatchTag();
         return {};
     }

@@ -36,22 +36,23 @@ void loadIntoWordPro(Run& run, WordProApplication& wp, const QString& workFile, 
         wp.openTextDocument(workFile);
         wp.initFindAndReplace();
     });
-    if (!run.options.removeBlankLines) tolerant([&] {
-        wp.selectDoc();
-        wp.setFont(QStringLiteral("Courier"), width == QLatin1String(" 80") ? 9 : 6.2);
-        wp.type(QStringLiteral("[ctrlHome]"));
-        wp.setFindAndReplace(QString(QChar(0x2022)), QStringLiteral("LwpFindMatchWithinAWord"),
-                             QStringLiteral("$[ctrlEnter]"), QStringLiteral("$LwpLookWhereEntireDocument"));
-        wp.initFindAndReplace();
-        // The find stops at every character 149, in the order the work file holds them: only a mark
-        // becomes a page break, one in the report's text is passed over. No more rounds than there are.
-        for (const bool mark : bulletIsMark) {
-            if (wp.find() != 0) break;
-            if (mark) wp.type(QStringLiteral("[ctrlEnter]"));
-        }
-        wp.initFindAndReplace();
-        wp.type(QStringLiteral("[ctrlHome]"));
-    });
+    if (!run.options.removeBlankLines)
+        tolerant([&] {
+            wp.selectDoc();
+            wp.setFont(QStringLiteral("Courier"), width == QLatin1String(" 80") ? 9 : 6.2);
+            wp.type(QStringLiteral("[ctrlHome]"));
+            wp.setFindAndReplace(QString(QChar(0x2022)), QStringLiteral("LwpFindMatchWithinAWord"),
+                                 QStringLiteral("$[ctrlEnter]"), QStringLiteral("$LwpLookWhereEntireDocument"));
+            wp.initFindAndReplace();
+            // The find stops at every character 149, in the order the work file holds them: only a mark
+            // becomes a page break, one in the report's text is passed over. No more rounds than there are.
+            for (const bool mark : bulletIsMark) {
+                if (wp.find() != 0) break;
+                if (mark) wp.type(QStringLiteral("[ctrlEnter]"));
+            }
+            wp.initFindAndReplace();
+            wp.type(QStringLiteral("[ctrlHome]"));
+        });
 }
 }  // namespace
 
@@ -60,7 +61,8 @@ ReportResult ProcLotus123(RunContext& ctx, RunSettings& settings, DownloadProgre
     Run run{ctx, settings, options, progress, row};
     PointerGuard busy(MousePointer::ArrowHourglass);
     run.status(QStringLiteral("Transferring records..."));
-    const bool shortForm = ctx.targets.gLotus123Version == QLatin1String("97") || ctx.targets.gLotus123Version == QLatin1String("98");
+    const bool shortForm =
+        ctx.targets.gLotus123Version == QLatin1String("97") || ctx.targets.gLotus123Version == QLatin1String("98");
     // Named from the report, as the other programs' documents are: the user sees this name.
     const ReportResult transfer =
         TransferToWorkFile(run, WorkFolder(ctx, shortForm), true, QString(), QStringLiteral("ProcLotus123"), false);

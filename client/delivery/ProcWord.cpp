@@ -47,10 +47,11 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
     if (!app) return {};
     WordApplication word(app);
     run.status(QStringLiteral("Transferring to Word."));
-    if (!options.runSilent && batchName.isEmpty()) IgnoringErrors([&] {
-        word.setVisible(true);
-        word.setWindowState(0);
-    });
+    if (!options.runSilent && batchName.isEmpty())
+        IgnoringErrors([&] {
+            word.setVisible(true);
+            word.setWindowState(0);
+        });
     const std::optional<RunSettings::Macro> macro =
         options.runMacro ? std::optional(MacroFor(ctx, settings, MacroProgram::Word)) : std::nullopt;
     if (macro) {
@@ -64,9 +65,9 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
                     run.macrosUnavailable();
                 } else if (e.number != WordApplication::kAddInAlreadyLoaded) {
                     ctx.services.report(Failure{QStringLiteral("Can't load the macro template (") + tpl +
-                                           QStringLiteral("). Error: ") + VbNumber(e.number) +
-                                           QStringLiteral(" Description: ") + e.description,
-                                       MsgIcon::Exclamation, BoxTitle()});
+                                                    QStringLiteral("). Error: ") + VbNumber(e.number) +
+                                                    QStringLiteral(" Description: ") + e.description,
+                                                MsgIcon::Exclamation, BoxTitle()});
                     return {};
                 }
             }
@@ -74,13 +75,14 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
     }
     run.status(QStringLiteral("Loading spool file to Word.  "));
     IgnoringErrors([&] { word.openDocument(workFile, false); });
-    if (!options.removeBlankLines) IgnoringErrors([&] {
-        word.selectWholeStory();
-        word.setFontSize(transfer.recordWidth == QLatin1String(" 80") ? 9 : 6);
-        // The mark is a paragraph of its own character alone: a bullet in the text stays.
-        word.replaceAll(QStringLiteral("^p") + QChar(0x2022) + QStringLiteral("^p"), QStringLiteral("^p^m^p"));
-        word.goToStart();
-    });
+    if (!options.removeBlankLines)
+        IgnoringErrors([&] {
+            word.selectWholeStory();
+            word.setFontSize(transfer.recordWidth == QLatin1String(" 80") ? 9 : 6);
+            // The mark is a paragraph of its own character alone: a bullet in the text stays.
+            word.replaceAll(QStringLiteral("^p") + QChar(0x2022) + QStringLiteral("^p"), QStringLiteral("^p^m^p"));
+            word.goToStart();
+        });
     run.status(QStringLiteral("File has been loaded to Word.   "));
     bool macroRan = false;
     if (macro) {
@@ -104,8 +106,10 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
             word.saveActiveDocumentAs(output);
         } catch (const AutomationError& e) {
             IgnoringErrors([&] { word.closeActiveDocument(); });
-            if (!QFileInfo(QFileInfo(output).absolutePath()).isDir()) AskForSaveFolder(run);
-            else run.errorBox(e, true, MsgIcon::Exclamation);
+            if (!QFileInfo(QFileInfo(output).absolutePath()).isDir())
+                AskForSaveFolder(run);
+            else
+                run.errorBox(e, true, MsgIcon::Exclamation);
             run.clearBatchTag();
             return {};
         }
@@ -118,7 +122,8 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
         if (!options.runSilent) IgnoringErrors([&] { word.openDocument(saved, true); });
     }
     // A macro that should have saved the document and could not run leaves it open, unsaved.
-    if (!options.runMacro || macroRan) run.status(QStringLiteral("Load to Word complete as ") + saved + QStringLiteral("   "));
+    if (!options.runMacro || macroRan)
+        run.status(QStringLiteral("Load to Word complete as ") + saved + QStringLiteral("   "));
     run.clearBatchTag();
     return {Outcome::Done(), transfer.recordWidth, options.runMacro ? QString() : saved};
 }
@@ -140,33 +145,37 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
     const QString topic = QString::fromLatin1(WordBasic::kTopic);
     // Started from a run nobody watches, the word processor has nobody to show
     // its documents to; it answers only runs of its own kind.
-    if (ctx.services.nobodyAnswers()) qputenv("SWOFFICE_NO_OPENER", "1");
-    else qunsetenv("SWOFFICE_NO_OPENER");
+    if (ctx.services.nobodyAnswers())
+        qputenv("SWOFFICE_NO_OPENER", "1");
+    else
+        qunsetenv("SWOFFICE_NO_OPENER");
     for (int attempt = 0; !link; ++attempt) {
         try {
             link = ctx.services.automation ? ctx.services.automation->ddeInitiate(application, topic) : nullptr;
             if (!link) throw AutomationError(Automation::kNoDdeAnswer, QStringLiteral("No DDE answer"));
         } catch (const AutomationError& e) {
             if (e.number != Automation::kNoDdeAnswer) {
-                ctx.services.report(Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation,
-                                   BoxTitle()});
+                ctx.services.report(
+                    Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation, BoxTitle()});
                 return {};
             }
             if (attempt == 0) {
                 run.status(QStringLiteral("Starting MS Word."));
                 qint32 length = 0;
-                const QString command = ctx.services.machineRegistry
-                                            ? ReadMachineRegistryValue(*ctx.services.machineRegistry,
-                                                                       QStringLiteral("SOFTWARE\\Classes\\Word.Document.6\\Shell\\open\\command"),
-                                                                       length)
-                                            : QString();
+                const QString command =
+                    ctx.services.machineRegistry
+                        ? ReadMachineRegistryValue(
+                              *ctx.services.machineRegistry,
+                              QStringLiteral("SOFTWARE\\Classes\\Word.Document.6\\Shell\\open\\command"), length)
+                        : QString();
                 if (length > 4 && ctx.services.processes)
                     ctx.services.processes->startCommandLine(command.left(length - 4), ProcessStarter::MinimizedFocus);
                 run.status(QStringLiteral("MS Word started."));
             } else if (attempt >= kept.ddeRetryLimit) {
                 // Our own bound: a Word that never answers must not hold the screen for ever.
-                ctx.services.report(Failure{QStringLiteral("MS Word does not answer.  The report was not loaded into Word."),
-                                   MsgIcon::Exclamation, BoxTitle()});
+                ctx.services.report(
+                    Failure{QStringLiteral("MS Word does not answer.  The report was not loaded into Word."),
+                            MsgIcon::Exclamation, BoxTitle()});
                 return {};
             } else {
                 setMousePointer(MousePointer::Hourglass);
@@ -201,8 +210,7 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
             macroStep(WordBasic::toolsMacroRun(name));
         }
     } catch (const AutomationError& e) {
-        ctx.services.report(
-            Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation, BoxTitle()});
+        ctx.services.report(Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation, BoxTitle()});
         return {};
     }
     run.status(QStringLiteral("File has been loaded to Word."));
@@ -210,8 +218,8 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
     // A word processor that serves no such item has nothing more to say.
     if (ctx.services.nobodyAnswers()) {
         try {
-            const QStringList copies =
-                link->request(QString::fromLatin1(WordBasic::kShownDocuments)).split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+            const QStringList copies = link->request(QString::fromLatin1(WordBasic::kShownDocuments))
+                                           .split(QLatin1Char('\t'), Qt::SkipEmptyParts);
             for (const QString& copy : copies) NoteKeptDocument(ctx, copy);
         } catch (const AutomationError&) {
         }

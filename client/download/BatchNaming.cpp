@@ -9,29 +9,29 @@ namespace {
 // The remembered name of the last file of a kind.
 const SettingKey& lastNameKey(SaveDialogKind dialog) {
     switch (dialog) {
-    case SaveDialogKind::Html: return Setting::HtmlFile;
-    case SaveDialogKind::Xml: return Setting::XmlFile;
-    case SaveDialogKind::Pdf: return Setting::PdfFile;
-    default: return Setting::TextFile;
+        case SaveDialogKind::Html: return Setting::HtmlFile;
+        case SaveDialogKind::Xml: return Setting::XmlFile;
+        case SaveDialogKind::Pdf: return Setting::PdfFile;
+        default: return Setting::TextFile;
     }
 }
 }  // namespace
 
 RunSettings::SaveDialog SaveNameOf(SaveDialogKind dialog) {
     switch (dialog) {
-    case SaveDialogKind::Html: return RunSettings::HtmlSave;
-    case SaveDialogKind::Xml: return RunSettings::XmlSave;
-    case SaveDialogKind::Pdf: return RunSettings::PdfSave;
-    default: return RunSettings::TextSave;
+        case SaveDialogKind::Html: return RunSettings::HtmlSave;
+        case SaveDialogKind::Xml: return RunSettings::XmlSave;
+        case SaveDialogKind::Pdf: return RunSettings::PdfSave;
+        default: return RunSettings::TextSave;
     }
 }
 
 QString SaveExtensionOf(SaveDialogKind dialog) {
     switch (dialog) {
-    case SaveDialogKind::Html: return QStringLiteral("html");
-    case SaveDialogKind::Xml: return QStringLiteral("xml");
-    case SaveDialogKind::Pdf: return QStringLiteral("pdf");
-    default: return QStringLiteral("txt");
+        case SaveDialogKind::Html: return QStringLiteral("html");
+        case SaveDialogKind::Xml: return QStringLiteral("xml");
+        case SaveDialogKind::Pdf: return QStringLiteral("pdf");
+        default: return QStringLiteral("txt");
     }
 }
 
@@ -48,7 +48,8 @@ QString BatchFileName(RunContext& ctx, RunSettings& settings, SaveDialogKind dia
                 // Never the folder's own name: a name of the remembered file or a numbered one.
                 field.name = last;
             } else {
-                field.name = BuildPcFileName(ctx, HasValue(savePath) ? savePath : QString(), row, false, QStringLiteral("pdf"));
+                field.name =
+                    BuildPcFileName(ctx, HasValue(savePath) ? savePath : QString(), row, false, QStringLiteral("pdf"));
             }
         } else {
             const bool fullName = ctx.services.getSetting(Setting::FullName) == QLatin1String("1");

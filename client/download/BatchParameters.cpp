@@ -17,9 +17,15 @@ struct Field {
 };
 // By position: 1 SETS, 2 FILE, ... 9 DATA.
 const Field kFields[] = {
-    {"SETS", 0, nullptr},           {"FILE", 10, &Parameters::file}, {"JOB", 10, &Parameters::job},
-    {"USER", 10, &Parameters::user}, {"NBR", 6, &Parameters::nbr},   {"SEQ", 5, &Parameters::seq},
-    {"DATE", 19, &Parameters::date}, {"NAME", 0, &Parameters::name}, {"DATA", 10, &Parameters::data},
+    {"SETS", 0, nullptr},
+    {"FILE", 10, &Parameters::file},
+    {"JOB", 10, &Parameters::job},
+    {"USER", 10, &Parameters::user},
+    {"NBR", 6, &Parameters::nbr},
+    {"SEQ", 5, &Parameters::seq},
+    {"DATE", 19, &Parameters::date},
+    {"NAME", 0, &Parameters::name},
+    {"DATA", 10, &Parameters::data},
 };
 
 const Field* fieldOf(const QString& type) {
@@ -51,8 +57,8 @@ QString ParameterTypesText() {
     QStringList types;
     for (size_t i = 0; i < std::size(kFields); ++i)
         types << QStringLiteral("%1 %2").arg(i + 1).arg(QLatin1String(kFields[i].type));
-    return QStringLiteral("(a parameter is TYPE:value or a value by its position: ") + types.join(QStringLiteral(", ")) +
-           QLatin1Char(')');
+    return QStringLiteral("(a parameter is TYPE:value or a value by its position: ") +
+           types.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 QStringList GetCommandLineArgs(const QString& commandLine, int maxArgs) {
@@ -139,7 +145,8 @@ bool ReadParameters(const QStringList& args, const QString& startTime, Parameter
         out.*(f->field) = f->width > 0 ? value.leftJustified(f->width, QLatin1Char(' ')) : value;
     }
     if (!out.fileGiven) {
-        bad = {QStringLiteral("FILE"), QString(), QStringLiteral("(no FILE: the spooled file, or *ALL for the whole queue)")};
+        bad = {QStringLiteral("FILE"), QString(),
+               QStringLiteral("(no FILE: the spooled file, or *ALL for the whole queue)")};
         return false;
     }
     return true;

@@ -7,9 +7,9 @@
 void ShowDocumentFileError(RunContext& ctx, const QString& procedure, int number, const QString& description,
                            const QString& fileName) {
     ctx.services.report(Failure{QStringLiteral("PC level file error:") + QString::number(number) +
-                           QStringLiteral("   Description: ") + description + QStringLiteral("  Path and file: ") +
-                           fileName + QLatin1Char(' '),
-                       MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ") + procedure});
+                                    QStringLiteral("   Description: ") + description +
+                                    QStringLiteral("  Path and file: ") + fileName + QLatin1Char(' '),
+                                MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ") + procedure});
 }
 
 ReportResult RunDocumentDownload(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress,

@@ -10,7 +10,7 @@
 // the driver hands it to the destination's procedure, which reads nothing else.
 struct DownloadOptions {
     // --- destination ---
-    QString processType;   // cboProcessType
+    QString processType;                                // cboProcessType
     QString translation = QStringLiteral("<Default>");  // cboTranslation
 
     // --- page range ---
@@ -18,16 +18,16 @@ struct DownloadOptions {
     QString toPage = QStringLiteral("*End");      // txtTo
 
     // --- format options ---
-    bool removeBlankLines = false;      // chkBlankLines
-    bool suppressOverprinting = true;   // chkOverprinting
-    bool convertMinusSign = true;       // chkORMinusSign
+    bool removeBlankLines = false;     // chkBlankLines
+    bool suppressOverprinting = true;  // chkOverprinting
+    bool convertMinusSign = true;      // chkORMinusSign
     // The minus-sign option applies to the chosen destination (the check box
     // is enabled); only then does the request carry it.
     bool minusSignApplicable = false;
 
     // --- text options ---
-    bool printControl = false;  // chkPrtCtl
-    bool fcfc = false;          // optPrtCtlFormat(1) "*FCFC format" rather than (0) "*PRTCTL format"
+    bool printControl = false;                  // chkPrtCtl
+    bool fcfc = false;                          // optPrtCtlFormat(1) "*FCFC format" rather than (0) "*PRTCTL format"
     QString pageLength = QStringLiteral("66");  // cboPageLength: "66", "88", "Variable"
     // optAddReplace(2) "Replace file" / (3) "Add to file"; neither chosen
     // replaces: a file grows only when the user asked for that.
@@ -44,10 +44,10 @@ struct DownloadOptions {
     QString pdfVertSize;        // cboVertSize: "Auto" or points
 
     // --- e-mail options ---
-    int email = -1;          // optEmail: 0 "Send as message", 1 "Send as attachment", -1 none
-    bool emailAsPdf = false;  // optTextOrPDF(1) "PDF" rather than (0) "Text"
-    bool autoSend = false;          // chkAutoSend
-    bool attachMultiples = false;   // chkAttachMultiples
+    int email = -1;                       // optEmail: 0 "Send as message", 1 "Send as attachment", -1 none
+    bool emailAsPdf = false;              // optTextOrPDF(1) "PDF" rather than (0) "Text"
+    bool autoSend = false;                // chkAutoSend
+    bool attachMultiples = false;         // chkAttachMultiples
     QString tabs = QStringLiteral("1");   // txtTabs
     QString tabs2 = QStringLiteral("1");  // txtTabs2
 
@@ -62,8 +62,8 @@ struct DownloadOptions {
     struct Naming {
         bool fullName = false;  // "FullName" "1": names from the report's attributes
         // The attribute placed first: "Use file name", "Use job name", ...
-        bool useFileName = false, useJobName = false, useJobNumber = false, useUserName = false,
-             useDateAndTime = false, useUserData = false;
+        bool useFileName = false, useJobName = false, useJobNumber = false, useUserName = false, useDateAndTime = false,
+             useUserData = false;
         QString savePath;  // "Save Path"; empty when not set
     } naming;
 

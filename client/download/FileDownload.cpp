@@ -9,9 +9,9 @@
 #include "SafeOutputFile.h"
 
 namespace {
-void runFileDownload(RunContext& ctx, const DownloadOptions& options, ExchangeStyle style,
-                     DownloadProgress& progress, const QString& fileName, bool append, const SpoolFileRow& row,
-                     FileSink& sink, ReportResult& result) {
+void runFileDownload(RunContext& ctx, const DownloadOptions& options, ExchangeStyle style, DownloadProgress& progress,
+                     const QString& fileName, bool append, const SpoolFileRow& row, FileSink& sink,
+                     ReportResult& result) {
     progress.status(QStringLiteral("Preparing records for transfer to file ") + fileName + QStringLiteral(".   "));
     // A folder that does not exist is reported before the host is asked.
     ReportFile::check(ctx, fileName, append);
@@ -29,7 +29,8 @@ void runFileDownload(RunContext& ctx, const DownloadOptions& options, ExchangeSt
         written();
         const QString note = sink.completionNote();
         progress.status(QStringLiteral("Transfer is complete to ") + result.writtenAs + QStringLiteral(".  ") + count +
-                        QStringLiteral(" records transferred.") + (note.isEmpty() ? QString() : QStringLiteral("  ") + note));
+                        QStringLiteral(" records transferred.") +
+                        (note.isEmpty() ? QString() : QStringLiteral("  ") + note));
         // What the window's status says of the file, a run's line says too.
         if (!note.isEmpty()) {
             QString& delivery = ctx.download.gDeliveryNote;

@@ -109,8 +109,7 @@ void PageModel::record(const SpoolRecordSlot& slot, PageCanvas& canvas) {
     record(slot.skipLine(), slot.spacingLines(), RightTrimmed(slot.text), canvas);
 }
 
-void PageModel::record(std::optional<int> skip, std::optional<int> spacing, std::string_view text,
-                       PageCanvas& canvas) {
+void PageModel::record(std::optional<int> skip, std::optional<int> spacing, std::string_view text, PageCanvas& canvas) {
     // An overprint takes no line of the host's page.
     const auto isOverprint = [&](int next) { return !skip && spacing && *spacing == 0 && next > 1; };
     int plainTarget = plainNext_;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "RunContext.h"
 #include "Codec.h"
+#include "RunContext.h"
 #include "WorkDirectory.h"
 
 namespace {
@@ -40,7 +40,8 @@ QString AttributeName(RunContext& ctx, const SpoolFileRow& row) {
     if (on(Setting::UseJobNumber)) order = {N, F, J, U, S, T};
     if (on(Setting::UseUserName)) order = {U, F, J, N, S, T};
     if (on(Setting::UseDateAndTime)) order = {T, U, F, J, N, S};
-    if (on(Setting::UseUserData)) order = D.isEmpty() ? QStringList{J, F, U, N, S, T} : QStringList{D, J, F, U, N, S, T};
+    if (on(Setting::UseUserData))
+        order = D.isEmpty() ? QStringList{J, F, U, N, S, T} : QStringList{D, J, F, U, N, S, T};
     return order.join(QLatin1Char(' '));
 }
 
@@ -60,7 +61,9 @@ QString BuildPcFileName(RunContext& ctx, QString& directory, const SpoolFileRow&
         };
     } else {
         const QString stem = hasDir || batch.isEmpty() ? QStringLiteral("Spwrt") : batch;
-        candidate = [&, stem](const QString& suffix) { return (hasDir ? directory : QString()) + stem + suffix.mid(1) + dot; };
+        candidate = [&, stem](const QString& suffix) {
+            return (hasDir ? directory : QString()) + stem + suffix.mid(1) + dot;
+        };
     }
     QString name = candidate(QString());
     for (int counter = 1; taken(name); ++counter) name = candidate(counterSuffix(counter));
@@ -81,7 +84,9 @@ QString NextFreeName(const QString& path, const QSet<QString>& takenNames) {
     const QString dot = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix;
     // Attribute names number with a blank before the counter, short names without.
     const bool blank = stem.contains(QLatin1Char(' '));
-    auto isTaken = [&](const QString& name) { return taken(name) || takenNames.contains(QFileInfo(name).absoluteFilePath()); };
+    auto isTaken = [&](const QString& name) {
+        return taken(name) || takenNames.contains(QFileInfo(name).absoluteFilePath());
+    };
     // A name that is itself the numbered variant of a taken one goes on with
     // that series: after "Spwrt001" comes "Spwrt002", not "Spwrt001001".
     QString base = stem;

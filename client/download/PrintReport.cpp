@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "RunContext.h"
 #include "Codec.h"
 #include "MousePointer.h"
 #include "ProcTxt.h"
+#include "RunContext.h"
 
 std::optional<int> PrintFontSizeOf(const QString& text) {
     bool ok = false;
@@ -19,7 +19,8 @@ bool IsPrintFontSizeText(const QString& text) {
     return text.trimmed() == QLatin1String("Auto") || PrintFontSizeOf(text).has_value();
 }
 
-double SetUpPrinterForWidth(Printer& printer, const std::string& widthCode, const DownloadOptions::PrinterFormat& format) {
+double SetUpPrinterForWidth(Printer& printer, const std::string& widthCode,
+                            const DownloadOptions::PrinterFormat& format) {
     printer.setFontName(QStringLiteral("Courier New"));
     struct Row {
         const char* code;
@@ -29,9 +30,10 @@ double SetUpPrinterForWidth(Printer& printer, const std::string& widthCode, cons
     for (size_t i = 0; i < 3; ++i) {
         const Row& r = rows[i];
         if (widthCode != r.code) continue;
-        if (format.orientationSet[i]) printer.setOrientation(format.landscape[i] ? Printer::Landscape : Printer::Portrait);
-        const int size = PrintFontSizeOf(format.fontSize[i]).value_or(
-            printer.orientation() == Printer::Portrait ? r.autoPortrait : r.autoLandscape);
+        if (format.orientationSet[i])
+            printer.setOrientation(format.landscape[i] ? Printer::Landscape : Printer::Portrait);
+        const int size = PrintFontSizeOf(format.fontSize[i])
+                             .value_or(printer.orientation() == Printer::Portrait ? r.autoPortrait : r.autoLandscape);
         printer.setFontSize(size);
         return size;
     }
@@ -73,8 +75,8 @@ void PrintLayout::line(std::string_view, int, int) { printer_.printLine(Codec::t
 namespace {
 void printerMessage(RunContext& ctx, const PrinterError& e) {
     ctx.services.report(Failure{QStringLiteral("PC printer error") + (e.number >= 0 ? QStringLiteral(" ") : QString()) +
-                           QString::number(e.number),
-                       MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright")});
+                                    QString::number(e.number),
+                                MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright")});
 }
 }  // namespace
 
@@ -89,8 +91,9 @@ Outcome PrintSpoolFileToPrinter(RunContext& ctx, const DownloadOptions& options,
     // Without a printer there is nothing to choose in the print dialog and
     // nothing to print on: the report is not asked for.
     if (!printer.hasPrinter()) {
-        ctx.services.report(Failure{QStringLiteral("No printer is set up on this computer.  The spool file was not printed."),
-                           MsgIcon::Critical, BoxTitle()});
+        ctx.services.report(
+            Failure{QStringLiteral("No printer is set up on this computer.  The spool file was not printed."),
+                    MsgIcon::Critical, BoxTitle()});
         return Outcome::Stopped();
     }
     // A run nobody watches prints on the default printer and waits for nobody.
@@ -99,10 +102,10 @@ Outcome PrintSpoolFileToPrinter(RunContext& ctx, const DownloadOptions& options,
             // A cancelled dialog prints nothing and says nothing.
             if (!printer.showDialog(*ctx.services.presenter, nullptr)) return Outcome::Stopped();
         } catch (const PrinterError& e) {
-            ctx.services.report(Failure{QStringLiteral("A printer error has been reported by Windows.  The error text is ") +
-                                   e.description + QStringLiteral(". The error code number is ") +
-                                   QString::number(e.number) + QStringLiteral("."),
-                               MsgIcon::Critical, BoxTitle()});
+            ctx.services.report(Failure{
+                QStringLiteral("A printer error has been reported by Windows.  The error text is ") + e.description +
+                    QStringLiteral(". The error code number is ") + QString::number(e.number) + QStringLiteral("."),
+                MsgIcon::Critical, BoxTitle()});
             return Outcome::Stopped();
         }
     }
@@ -120,8 +123,9 @@ Outcome PrintSpoolFileToPrinter(RunContext& ctx, const DownloadOptions& options,
         // Nothing runs off the right edge of the paper.
         const double used = FitPrinterFontToWidth(printer, RecordWidth(widthCode), chosen);
         if (used < chosen)
-            fitNote = QStringLiteral("  The lines are printed in %1 points instead of %2, so that all %3 columns fit "
-                                     "across the page.")
+            fitNote = QStringLiteral(
+                          "  The lines are printed in %1 points instead of %2, so that all %3 columns fit "
+                          "across the page.")
                           .arg(used)
                           .arg(chosen)
                           .arg(RecordWidth(widthCode));
@@ -132,8 +136,7 @@ Outcome PrintSpoolFileToPrinter(RunContext& ctx, const DownloadOptions& options,
     style.progressPrefix = QStringLiteral("Records printed: ");
     style.pageLimit = PageLimitOf(row);
     try {
-        const ExchangeResult r =
-            RunSpoolExchange(ctx, DownloadRequestFor(options, row).build(), style, sink, progress);
+        const ExchangeResult r = RunSpoolExchange(ctx, DownloadRequestFor(options, row).build(), style, sink, progress);
         if (!r.started()) return Outcome::Stopped();
         if (r.end == ExchangeEnd::Canceled || r.end == ExchangeEnd::Broken) {
             // What came is printed; the status keeps the exchange's own text.
@@ -141,7 +144,7 @@ Outcome PrintSpoolFileToPrinter(RunContext& ctx, const DownloadOptions& options,
             return Outcome::Stopped();
         }
         progress.status(QStringLiteral("Print is complete to ") + printerName + QStringLiteral(".  ") +
-                       QString::number(sink.printed()) + QStringLiteral(" records printed.") + fitNote);
+                        QString::number(sink.printed()) + QStringLiteral(" records printed.") + fitNote);
         printer.endDoc();
         return r.complete() ? Outcome::Done() : Outcome::Stopped();
     } catch (const PrinterError& e) {

@@ -18,7 +18,8 @@ class Printer;
 // number from 1 to 72 counts as "Auto"; without a stored orientation the
 // printer keeps its own. Sets font name, orientation and size on the printer;
 // returns the size.
-double SetUpPrinterForWidth(Printer& printer, const std::string& widthCode, const DownloadOptions::PrinterFormat& format);
+double SetUpPrinterForWidth(Printer& printer, const std::string& widthCode,
+                            const DownloadOptions::PrinterFormat& format);
 // A size at which the report's lines do not fit across the printer's page is
 // taken down to the largest that fits (to a tenth of a point); returns the
 // size the lines are printed in.

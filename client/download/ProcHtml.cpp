@@ -1,15 +1,15 @@
 #include "ProcHtml.h"
 
+#include <unistd.h>
 #include <QFile>
 #include <optional>
-#include <unistd.h>
 
-#include "RunContext.h"
 #include "Codec.h"
 #include "DocumentDownload.h"
 #include "PageModel.h"
 #include "ProcTxt.h"
 #include "ReportFile.h"
+#include "RunContext.h"
 #include "SpoolDownload.h"
 
 namespace {
@@ -73,7 +73,10 @@ void blankOut(std::string& line, std::string_view tag) {
 class HtmlSink : public LineDocumentSink, private PageCanvas {
 public:
     HtmlSink(RunContext& ctx, bool add, std::string fontSize, bool layout, QString fileName)
-        : ctx_(ctx), add_(add), fontSize_(std::move(fontSize)), fileName_(std::move(fileName)),
+        : ctx_(ctx),
+          add_(add),
+          fontSize_(std::move(fontSize)),
+          fileName_(std::move(fileName)),
           pages_(PageModelOptions{.layout = layout}) {}
 
     // Add mode too writes a new document beside the old one: the earlier
@@ -145,16 +148,20 @@ std::string HtmlText(std::string_view text) {
     out.reserve(text.size() + 16);
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += IsShownByte(c) ? ch : ' ';
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += IsShownByte(c) ? ch : ' ';
     }
     return out;
 }
 
-ReportResult ProcHtml(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress, const QString& fileName,
-                     const SpoolFileRow& row) {
+ReportResult ProcHtml(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+                      const QString& fileName, const SpoolFileRow& row) {
     HtmlSink sink(ctx, options.htmlAddToFile, Codec::fromUnicode(options.htmlFontSize.trimmed()),
                   !options.removeBlankLines, fileName);
     return RunDocumentDownload(ctx, options, progress, QStringLiteral("ProcHtml"), fileName, row, sink);

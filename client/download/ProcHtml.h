@@ -13,8 +13,8 @@ class RunContext;
 // preformatted lines, replacing the file or adding to it (the HTML options).
 // Results as ProcPDF; an existing document is kept whole unless the whole
 // report arrived.
-ReportResult ProcHtml(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress, const QString& fileName,
-                     const SpoolFileRow& row);
+ReportResult ProcHtml(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+                      const QString& fileName, const SpoolFileRow& row);
 
 // Record text as HTML: "&", "<" and ">" as entities, bytes that are no
 // character of the code page as blanks.

@@ -14,17 +14,17 @@
 
 std::optional<PdfBestFit> BestFitFor(int recordWidth) {
     switch (recordWidth) {
-    case 80: return PdfBestFit{2, false, 11};
-    case 132: return PdfBestFit{5, false, 12};
-    case 198: return PdfBestFit{4, true, 9};
-    case 990: return PdfBestFit{4, true, 7};
-    default: return std::nullopt;
+        case 80: return PdfBestFit{2, false, 11};
+        case 132: return PdfBestFit{5, false, 12};
+        case 198: return PdfBestFit{4, true, 9};
+        case 990: return PdfBestFit{4, true, 7};
+        default: return std::nullopt;
     }
 }
 
 std::optional<int> PaperCodeOf(const QString& text) {
-    static const char* const kPapers[] = {"Wide",      "Standard A4", "Narrow A5", "Tabloid",  "Ledger",
-                                          "Legal",     "Statement",   "Executive", "Letter"};
+    static const char* const kPapers[] = {"Wide",  "Standard A4", "Narrow A5", "Tabloid", "Ledger",
+                                          "Legal", "Statement",   "Executive", "Letter"};
     for (int i = 0; i < 9; ++i)
         if (text == QLatin1String(kPapers[i])) return i + 1;
     return std::nullopt;
@@ -111,7 +111,8 @@ public:
     const PageModel* placing() const override { return &pages_; }
     QString completionNote() const override {
         if (pdf_.fontPoints() >= pdf_.FontSize) return {};
-        return QStringLiteral("The text is set in %1 points instead of %2, so that all %3 columns fit across the paper.")
+        return QStringLiteral(
+                   "The text is set in %1 points instead of %2, so that all %3 columns fit across the paper.")
             .arg(QString::number(pdf_.fontPoints(), 'f', 1).remove(QStringLiteral(".0")))
             .arg(pdf_.FontSize)
             .arg(width_);
@@ -176,8 +177,8 @@ private:
 };
 }  // namespace
 
-ReportResult ProcPDF(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress, const QString& fileName,
-                     const SpoolFileRow& row) {
+ReportResult ProcPDF(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+                     const QString& fileName, const SpoolFileRow& row) {
     const std::optional<PdfOptions> pdf = pdfOptionsOf(options);
     if (!pdf) {
         ShowDocumentFileError(ctx, QStringLiteral("ProcPDF"), 13, QStringLiteral("Type mismatch"), fileName);

@@ -20,8 +20,8 @@ class RunContext;
 // error, a font size that is no number); an existing document is
 // then left as it was, and where there was none, the pages that arrived are
 // a valid document.
-ReportResult ProcPDF(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress, const QString& fileName,
-                     const SpoolFileRow& row);
+ReportResult ProcPDF(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+                     const QString& fileName, const SpoolFileRow& row);
 
 // The "Best fit" page of a record width: paper code, landscape, font size.
 struct PdfBestFit {

@@ -57,8 +57,8 @@ private:
 };
 }  // namespace
 
-ReportResult ProcTxt(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress, const QString& fileName,
-                     const QString& processCode, const SpoolFileRow& row) {
+ReportResult ProcTxt(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+                     const QString& fileName, const QString& processCode, const SpoolFileRow& row) {
     TextLayoutOptions layout;
     layout.code = ProcessCodeOf(processCode);
     layout.textFile = layout.code == ProcessCode::Text && IsProcessType(options.processType, Destination::TextFile);

@@ -16,15 +16,14 @@ class RunContext;
 // Done: the whole report was written (a report without records gives an
 // empty file). Stopped (the user has been told why) when it was not: the
 // host refused it or sent a record width this program cannot read, the
-// exchange failed or was cancelled, a later block was refused, the host sent more than the report's pages can hold, or a file
-// error stopped it. Less than the whole report never replaces or adds to an
-// earlier file, which stays byte for byte as it was; with no earlier file what
-// arrived is kept under the name. The status line says the report is
+// exchange failed or was cancelled, a later block was refused, the host sent more than the report's pages can hold, or
+// a file error stopped it. Less than the whole report never replaces or adds to an earlier file, which stays byte for
+// byte as it was; with no earlier file what arrived is kept under the name. The status line says the report is
 // incomplete. A name that no file had when the report started is never put
 // over another run's file: the result's writtenAs is the name written, the
 // next free one when another run took fileName meanwhile.
-ReportResult ProcTxt(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress, const QString& fileName,
-                     const QString& processCode, const SpoolFileRow& row);
+ReportResult ProcTxt(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+                     const QString& fileName, const QString& processCode, const SpoolFileRow& row);
 
 // The download request ("W") of a row with the options it carries: the page
 // range, the minus-sign conversion and the overprint suppression.

@@ -3,20 +3,24 @@
 #include <algorithm>
 #include <optional>
 
-#include "RunContext.h"
 #include "DocumentDownload.h"
 #include "PageModel.h"
 #include "ProcTxt.h"
 #include "ReportFile.h"
+#include "RunContext.h"
 #include "SpoolDownload.h"
 
 namespace {
 inline void appendXmlChar(std::string& out, char ch, bool escapeAngles) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c == '&') out += "&amp;";
-    else if (escapeAngles && c == '<') out += "&lt;";
-    else if (escapeAngles && c == '>') out += "&gt;";
-    else out += IsShownByte(c) ? ch : ' ';
+    if (c == '&')
+        out += "&amp;";
+    else if (escapeAngles && c == '<')
+        out += "&lt;";
+    else if (escapeAngles && c == '>')
+        out += "&gt;";
+    else
+        out += IsShownByte(c) ? ch : ' ';
 }
 
 // A record's text in an element: "<" and ">" of the host become "{" and "}",
@@ -28,8 +32,10 @@ void appendRecordText(std::string& out, std::string_view text) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c != '&' && c != '<' && c != '>' && IsShownByte(c)) continue;
         out.append(text.data() + start, i - start);
-        if (c == '&') out += "&amp;";
-        else out += c == '<' ? '{' : c == '>' ? '}' : ' ';
+        if (c == '&')
+            out += "&amp;";
+        else
+            out += c == '<' ? '{' : c == '>' ? '}' : ' ';
         start = i + 1;
     }
     out.append(text.data() + start, text.size() - start);
@@ -47,7 +53,10 @@ std::string element(const char* name, const std::string& value) {
 class XmlSink : public LineDocumentSink, private PageCanvas {
 public:
     XmlSink(RunContext& ctx, const SpoolFileRow& row, bool removeBlank, QString fileName)
-        : ctx_(ctx), row_(row), fileName_(std::move(fileName)), format_(removeBlank ? 7 : 3),
+        : ctx_(ctx),
+          row_(row),
+          fileName_(std::move(fileName)),
+          format_(removeBlank ? 7 : 3),
           pages_(PageModelOptions{.layout = !removeBlank}) {}
 
     void accepted(const std::string& widthCode) override {
@@ -167,8 +176,8 @@ void AppendXmlText(std::string& out, std::string_view text, bool escapeAngles) {
     for (char ch : text) appendXmlChar(out, ch, escapeAngles);
 }
 
-ReportResult ProcXml(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress, const QString& fileName,
-                     const SpoolFileRow& row) {
+ReportResult ProcXml(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+                     const QString& fileName, const SpoolFileRow& row) {
     XmlSink sink(ctx, row, options.removeBlankLines, fileName);
     return RunDocumentDownload(ctx, options, progress, QStringLiteral("ProcXml"), fileName, row, sink);
 }

@@ -6,8 +6,15 @@ using K = SaveDialogKind;
 
 ProcessType row(D id, const char* text, const char* code, K dialog, bool workFolder, const char* procedure,
                 bool viewer = false, bool mail = false) {
-    return ProcessType{id,         QString::fromLatin1(text), QString::fromLatin1(code), dialog, workFolder,
-                       QString::fromLatin1(procedure), viewer, !viewer, mail};
+    return ProcessType{id,
+                       QString::fromLatin1(text),
+                       QString::fromLatin1(code),
+                       dialog,
+                       workFolder,
+                       QString::fromLatin1(procedure),
+                       viewer,
+                       !viewer,
+                       mail};
 }
 }  // namespace
 

@@ -31,14 +31,14 @@ enum class SaveDialogKind { None, Text, Html, Xml, Pdf };
 
 struct ProcessType {
     Destination id;
-    QString text;          // shown in "Download to:" and written to settings files
-    QString processCode;   // the layout ProcTxt gives it ("Text", "ProcExcel", ...); empty: none of its own
-    SaveDialogKind dialog; // the dialog that names its file (None: it names its own)
-    bool workFolder;       // it writes its files into the work folder
-    QString procedure;     // its procedure (the mail types: the attachment's)
-    bool viewer;           // shows the report in a window, and leaves its rows selected
-    bool unattended;       // can run where nobody sits at the screen
-    bool mail;             // one of the four e-mail destinations
+    QString text;           // shown in "Download to:" and written to settings files
+    QString processCode;    // the layout ProcTxt gives it ("Text", "ProcExcel", ...); empty: none of its own
+    SaveDialogKind dialog;  // the dialog that names its file (None: it names its own)
+    bool workFolder;        // it writes its files into the work folder
+    QString procedure;      // its procedure (the mail types: the attachment's)
+    bool viewer;            // shows the report in a window, and leaves its rows selected
+    bool unattended;        // can run where nobody sits at the screen
+    bool mail;              // one of the four e-mail destinations
 };
 
 // The sixteen rows in the screen's order.

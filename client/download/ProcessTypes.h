@@ -26,14 +26,14 @@ enum Frame : unsigned {
 // chkOverprinting and chkBlankLines.
 struct View {
     unsigned frames = 0;
-    QString macroCaption;       // caption of the macro frame when it shows
+    QString macroCaption;  // caption of the macro frame when it shows
     bool minusSign = false;
     bool blankLines = false;
     enum Overprint { No, Yes, UnlessPrintControl } overprinting = No;
-    bool macro = false;         // chkMacro
-    int parseButtons = 0;       // optParse(0) .. (n-1) enabled, the rest disabled
-    bool email = false;         // the e-mail controls follow optEmail and chkAutoSend
-    bool notesTabs = false;     // txtTabs, its label and txtTabs2 shown
+    bool macro = false;      // chkMacro
+    int parseButtons = 0;    // optParse(0) .. (n-1) enabled, the rest disabled
+    bool email = false;      // the e-mail controls follow optEmail and chkAutoSend
+    bool notesTabs = false;  // txtTabs, its label and txtTabs2 shown
 };
 // The view of a destination text (compared exactly); false for any other text.
 bool viewOf(const QString& processType, View& view);

@@ -16,23 +16,25 @@ bool UsablePageLength(const QString& v) {
 
 namespace ScreenLists {
 QStringList pdfFontSizes() {
-    return {QStringLiteral("6"),  QStringLiteral("7"),  QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"),
-            QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("18"), QStringLiteral("22")};
+    return {QStringLiteral("6"),  QStringLiteral("7"),  QStringLiteral("8"),  QStringLiteral("9"),
+            QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("14"),
+            QStringLiteral("18"), QStringLiteral("22")};
 }
 QStringList pdfVertSizes() {
     return {QStringLiteral("Auto"), QStringLiteral("7"),  QStringLiteral("8"), QStringLiteral("9"),
             QStringLiteral("10"),   QStringLiteral("11"), QStringLiteral("12")};
 }
 QStringList pdfPaperSizes() {
-    return {QStringLiteral("Best fit"), QStringLiteral("Letter"),  QStringLiteral("Standard A4"),
-            QStringLiteral("Narrow A5"), QStringLiteral("Wide"),    QStringLiteral("Tabloid"),
-            QStringLiteral("Legal"),     QStringLiteral("Ledger"),  QStringLiteral("Executive"),
+    return {QStringLiteral("Best fit"),  QStringLiteral("Letter"), QStringLiteral("Standard A4"),
+            QStringLiteral("Narrow A5"), QStringLiteral("Wide"),   QStringLiteral("Tabloid"),
+            QStringLiteral("Legal"),     QStringLiteral("Ledger"), QStringLiteral("Executive"),
             QStringLiteral("Statement")};
 }
 QStringList htmlFontSizes() {
-    return {QStringLiteral("4"),  QStringLiteral("5"),  QStringLiteral("6"),  QStringLiteral("7"),  QStringLiteral("8"),
-            QStringLiteral("9"),  QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13"),
-            QStringLiteral("15"), QStringLiteral("18"), QStringLiteral("22"), QStringLiteral("26")};
+    return {QStringLiteral("4"),  QStringLiteral("5"),  QStringLiteral("6"),  QStringLiteral("7"),
+            QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"), QStringLiteral("11"),
+            QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("15"), QStringLiteral("18"),
+            QStringLiteral("22"), QStringLiteral("26")};
 }
 }  // namespace ScreenLists
 
@@ -89,7 +91,8 @@ RunSettings RememberedRunSettings(const std::function<QString(const QString& key
     const RememberedValue defaults = r(Setting::Defaults);
     if (defaults.notNone() && readAsBoolean(defaults.text()).value_or(false)) {
         // The remembered destination comes back when this PC offers it.
-        if (r(Setting::Process).set() && offered(r(Setting::Process).trimmed())) o.processType = r(Setting::Process).trimmed();
+        if (r(Setting::Process).set() && offered(r(Setting::Process).trimmed()))
+            o.processType = r(Setting::Process).trimmed();
         if (r(Setting::From).set()) o.fromPage = r(Setting::From).trimmed();
         if (r(Setting::To).set()) o.toPage = r(Setting::To).trimmed();
     }

@@ -100,8 +100,9 @@ ReportOutcome deliverWatched(ReportRun& run, const DownloadOptions& options, con
     const ProcessType* type = FindProcessType(options.processType);
     const std::optional<ReportDelivery> d = type && run.dispatch ? run.dispatch(*type, options) : std::nullopt;
     if (!d) {
-        ctx.services.report(Failure{QStringLiteral("Please select a valid application or format to download the spool file to."),
-                           MsgIcon::None, BoxTitle()});
+        ctx.services.report(
+            Failure{QStringLiteral("Please select a valid application or format to download the spool file to."),
+                    MsgIcon::None, BoxTitle()});
         return out;
     }
     if (type->workFolder && ctx.connection.gWorkDir.trimmed().isEmpty()) {

@@ -15,19 +15,19 @@ class SpoolFileRow;
 
 // What happened to one report of a download run.
 struct ReportOutcome {
-    QString row;            // the spooled-file row
+    QString row;  // the spooled-file row
     enum Status {
         Delivered,  // the destination got the whole report
         Skipped,    // its save-as dialog was cancelled
         Failed,     // not delivered: refused, incomplete, a file error, or no such destination
         Canceled    // the user's cancel stopped it, or came before it
     } status = Failed;
-    QString target;         // file written, when there was one
+    QString target;  // file written, when there was one
     // A failed report's new file that holds what arrived before the failure.
     QString partial;
-    QString reason;         // why it was not delivered, when something said so
-    QStringList drafts;     // mail drafts written for it and not opened for the user
-    QString note;           // delivered, but with something left out that the user must know
+    QString reason;               // why it was not delivered, when something said so
+    QStringList drafts;           // mail drafts written for it and not opened for the user
+    QString note;                 // delivered, but with something left out that the user must know
     bool nothingArrived = false;  // the host sent none of its records: no file was left
 };
 

@@ -87,8 +87,10 @@ Key parse(FileKey name, Part part, int index) {
     return {name, Both, part, [index](const S& s) { return BoolText(s.options.parse == index); },
             [index](S& s, const QString& v, Reader) {
                 const auto on = readAsBoolean(v);
-                if (on && *on) s.options.parse = index;
-                else if (on && s.options.parse == index) s.options.parse = -1;
+                if (on && *on)
+                    s.options.parse = index;
+                else if (on && s.options.parse == index)
+                    s.options.parse = -1;
                 return on.has_value();
             }};
 }
@@ -186,7 +188,9 @@ const std::vector<Key>& keys() {
         saveName({"XML file", Setting::XmlFile}, Part::XmlFile, S::XmlSave),
         saveName(Setting::TextFile, Part::TextFile, S::TextSave),
         saveName({"HTML file", Setting::HtmlFile}, Part::HtmlFile, S::HtmlSave),
-        {{"Save path", Setting::SavePath}, ByBatch, Part::SavePath,
+        {{"Save path", Setting::SavePath},
+         ByBatch,
+         Part::SavePath,
          [](const S& s) -> std::optional<QString> {
              if (s.options.naming.savePath.isEmpty()) return std::nullopt;
              return s.options.naming.savePath;
@@ -203,7 +207,9 @@ const std::vector<Key>& keys() {
         printOrientation({"Print orientation80", Setting::PrintOrientation[0]}, Part::PrintOrientation80, 0),
         printOrientation({"Print orientation132", Setting::PrintOrientation[1]}, Part::PrintOrientation132, 1),
         printOrientation({"Print orientation198", Setting::PrintOrientation[2]}, Part::PrintOrientation198, 2),
-        {{"Naming convention", Setting::FullName}, Both, Part::NamingConvention,
+        {{"Naming convention", Setting::FullName},
+         Both,
+         Part::NamingConvention,
          [](const S& s) { return QString::number(s.options.naming.fullName ? 1 : 0); },
          [](S& s, const QString& v, Reader) {
              const auto n = checkValue(v);
@@ -216,7 +222,10 @@ const std::vector<Key>& keys() {
         naming(Setting::UseJobNumber, Part::UseJobNumber, &O::Naming::useJobNumber),
         naming(Setting::UseUserData, Part::UseUserData, &O::Naming::useUserData),
         naming(Setting::UseUserName, Part::UseUserName, &O::Naming::useUserName),
-        {{"Add replace", Setting::HtmlAddReplace}, Both, Part::AddReplace, [](const S& s) { return BoolText(!s.options.htmlAddToFile); },
+        {{"Add replace", Setting::HtmlAddReplace},
+         Both,
+         Part::AddReplace,
+         [](const S& s) { return BoolText(!s.options.htmlAddToFile); },
          [](S& s, const QString& v, Reader r) {
              std::optional<bool> replace = readAsBoolean(v);
              if (r == Reader::Window) replace = v == QLatin1String("True");
@@ -224,9 +233,11 @@ const std::vector<Key>& keys() {
              return replace.has_value();
          }},
         option(Setting::Translation, Part::Translation, &O::translation, true),
-        macro(Setting::WordMacroDocument, Part::WordMacroDocument, &S::word, &S::Macro::document, &S::Macro::documentSet),
+        macro(Setting::WordMacroDocument, Part::WordMacroDocument, &S::word, &S::Macro::document,
+              &S::Macro::documentSet),
         macro(Setting::WordMacroName, Part::WordMacroName, &S::word, &S::Macro::name, &S::Macro::nameSet),
-        macro({"Excel macro document", Setting::ExcelMacroSheet}, Part::ExcelMacroDocument, &S::excel, &S::Macro::document, &S::Macro::documentSet),
+        macro({"Excel macro document", Setting::ExcelMacroSheet}, Part::ExcelMacroDocument, &S::excel,
+              &S::Macro::document, &S::Macro::documentSet),
         macro(Setting::ExcelMacroName, Part::ExcelMacroName, &S::excel, &S::Macro::name, &S::Macro::nameSet),
     };
     return table;
@@ -254,8 +265,8 @@ std::vector<std::pair<QString, QString>> lines(const QByteArray& bytes, Reader r
     return out;
 }
 
-std::vector<Part> apply(RunSettings& settings, const std::vector<std::pair<QString, QString>>& fileLines,
-                        Reader reader, const std::function<QString()>& processTypeNow) {
+std::vector<Part> apply(RunSettings& settings, const std::vector<std::pair<QString, QString>>& fileLines, Reader reader,
+                        const std::function<QString()>& processTypeNow) {
     QMap<QString, QString> last;
     for (const auto& [key, value] : fileLines) last.insert(key, value);
     const unsigned mine = reader == Reader::Window ? ByWindow : ByBatch;

@@ -12,9 +12,9 @@ bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 qint64 PageLimitOf(const SpoolFileRow& row) {
     // A report of 100,000 pages or more has lost its first digit in the row's columns.
-    const std::optional<qint64> pages =
-        row.listedPages().empty() ? WholeNumberOf(QString::fromLatin1(row.columns(33, 37)), 5)
-                                  : WholeNumberOf(QString::fromLatin1(row.listedPages()), 6);
+    const std::optional<qint64> pages = row.listedPages().empty()
+                                            ? WholeNumberOf(QString::fromLatin1(row.columns(33, 37)), 5)
+                                            : WholeNumberOf(QString::fromLatin1(row.listedPages()), 6);
     return pages ? *pages : 0;
 }
 
@@ -54,9 +54,9 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
         r.end = ExchangeEnd::UnknownWidth;
         if (hostHoldsMore()) ctx.link.abandonTransfer();
         ctx.services.report(Failure{QStringLiteral("The host sent the report with the record width code \"") +
-                               QString::fromLatin1(r.widthCode.c_str()) +
-                               QStringLiteral("\", which this program cannot read.  Nothing was written."),
-                           MsgIcon::Critical, BoxTitle()});
+                                        QString::fromLatin1(r.widthCode.c_str()) +
+                                        QStringLiteral("\", which this program cannot read.  Nothing was written."),
+                                    MsgIcon::Critical, BoxTitle()});
         return r;
     }
     // Lines that the report's pages can hold, as the page model writes them;
@@ -94,8 +94,8 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
     for (;;) {
         const bool end = startsWith(control, "(END)");
         const bool invalid = startsWith(control, "(INVALID)");
-        const bool more = style.next == ExchangeStyle::Continue::OnlyOnMore ? startsWith(control, "(MORE)")
-                                                                             : !end && !invalid;
+        const bool more =
+            style.next == ExchangeStyle::Continue::OnlyOnMore ? startsWith(control, "(MORE)") : !end && !invalid;
         // The next request goes out before this block is written: the host
         // prepares its answer while the writer works.
         LinkResult sent = LinkResult::Reply;
@@ -134,8 +134,8 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
         }
         if (invalid && style.laterInvalidDenied) {
             r.end = ExchangeEnd::Denied;
-            ctx.services.report(Failure{QStringLiteral("Access denied.  Possible authority problem."), MsgIcon::Exclamation,
-                               QStringLiteral("iSeries Spoolwright")});
+            ctx.services.report(Failure{QStringLiteral("Access denied.  Possible authority problem."),
+                                        MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright")});
             return r;
         }
         if (!more) {
@@ -149,9 +149,8 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
         // The clock runs with the host's own time for each block: a slow host
         // sending a page of empty lines between two records is still sending
         // a report. Only more empty slots than a page holds are counted by time.
-        const bool quiet = quietBlocks >= kQuietBlocks ||
-                           (quietBlocks * SlotsPerBlock(width) > kLinesPerPage &&
-                            ctx.services.clock->nowMs() - quietSinceMs >= kQuietMs);
+        const bool quiet = quietBlocks >= kQuietBlocks || (quietBlocks * SlotsPerBlock(width) > kLinesPerPage &&
+                                                           ctx.services.clock->nowMs() - quietSinceMs >= kQuietMs);
         if (quiet || lines.plainLinesWritten() > lineLimit || overprintsReceived >= overprintLimit) {
             r.end = ExchangeEnd::Overrun;
             if (dropOwed() && hostHoldsMore()) ctx.link.abandonTransfer();

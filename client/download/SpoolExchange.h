@@ -65,14 +65,14 @@ struct ExchangeStyle {
 };
 
 enum class ExchangeEnd {
-    Complete,    // "(END)" (or the end the style allows)
-    NotStarted,  // the first exchange failed or was cancelled
-    Refused,     // the first reply was "(INVALID)"
+    Complete,      // "(END)" (or the end the style allows)
+    NotStarted,    // the first exchange failed or was cancelled
+    Refused,       // the first reply was "(INVALID)"
     UnknownWidth,  // the first reply named a record width this program does not know
-    Denied,      // a later "(INVALID)": the report is incomplete
-    Canceled,    // the user cancelled after the first block
-    Broken,      // the link broke after the first block
-    Overrun,     // more blocks than the report's pages can hold: stopped
+    Denied,        // a later "(INVALID)": the report is incomplete
+    Canceled,      // the user cancelled after the first block
+    Broken,        // the link broke after the first block
+    Overrun,       // more blocks than the report's pages can hold: stopped
 };
 
 struct ExchangeResult {

@@ -50,8 +50,8 @@ SpoolFileRow SpoolFileRow::fromGrid(const SplfGrid& grid, int row, const QString
     f.job = cell("Job");
     f.userData = cell("UserData");
     const std::string translation = Codec::fromUnicode(translationText);
-    f.translation = translationText.trimmed() == QLatin1String("<Default>") ? std::string(10, ' ')
-                                                                             : lastChars(translation, 10);
+    f.translation =
+        translationText.trimmed() == QLatin1String("<Default>") ? std::string(10, ' ') : lastChars(translation, 10);
     return fromFields(f);
 }
 
@@ -65,7 +65,8 @@ QString SpoolFileRow::shownText() const {
 std::string SpoolFileRow::columns(int first, int last) const {
     std::string out(static_cast<size_t>(last - first + 1), ' ');
     for (int c = first; c <= last; ++c)
-        if (static_cast<size_t>(c) <= text_.size()) out[static_cast<size_t>(c - first)] = text_[static_cast<size_t>(c - 1)];
+        if (static_cast<size_t>(c) <= text_.size())
+            out[static_cast<size_t>(c - first)] = text_[static_cast<size_t>(c - 1)];
     return out;
 }
 

@@ -2,10 +2,10 @@
 
 #include <QFileInfo>
 
-#include "RunContext.h"
 #include "ProcessType.h"
 #include "ProcessTypes.h"
 #include "RegistryAccess.h"
+#include "RunContext.h"
 
 namespace {
 constexpr qsizetype kShortPathBuffer = 100;
@@ -22,7 +22,8 @@ struct Probe {
     QString named(const char* key, const char* name) {
         QString v;
         if (ctx.services.machineRegistry)
-            ReadRegistryValue(*ctx.services.machineRegistry, kHkeyLocalMachine, QString::fromLatin1(key), QString::fromLatin1(name), v);
+            ReadRegistryValue(*ctx.services.machineRegistry, kHkeyLocalMachine, QString::fromLatin1(key),
+                              QString::fromLatin1(name), v);
         return v;
     }
     // The last two characters of a CurVer value; empty when it is too short.
@@ -63,7 +64,8 @@ QStringList DiscoverDeliveryTargets(RunContext& ctx) {
     if (!netscape.isEmpty()) {
         // Without its last five characters (the " "%1"" of the command); too short counts as not found.
         netscape = p.n > 6 ? netscape.left(p.n - 6) : QString();
-        if (!netscape.isEmpty()) ctx.targets.gNetscapeVersion = p.named("SOFTWARE\\Netscape\\Netscape Navigator", "CurrentVersion").left(3);
+        if (!netscape.isEmpty())
+            ctx.targets.gNetscapeVersion = p.named("SOFTWARE\\Netscape\\Netscape Navigator", "CurrentVersion").left(3);
     } else {
         netscape = p.value("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Netscp6.exe");
         if (!netscape.isEmpty()) {

@@ -79,21 +79,21 @@ void TextLayout::line(std::string_view text, int, int) {
 
 void TextLayout::pageBreak(int rest) {
     switch (o_.code) {
-    case ProcessCode::Office: out_("\x95"); break;
-    case ProcessCode::FullView: {
-        const size_t w = static_cast<size_t>(o_.width);
-        out_(std::string_view());
-        out_(std::string(w, '_'));
-        out_(std::string(w + 1, ' ') + std::to_string(pages_.page() + 1));
-        break;
-    }
-    case ProcessCode::Text:
-        if (o_.pageLength) {
-            emptyLines(rest);
+        case ProcessCode::Office: out_("\x95"); break;
+        case ProcessCode::FullView: {
+            const size_t w = static_cast<size_t>(o_.width);
+            out_(std::string_view());
+            out_(std::string(w, '_'));
+            out_(std::string(w + 1, ' ') + std::to_string(pages_.page() + 1));
             break;
         }
-        [[fallthrough]];
-    default: out_("\x0c"); break;
+        case ProcessCode::Text:
+            if (o_.pageLength) {
+                emptyLines(rest);
+                break;
+            }
+            [[fallthrough]];
+        default: out_("\x0c"); break;
     }
 }
 

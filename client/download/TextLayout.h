@@ -10,11 +10,11 @@
 
 // How the core transfer lays out a report, told by its caller's process code.
 enum class ProcessCode {
-    Text,          // "Text": pages padded to the page length, or a form feed
-    FullView,      // "ProcFullView": a three-line separator with the page number
-    Office,        // "ProcExcel", "ProcLotus123", "ProcWord_8", "ProcWord_6", "ProcWordPro": character 149
-    AutoMail,      // "ProcAttachOAMS", "ProcAttachNotesAMS", "ProcAttachIEAMS": whole slots
-    Other,         // any other text: a form feed
+    Text,      // "Text": pages padded to the page length, or a form feed
+    FullView,  // "ProcFullView": a three-line separator with the page number
+    Office,    // "ProcExcel", "ProcLotus123", "ProcWord_8", "ProcWord_6", "ProcWordPro": character 149
+    AutoMail,  // "ProcAttachOAMS", "ProcAttachNotesAMS", "ProcAttachIEAMS": whole slots
+    Other,     // any other text: a form feed
 };
 ProcessCode ProcessCodeOf(const QString& code);
 
@@ -30,7 +30,7 @@ struct TextLayoutOptions {
     // "Lines per page" when it is a page count: the text file's pages, filled
     // up to it, and where an office work file's pages end.
     std::optional<int> pageLength;
-    int width = 80;             // the record width (the full-view separator)
+    int width = 80;  // the record width (the full-view separator)
 };
 // The page length of a "Lines per page" text: a whole number of lines.
 std::optional<int> PageLengthOf(const QString& text);

@@ -35,15 +35,15 @@ struct Paper {
 };
 Paper paperOf(qint32 code) {
     switch (code) {
-    case 1: return {842, 1190};
-    case 3: return {421, 595};
-    case 4: return {792, 1224};
-    case 5: return {1224, 792};
-    case 6: return {612, 1008};
-    case 7: return {396, 612};
-    case 8: return {540, 720};
-    case 9: return {612, 792};
-    default: return {595, 842};
+        case 1: return {842, 1190};
+        case 3: return {421, 595};
+        case 4: return {792, 1224};
+        case 5: return {1224, 792};
+        case 6: return {612, 1008};
+        case 7: return {396, 612};
+        case 8: return {540, 720};
+        case 9: return {612, 792};
+        default: return {595, 842};
     }
 }
 
@@ -69,7 +69,7 @@ bool mayHoldPdfEscape(const char* p) {
     constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = ones * 0x80;
     std::uint64_t x;
     std::memcpy(&x, p, sizeof x);
-    const std::uint64_t paren = x ^ (ones * '(');    // "(" and ")" become 0 and 1
+    const std::uint64_t paren = x ^ (ones * '(');   // "(" and ")" become 0 and 1
     const std::uint64_t slash = x ^ (ones * '\\');  // "\\" becomes 0
     return (((paren - ones * 2) & ~paren) | ((slash - ones) & ~slash)) & highs;
 }
@@ -165,8 +165,8 @@ void VB2PDF::StartPDF() {
     const QTime t = now.time();
     const std::string stamp = digits(d.year(), 4) + digits(d.month(), 2) + digits(d.day(), 2) + digits(t.hour(), 2) +
                               digits(t.minute(), 2) + digits(t.second(), 2);
-    std::string info = "/CreationDate (D:" + stamp + ")\r\n/Creator " + pdfString(Creator) +
-                       "\r\n/Producer (iSeries Spoolwright)";
+    std::string info =
+        "/CreationDate (D:" + stamp + ")\r\n/Creator " + pdfString(Creator) + "\r\n/Producer (iSeries Spoolwright)";
     if (!Title.isEmpty()) info += "\r\n/Title " + pdfString(Title);
     if (!Subject.isEmpty()) info += "\r\n/Subject " + pdfString(Subject);
     if (!Author.isEmpty()) info += "\r\n/Author " + pdfString(Author);
@@ -283,7 +283,8 @@ void VB2PDF::EndPartialPDF() {
 
 void VB2PDF::finish() {
     EndPage();
-    objectOffsets_[1] = WriteLine("2 0 obj\r\n<<\r\n/Type /Catalog\r\n/Pages 3 0 R\r\n/PageLayout /OneColumn\r\n>>\r\nendobj");
+    objectOffsets_[1] =
+        WriteLine("2 0 obj\r\n<<\r\n/Type /Catalog\r\n/Pages 3 0 R\r\n/PageLayout /OneColumn\r\n>>\r\nendobj");
     std::string kids = "/Kids [ ";
     for (qint32 p : pageObjects_) kids += num(p) + " 0 R ";
     kids += "]";

@@ -126,7 +126,8 @@ ReportViewer::ReportViewer(AppContext& ctx, const Keys& keys, QRect& rememberedP
     row->addStretch();
     row->addWidget(cmdClose);
     top->addLayout(row);
-    connect(txtFindWhat, &QLineEdit::textChanged, this, [this] { ctx_.services.runHandler([&] { searchTextChanged(); }); });
+    connect(txtFindWhat, &QLineEdit::textChanged, this,
+            [this] { ctx_.services.runHandler([&] { searchTextChanged(); }); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { unload(); }); });
 }
 
@@ -201,8 +202,8 @@ void ReportViewer::unload() {
         const bool remember = ctx_.mainWindowLoaded() && ctx_.mainWindow().itmSaveSettings->isChecked();
         if (remember && !ctx_.download.gSettingsFromFile) {
             ctx_.services.saveSetting(keys_.searchString, txtFindWhat->text().trimmed());
-            ctx_.services.saveSetting(keys_.matchCase, chkMatchCase->isChecked() ? QStringLiteral("1")
-                                                                                            : QStringLiteral("0"));
+            ctx_.services.saveSetting(keys_.matchCase,
+                                      chkMatchCase->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
             ctx_.services.saveSetting(keys_.windowState, QString::number(stateNumber(windowState())));
         }
         if (stateNumber(windowState()) == 0) place_ = geometry();

@@ -83,10 +83,12 @@ int TransferSpoolFileToViewer(AppContext& ctx, const DownloadOptions& options, D
     frmView& view = PreviewWindow(ctx);
     const ShownPreview shown = PreviewToShow(preview.bytes(), preview.cap());
     if (shown.halved)
-        ctx.services.msgBox(QStringLiteral("Insufficient memory to display requested preview.  Attempting to display half..."),
-                   MsgButtons::OK, MsgIcon::Critical, BoxTitle());
+        ctx.services.msgBox(
+            QStringLiteral("Insufficient memory to display requested preview.  Attempting to display half..."),
+            MsgButtons::OK, MsgIcon::Critical, BoxTitle());
     view.txtClip->setPlainText(shown.text);
-    progress.status(QStringLiteral("Records tranferred: ") + QString::number(preview.records()) + QStringLiteral("   "));
+    progress.status(QStringLiteral("Records tranferred: ") + QString::number(preview.records()) +
+                    QStringLiteral("   "));
     setMousePointer(MousePointer::Normal);
     // A run nobody watches waits for nobody: the viewers are not shown there.
     if (!ctx.services.nobodyAnswers()) {
@@ -116,7 +118,7 @@ int ProcFullView(AppContext& ctx, const DownloadOptions& options, DownloadProgre
     QString error;
     if (!view.Form_Load(ctx.download.gFullViewFile, error)) {
         ctx.services.msgBox(QStringLiteral("Error") + QString::number(53) + QLatin1Char(' ') + error, MsgButtons::OK,
-                   MsgIcon::None, BoxTitle());
+                            MsgIcon::None, BoxTitle());
         return -1;
     }
     setMousePointer(MousePointer::Normal);

@@ -45,7 +45,8 @@ frmFullView::frmFullView(AppContext& ctx, QRect& rememberedPlace)
         ctx_.services.runHandler([&] { more = loadPiece(); });
         if (!more) loader_.stop();
     });
-    connect(cmdFindNext, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdFindNext_Click(); }); });
+    connect(cmdFindNext, &QPushButton::clicked, this,
+            [this] { ctx_.services.runHandler([&] { cmdFindNext_Click(); }); });
     cmdFindNext->installEventFilter(this);
     rtbPreview->installEventFilter(this);
     txtFindWhat->installEventFilter(this);
@@ -139,7 +140,7 @@ void frmFullView::cmdFindNext_Click() {
     const QTextCursor hit = what.isEmpty() ? QTextCursor() : rtbPreview->document()->find(what, start, flags);
     if (hit.isNull()) {
         ctx_.services.msgBox(QStringLiteral("String not found from current curson position to end of document."),
-                    MsgButtons::OK, MsgIcon::None, BoxTitle());
+                             MsgButtons::OK, MsgIcon::None, BoxTitle());
         return;
     }
     rtbPreview->setTextCursor(hit);

@@ -60,7 +60,8 @@ frmPrint::frmPrint(AppContext& ctx) : ctx_(ctx) {
     buttons->addWidget(CancelButton);
     top->addLayout(buttons);
     connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdOK_Click(); }); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { CancelButton_Click(); }); });
+    connect(CancelButton, &QPushButton::clicked, this,
+            [this] { ctx_.services.runHandler([&] { CancelButton_Click(); }); });
 }
 
 void frmPrint::Form_Load() {
@@ -69,10 +70,12 @@ void frmPrint::Form_Load() {
     for (int i = 0; i < 3; ++i) {
         cboFontSize[i]->clear();
         cboFontSize[i]->addItems({QStringLiteral("Auto"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
-                                  QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")});
+                                  QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
+                                  QStringLiteral("12")});
         // A stored size that cannot print counts as "Auto".
         const QString size = ctx_.services.getSetting(Setting::PrintFontSize[i]);
-        cboFontSize[i]->setEditText(HasValue(size) && IsPrintFontSizeText(size) ? size.trimmed() : QStringLiteral("Auto"));
+        cboFontSize[i]->setEditText(HasValue(size) && IsPrintFontSizeText(size) ? size.trimmed()
+                                                                                : QStringLiteral("Auto"));
         // Without a usable stored value: 80 columns portrait, the wider ones landscape.
         const std::optional<bool> stored = TruthOf(ctx_.services.getSetting(Setting::PrintOrientation[i]));
         const bool first = stored.value_or(true);
@@ -85,7 +88,7 @@ void frmPrint::cmdOK_Click() {
     for (int i = 0; i < 3; ++i) {
         if (IsPrintFontSizeText(cboFontSize[i]->currentText())) continue;
         ctx_.services.msgBox(QStringLiteral("The font size must be Auto or a number from 1 to 72."), MsgButtons::OK,
-                    MsgIcon::Exclamation, QStringLiteral("Printer format options"));
+                             MsgIcon::Exclamation, QStringLiteral("Printer format options"));
         cboFontSize[i]->setFocus();
         cboFontSize[i]->lineEdit()->selectAll();
         return;

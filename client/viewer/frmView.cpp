@@ -1,8 +1,8 @@
 #include "frmView.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -14,7 +14,8 @@
 #include "frmMain.h"
 
 frmView::frmView(AppContext& ctx, QRect& rememberedPlace)
-    : ReportViewer(ctx, {Setting::ViewWindowState, Setting::ViewMatchCase, Setting::ViewSearchString}, rememberedPlace, 8300) {
+    : ReportViewer(ctx, {Setting::ViewWindowState, Setting::ViewMatchCase, Setting::ViewSearchString}, rememberedPlace,
+                   8300) {
     setObjectName(QStringLiteral("frmView"));
     setWindowTitle(QStringLiteral("Preview Spool File"));
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -45,8 +46,10 @@ frmView::frmView(AppContext& ctx, QRect& rememberedPlace)
     setTabOrder(chkMatchCase, cmdFindNext);
     connect(itmClose, &QAction::triggered, this, [this] { ctx_.services.runHandler([&] { unload(); }); });
     connect(itmCopy, &QAction::triggered, this, [this] { ctx_.services.runHandler([&] { copySelection(); }); });
-    connect(itmContents, &QAction::triggered, this, [this] { ctx_.services.runHandler([&] { ctx_.mainWindow().itmGeneralHelp_Click(); }); });
-    connect(cmdFindNext, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdFindNext_Click(); }); });
+    connect(itmContents, &QAction::triggered, this,
+            [this] { ctx_.services.runHandler([&] { ctx_.mainWindow().itmGeneralHelp_Click(); }); });
+    connect(cmdFindNext, &QPushButton::clicked, this,
+            [this] { ctx_.services.runHandler([&] { cmdFindNext_Click(); }); });
 }
 
 void frmView::searchTextChanged() {
@@ -60,8 +63,9 @@ void frmView::cmdFindNext_Click() {
     if (chkMatchCase->isChecked()) flags |= QTextDocument::FindCaseSensitively;
     const QTextCursor hit = s.isEmpty() ? QTextCursor() : txtClip->document()->find(s, lastHit_, flags);
     if (hit.isNull()) {
-        ctx_.services.msgBox(QStringLiteral("Text string ") + s + QStringLiteral(" not found from cursor to end of text."),
-                    MsgButtons::OK, MsgIcon::Information, BoxTitle());
+        ctx_.services.msgBox(
+            QStringLiteral("Text string ") + s + QStringLiteral(" not found from cursor to end of text."),
+            MsgButtons::OK, MsgIcon::Information, BoxTitle());
         lastHit_ = 0;
         return;
     }

@@ -53,7 +53,9 @@ int main(int argc, char** argv) {
     }
 
     HostSim sim(options);
-    sim.spoolStore().onProblem = [](const QString& what) { print(stderr, QStringLiteral("hostsim: left out %1\n").arg(what)); };
+    sim.spoolStore().onProblem = [](const QString& what) {
+        print(stderr, QStringLiteral("hostsim: left out %1\n").arg(what));
+    };
     if (!sim.start(&error)) {
         print(stderr, QStringLiteral("hostsim: %1\n").arg(error));
         return 1;

@@ -12,7 +12,9 @@ ElidingLabel::ElidingLabel(QWidget* parent) : QLabel(parent) {
 
 QRect ElidingLabel::textRect() const {
     // A framed label keeps half an "x" from its frame, as QLabel does.
-    const int indentation = indent() >= 0 ? indent() : frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    const int indentation = indent() >= 0      ? indent()
+                            : frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                                               : 0;
     const int inset = margin() + indentation;
     return contentsRect().adjusted(inset, margin(), -inset, -margin());
 }
@@ -31,8 +33,10 @@ bool ElidingLabel::event(QEvent* e) {
     // a tooltip of its own is shown as given.
     if (e->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         auto* help = static_cast<QHelpEvent*>(e);
-        if (shownText() != text()) QToolTip::showText(help->globalPos(), text(), this);
-        else QToolTip::hideText();
+        if (shownText() != text())
+            QToolTip::showText(help->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
         return true;
     }
     return QLabel::event(e);
@@ -41,6 +45,6 @@ bool ElidingLabel::event(QEvent* e) {
 void ElidingLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     drawFrame(&p);
-    style()->drawItemText(&p, textRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(),
-                          shownText(), foregroundRole());
+    style()->drawItemText(&p, textRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), shownText(), foregroundRole());
 }

@@ -59,7 +59,7 @@ QString QtPresenter::saveFileName(QWidget* parent, const QString& title, const Q
 }
 
 QString QtPresenter::saveFileNameCallerAsks(QWidget* parent, const QString& title, const QString& dir,
-                                           const QString& filter) {
+                                            const QString& filter) {
     if (unattended) return {};
     return QFileDialog::getSaveFileName(parent, title, dir, qtFilter(filter), nullptr,
                                         QFileDialog::DontConfirmOverwrite);

@@ -52,7 +52,8 @@ void QtPrinter::setFontSize(double points) {
 }
 
 void QtPrinter::setOrientation(int orientation) {
-    if (orientation != Portrait && orientation != Landscape) throw PrinterError(380, QStringLiteral("Invalid property value"));
+    if (orientation != Portrait && orientation != Landscape)
+        throw PrinterError(380, QStringLiteral("Invalid property value"));
     if (started_)
         pendingOrientation_ = orientation;
     else

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
 
     QString folder = cli.value(documents);
     if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Tolvane/office");
+        folder =
+            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Tolvane/office");
     QProcessStarter starter;
     StandInDesk desk;
     // Started for a batch run: the documents are written, never shown.
@@ -52,8 +53,10 @@ int main(int argc, char** argv) {
     idleTimer.setInterval(std::max(1, cli.value(idle).toInt()) * 1000);
     QObject::connect(&idleTimer, &QTimer::timeout, &app, &QCoreApplication::quit);
     QObject::connect(&server, &LocalDdeServer::conversationsChanged, &idleTimer, [&idleTimer](int open) {
-        if (open == 0) idleTimer.start();
-        else idleTimer.stop();
+        if (open == 0)
+            idleTimer.start();
+        else
+            idleTimer.stop();
     });
     idleTimer.start();
     return app.exec();

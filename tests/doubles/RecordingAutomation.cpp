@@ -103,7 +103,8 @@ public:
     RecordedConversation(std::shared_ptr<State> s, QString id) : s_(std::move(s)), id_(std::move(id)) {}
     ~RecordedConversation() override { s_->log << QStringLiteral("DDETerminate(%1)").arg(id_); }
     void execute(const QString& command) override {
-        s_->run(QStringLiteral("DDEExecute"), QStringLiteral("DDEExecute(%1)").arg(RecordingAutomation::format(command)));
+        s_->run(QStringLiteral("DDEExecute"),
+                QStringLiteral("DDEExecute(%1)").arg(RecordingAutomation::format(command)));
     }
 
 private:
@@ -147,7 +148,8 @@ RecordingAutomation& RecordingAutomation::answer(const QString& member, const QV
     return *this;
 }
 
-RecordingAutomation& RecordingAutomation::fail(const QString& member, int number, const QString& description, int times) {
+RecordingAutomation& RecordingAutomation::fail(const QString& member, int number, const QString& description,
+                                               int times) {
     state_->rules.push_back({State::Rule::Error, member, {}, number, description, times});
     return *this;
 }
@@ -160,7 +162,8 @@ RecordingAutomation& RecordingAutomation::name(const QString& member, const QStr
 std::shared_ptr<AutomationObject> RecordingAutomation::getObject(const QString& progId) {
     const AutomationError none(kCannotCreateObject, QStringLiteral("ActiveX component can't create object"));
     const bool running = state_->programs.value(progId.toCaseFolded(), false);
-    state_->run(QStringLiteral("GetObject"), QStringLiteral("GetObject(, %1)").arg(format(progId)), running ? nullptr : &none);
+    state_->run(QStringLiteral("GetObject"), QStringLiteral("GetObject(, %1)").arg(format(progId)),
+                running ? nullptr : &none);
     return std::make_shared<RecordedObject>(state_, progId);
 }
 

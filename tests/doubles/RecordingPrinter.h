@@ -45,7 +45,8 @@ public:
     // The next operation whose log entry starts with `op` ("print", "size", "newpage", ...) fails.
     void failOn(const QString& op, int number, const QString& description = QStringLiteral("Printer error"));
 
-    // "dialog", "abortdoc", "title LEDGER MONTHEND 100001 0001", "font Courier New", "size 9", "orientation 2", "print text", "newpage", "enddoc".
+    // "dialog", "abortdoc", "title LEDGER MONTHEND 100001 0001", "font Courier New", "size 9", "orientation 2", "print
+    // text", "newpage", "enddoc".
     const QStringList& log() const { return log_; }
     const std::vector<Document>& documents() const { return documents_; }
     int abortedDocuments() const { return aborted_; }

@@ -25,8 +25,7 @@ public:
     // Answers every box with its default button instead of failing.
     bool answerAllWithDefault = false;
 
-    int show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
-             int defaultButton) override;
+    int show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title, int defaultButton) override;
     const std::vector<Shown>& shown() const { return shown_; }
     QStringList texts() const;
     bool done() const { return script_.empty(); }

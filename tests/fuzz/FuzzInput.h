@@ -7,7 +7,9 @@
 #include <vector>
 
 namespace fuzz {
-inline std::string bytes(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+inline std::string bytes(const uint8_t* data, size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 // The input as reply blocks of `length` characters, the last one padded with
 // blanks, as the link passes them on.

@@ -36,13 +36,11 @@ Content contentOf(const QString& text) {
     Content c;
     for (qsizetype i = 0; i + 2 < parts.size(); i += 3) {
         if (parts[i + 1].isEmpty()) continue;
-        auto s = std::find_if(c.begin(), c.end(), [&](const auto& x) {
-            return x.name.compare(parts[i], Qt::CaseInsensitive) == 0;
-        });
+        auto s = std::find_if(c.begin(), c.end(),
+                              [&](const auto& x) { return x.name.compare(parts[i], Qt::CaseInsensitive) == 0; });
         if (s == c.end()) s = c.insert(c.end(), {parts[i], {}});
-        auto k = std::find_if(s->keys.begin(), s->keys.end(), [&](const auto& kv) {
-            return kv.first.compare(parts[i + 1], Qt::CaseInsensitive) == 0;
-        });
+        auto k = std::find_if(s->keys.begin(), s->keys.end(),
+                              [&](const auto& kv) { return kv.first.compare(parts[i + 1], Qt::CaseInsensitive) == 0; });
         if (k == s->keys.end())
             s->keys.emplace_back(parts[i + 1], parts[i + 2]);
         else

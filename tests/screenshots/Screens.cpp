@@ -18,8 +18,10 @@ namespace {
 void fillSample(SplfGrid& grid) {
     defineSplfGridColumns(grid);
     const char* rows[][9] = {
-        {"2004/03/15    14:22:07", "QSYSPRT", "JSMITH", "PRT01", "   120", "*STD", "123456", "PAYROLL/0003", "MONTH END "},
-        {"2009/03/14    08:05:09", "INVOICES", "ACCTG", "PRT01", "     7", "INV", "223344", "INVJOB/0001", "          "},
+        {"2004/03/15    14:22:07", "QSYSPRT", "JSMITH", "PRT01", "   120", "*STD", "123456", "PAYROLL/0003",
+         "MONTH END "},
+        {"2009/03/14    08:05:09", "INVOICES", "ACCTG", "PRT01", "     7", "INV", "223344", "INVJOB/0001",
+         "          "},
         {"1999/12/31    23:59:59", "QPJOBLOG", "QSYSOPR", "PRT01", "     0", "*STD", "000017", "QPADEV0001/0012",
          "LOG       "},
     };
@@ -47,9 +49,12 @@ TEST(Screenshots, SpooledFileScreenPerDestination) {
     splf->setCaption(splfScreenCaption(QStringLiteral("QGPL"), QStringLiteral("PRT01"), QStringLiteral("*ALL")));
     splf->setChosen(ScreenChoice::Email, 1, true);
     const std::pair<const char*, const char*> shots[] = {
-        {"Please select a destination...", "splf-prompt"}, {"Text file", "splf-text"},
-        {"HTML document", "splf-html"},                    {"PDF document", "splf-pdf"},
-        {"PC printer", "splf-printer"},                    {"Lotus Notes", "splf-notes"},
+        {"Please select a destination...", "splf-prompt"},
+        {"Text file", "splf-text"},
+        {"HTML document", "splf-html"},
+        {"PDF document", "splf-pdf"},
+        {"PC printer", "splf-printer"},
+        {"Lotus Notes", "splf-notes"},
         {"Microsoft Excel", "splf-excel"},
     };
     for (const auto& [type, name] : shots) {
@@ -58,8 +63,9 @@ TEST(Screenshots, SpooledFileScreenPerDestination) {
         EXPECT_TRUE(grab(splf, QString::fromLatin1(name))) << name;
     }
     // Texts longer than their places: a long path, a host's long name, a long translation.
-    splf->setStatus(QStringLiteral("Transfer is complete to /home/jsmith/Documents/Reports/QSYSPRT PAYROLL JSMITH 123456 "
-                                   "0003 2004-03-15 14-22-07.txt.  120 pages, 7,920 records."));
+    splf->setStatus(
+        QStringLiteral("Transfer is complete to /home/jsmith/Documents/Reports/QSYSPRT PAYROLL JSMITH 123456 "
+                       "0003 2004-03-15 14-22-07.txt.  120 pages, 7,920 records."));
     splf->sbSplfPanel2->setText(QStringLiteral("reports-host.accounting.branch-office.example.org"));
     splf->cboTranslation->setEditText(splf->cboTranslation->itemText(splf->cboTranslation->count() - 2));
     EXPECT_TRUE(grab(splf, QStringLiteral("splf-long-texts")));

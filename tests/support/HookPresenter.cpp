@@ -25,4 +25,3 @@ void answerSignOn(HookPresenter& p, const QString& user, const QString& password
         login->cmdOK->click();
     };
 }
-

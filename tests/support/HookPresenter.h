@@ -15,4 +15,3 @@ HookPresenter& installHookPresenter(AppContext& ctx);
 // Answers the sign-on dialog when it comes up: fills user and password, sets
 // "Save password" and presses OK.
 void answerSignOn(HookPresenter& p, const QString& user, const QString& password, bool savePassword = false);
-

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "Clock.h"
-#include "TempPaths.h"
 #include "FtpClientRunner.h"
 #include "HostprepContext.h"
 #include "MemorySettingsStore.h"
 #include "ScriptedMessageBoxes.h"
+#include "TempPaths.h"
 #include "TestPresenter.h"
 
 // A fresh installer context for one test: virtual clock, scripted message

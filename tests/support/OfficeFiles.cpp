@@ -2,9 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QThread>
 #include <cstdio>
 
 #include "Codec.h"
@@ -12,8 +12,7 @@
 namespace {
 QJsonObject parse(const QByteArray& out, const QString& who, QProcess& p) {
     const QJsonDocument doc = QJsonDocument::fromJson(out);
-    if (!doc.isObject())
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(who), p.readAllStandardError().constData());
+    if (!doc.isObject()) std::fprintf(stderr, "%s failed: %s\n", qPrintable(who), p.readAllStandardError().constData());
     return doc.object();
 }
 QString script(const char* name) { return QStringLiteral(SW_TEST_DATA "/office/") + QLatin1String(name); }
@@ -59,7 +58,8 @@ PrivateRuntimeDir::~PrivateRuntimeDir() { qputenv("XDG_RUNTIME_DIR", old); }
 RecordingOpener::RecordingOpener() {
     QFile script(program());
     if (!script.open(QIODevice::WriteOnly)) return;
-    script.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(dir.filePath(QStringLiteral("shown.log"))).toUtf8());
+    script.write(
+        QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(dir.filePath(QStringLiteral("shown.log"))).toUtf8());
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -13,8 +13,8 @@
 //   ... send to sink.url() ...
 //   ASSERT_EQ(sink.messages().size(), 1u);
 struct SmtpSinkOptions {
-    QStringList refuse;   // recipients refused with 550
-    QString user;         // set: AUTH required with this user and password
+    QStringList refuse;  // recipients refused with 550
+    QString user;        // set: AUTH required with this user and password
     QString password;
     bool stall = false;   // the message's data is never answered (holding() says when it came)
     int slowSeconds = 0;  // a slow line: the client's bytes trickle in for this long
@@ -48,14 +48,14 @@ struct ParsedMail {
     bool ok = false;
     QString subject, from;
     QStringList to;
-    QString unsent;     // the X-Unsent header
-    QString body;       // the first text part, decoded
-    QString bodyType;   // "text/plain" or "text/html"
+    QString unsent;    // the X-Unsent header
+    QString body;      // the first text part, decoded
+    QString bodyType;  // "text/plain" or "text/html"
     struct Part {
         QString fileName, contentType;
         QByteArray content;
     };
-    std::vector<Part> attachments;   // in message order
+    std::vector<Part> attachments;  // in message order
     static ParsedMail parse(const QByteArray& data);
     static ParsedMail parseFile(const QString& path);
 };

@@ -64,4 +64,3 @@ PlainSplfScreen& TextFileScreen(AppContext& ctx) {
     screen->setText(ScreenText::ProcessType, QStringLiteral("Text file"));
     return *screen;
 }
-

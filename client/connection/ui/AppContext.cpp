@@ -2,31 +2,33 @@
 
 #include "DesktopPaths.h"
 #include "FileMachineRegistry.h"
-#include "OfficeSetup.h"
-#include "IniSettingsStore.h"
 #include "FtpClientRunner.h"
+#include "HostLink.h"
+#include "IniSettingsStore.h"
+#include "OfficeSetup.h"
 #include "QProcessStarter.h"
 #include "QtMessageBoxes.h"
 #include "QtPresenter.h"
 #include "QtPrinter.h"
-#include "frmAbout.h"
+#include "SplfScreenApi.h"
 #include "WidgetKeyboard.h"
-#include "frmMain.h"
+#include "frmAbout.h"
 #include "frmLogin.h"
+#include "frmMain.h"
 #include "frmOptions.h"
 #include "frmOutq.h"
-#include "HostLink.h"
-#include "SplfScreenApi.h"
 
 AppContext::AppContext() {
     // The desktop services; nothing here touches a file or a device until it is used.
     services.clock = std::make_unique<RealClock>();
     services.paths = std::make_unique<DesktopPaths>();
     services.msg = std::make_unique<QtMessageBoxes>(QString::fromLatin1(Services::kAppTitle));
-    services.settings = std::make_unique<IniSettingsStore>(services.paths->configPath(), [this](const QString& problem) {
-        services.msgBox(problem, MsgButtons::OK, MsgIcon::Exclamation, QString::fromLatin1(Services::kAppTitle));
-    });
-    services.machineRegistry = std::make_unique<FileMachineRegistry>(FileMachineRegistry::defaultPath(services.paths->appPath()));
+    services.settings =
+        std::make_unique<IniSettingsStore>(services.paths->configPath(), [this](const QString& problem) {
+            services.msgBox(problem, MsgButtons::OK, MsgIcon::Exclamation, QString::fromLatin1(Services::kAppTitle));
+        });
+    services.machineRegistry =
+        std::make_unique<FileMachineRegistry>(FileMachineRegistry::defaultPath(services.paths->appPath()));
     services.presenter = std::make_unique<QtPresenter>();
     services.processes = std::make_unique<QProcessStarter>([this] { return services.clock.get(); });
     services.keyboard = std::make_unique<WidgetKeyboard>();
@@ -83,9 +85,7 @@ frmAbout& AppContext::aboutWindow() {
     return *about_;
 }
 
-void AppContext::unloadAboutWindow() {
-    unloadLater(about_);
-}
+void AppContext::unloadAboutWindow() { unloadLater(about_); }
 
 frmOutq& AppContext::outqWindow() {
     if (!outq_) outq_ = std::make_unique<frmOutq>(*this);
@@ -94,18 +94,14 @@ frmOutq& AppContext::outqWindow() {
 
 void AppContext::unloadOutqWindow() { outq_.reset(); }
 
-void AppContext::unloadOptionsWindow() {
-    unloadLater(options_);
-}
+void AppContext::unloadOptionsWindow() { unloadLater(options_); }
 
 frmLogin& AppContext::loginWindow() {
     if (!login_) login_ = std::make_unique<frmLogin>(*this);
     return *login_;
 }
 
-void AppContext::unloadLoginWindow() {
-    unloadLater(login_);
-}
+void AppContext::unloadLoginWindow() { unloadLater(login_); }
 
 SplfScreenApi& AppContext::frmSplf() {
     if (!splfScreen.obj) splfScreen.obj = upper_->makeSplfScreen();

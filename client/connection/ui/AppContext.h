@@ -58,7 +58,7 @@ public:
     bool optionsWindowLoaded() const { return options_ != nullptr; }
     frmAbout& aboutWindow();
     bool aboutWindowLoaded() const { return about_ != nullptr; }
-    void unloadAboutWindow();  // safe from inside the window's own handler
+    void unloadAboutWindow();    // safe from inside the window's own handler
     void unloadOptionsWindow();  // safe from inside the window's own handlers
     frmLogin& loginWindow();
     bool loginWindowLoaded() const { return login_ != nullptr; }

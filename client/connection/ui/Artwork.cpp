@@ -41,8 +41,8 @@ QPixmap logo(int size) {
 
         // The arrow down to the PC.
         p.setBrush(QColor(0xff, 0xb3, 0x00));
-        p.drawPolygon(QPolygonF({QPointF(28, 40), QPointF(36, 40), QPointF(36, 48), QPointF(42, 48),
-                                 QPointF(32, 58), QPointF(22, 48), QPointF(28, 48)}));
+        p.drawPolygon(QPolygonF({QPointF(28, 40), QPointF(36, 40), QPointF(36, 48), QPointF(42, 48), QPointF(32, 58),
+                                 QPointF(22, 48), QPointF(28, 48)}));
     });
 }
 

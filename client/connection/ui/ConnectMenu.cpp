@@ -31,9 +31,10 @@ void frmMain::itmChangePassword_Click() {
     // send the old password again instead of asking.
     ctx_.connection.gUserId.assign(ctx_.connection.gUserId.size(), ' ');
     ctx_.connection.gPassword.assign(ctx_.connection.gPassword.size(), ' ');
-    ctx_.services.msgBox(QStringLiteral("Any saved password has been removed.  You'll be prompted for a password the next time "
-                               "you connect."),
-                MsgButtons::OK, MsgIcon::Information, BoxTitle());
+    ctx_.services.msgBox(
+        QStringLiteral("Any saved password has been removed.  You'll be prompted for a password the next time "
+                       "you connect."),
+        MsgButtons::OK, MsgIcon::Information, BoxTitle());
     ctx_.loginWindow().chkSavePassword->setChecked(false);
 }
 
@@ -49,9 +50,10 @@ void frmMain::openOptions(int tab) {
     setMousePointer(MousePointer::Hourglass);
     const QString after = ctx_.services.getSetting(Setting::URL);
     if (after != before && !isNotConnected()) {
-        ctx_.services.msgBox(QStringLiteral("The selected iSeries host name or IP address has been changed while connected.  "
-                                   "This utility will deallocate any conversations and end.  You may then restart."),
-                    MsgButtons::OK, MsgIcon::None, BoxTitle());
+        ctx_.services.msgBox(
+            QStringLiteral("The selected iSeries host name or IP address has been changed while connected.  "
+                           "This utility will deallocate any conversations and end.  You may then restart."),
+            MsgButtons::OK, MsgIcon::None, BoxTitle());
         ctx_.connection.gHostAddress = after;
         // Through the stop sequence: the link goes, and what the user set in
         // this run is remembered as at any other end.

@@ -27,10 +27,9 @@ struct StartupError {
 
 QString errorText(const StartupError& e, int step) {
     // The runtime's Str$: a blank in front of a positive number, the sign of a negative one.
-    const QString number =
-        e.number < 0 ? QString::number(e.number) : QLatin1Char(' ') + QString::number(e.number);
-    return QStringLiteral("Error") + number + QLatin1Char(' ') + e.description +
-           QStringLiteral(" at step ") + QString::number(step);
+    const QString number = e.number < 0 ? QString::number(e.number) : QLatin1Char(' ') + QString::number(e.number);
+    return QStringLiteral("Error") + number + QLatin1Char(' ') + e.description + QStringLiteral(" at step ") +
+           QString::number(step);
 }
 
 class Startup {

@@ -24,9 +24,9 @@ struct SaveDialogFields {
 
 // What the main window's layer asks of the windows above it: the spooled-file
 // screen it makes on first use, the File menu's settings files, the connect of
-// "Auto connect", and what the stop sequence remembers of the dialogs up there. These defaults are a program without those windows (the
-// widgetless screen, no settings files, no dialogs); the program's start-up
-// installs the spooled-file screen's layer (installWindows), tests their own.
+// "Auto connect", and what the stop sequence remembers of the dialogs up there. These defaults are a program without
+// those windows (the widgetless screen, no settings files, no dialogs); the program's start-up installs the
+// spooled-file screen's layer (installWindows), tests their own.
 class UpperWindows {
 public:
     explicit UpperWindows(AppContext& ctx) : ctx_(ctx) {}

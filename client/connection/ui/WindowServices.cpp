@@ -33,8 +33,10 @@ bool isEnabled(QObject* o) {
 }
 
 void setEnabledOf(QObject* o, bool on) {
-    if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(on);
-    else if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(on);
+    if (auto* w = qobject_cast<QWidget*>(o))
+        w->setEnabled(on);
+    else if (auto* a = qobject_cast<QAction*>(o))
+        a->setEnabled(on);
 }
 }  // namespace
 

@@ -17,8 +17,7 @@
 
 namespace {
 const char* const kMsinfoKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
-const char* const kMsinfoFolderKey =
-    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools Location";
+const char* const kMsinfoFolderKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools Location";
 }  // namespace
 
 frmAbout::frmAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
@@ -34,14 +33,13 @@ frmAbout::frmAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
     lblTitle->setFont(big);
     lblVersion = namedLabel(this, "lblVersion", QStringLiteral("Version"));
     lblDescription = namedLabel(this, "lblDescription", QStringLiteral("Tolvane"));
-    lblWhatItDoes =
-        namedLabel(this, "lblWhatItDoes",
-                   QStringLiteral("Move iSeries spool files to PC text files to PDF files, "
-                                  "to your PC printer, to MS Word, to MS "
-                                  "Excel, Lotus 1-2-3, WordPro, Email or HTML files!   "
-                                  "Optionally you may run "
-                                  "Excel's parsing wizard or a stored Word or Excel macro "
-                                  "over the downloaded spool file data."));
+    lblWhatItDoes = namedLabel(this, "lblWhatItDoes",
+                               QStringLiteral("Move iSeries spool files to PC text files to PDF files, "
+                                              "to your PC printer, to MS Word, to MS "
+                                              "Excel, Lotus 1-2-3, WordPro, Email or HTML files!   "
+                                              "Optionally you may run "
+                                              "Excel's parsing wizard or a stored Word or Excel macro "
+                                              "over the downloaded spool file data."));
     lblWhatItDoes->setWordWrap(true);
     Label1 = namedLabel(this, "Label1", QStringLiteral("www.tolvane.example"));
     lblDisclaimer = namedLabel(this, "lblDisclaimer", QStringLiteral("Tolvane  (555) 010-4477"));
@@ -84,8 +82,7 @@ frmAbout::frmAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
     layout->addLayout(foot);
     setMinimumWidth(WindowGeometry::pixels(6300));
 
-    connect(cmdOK, &QPushButton::clicked, this,
-            [this] { ctx_.services.runHandler([this] { cmdOK_Click(); }); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([this] { cmdOK_Click(); }); });
     connect(cmdSysInfo, &QPushButton::clicked, this,
             [this] { ctx_.services.runHandler([this] { cmdSysInfo_Click(); }); });
 }
@@ -105,11 +102,10 @@ void frmAbout::cmdSysInfo_Click() { StartSysInfo(); }
 void frmAbout::StartSysInfo() {
     QString program;
     if (ctx_.services.machineRegistry) {
-        if (auto path = ctx_.services.machineRegistry->query(QString::fromLatin1(kMsinfoKey),
-                                                    QStringLiteral("PATH"))) {
+        if (auto path = ctx_.services.machineRegistry->query(QString::fromLatin1(kMsinfoKey), QStringLiteral("PATH"))) {
             program = *path;
         } else if (auto folder = ctx_.services.machineRegistry->query(QString::fromLatin1(kMsinfoFolderKey),
-                                                             QStringLiteral("MSINFO"))) {
+                                                                      QStringLiteral("MSINFO"))) {
             const QString candidate = QDir(*folder).filePath(QStringLiteral("MSINFO32.EXE"));
             if (QFileInfo(candidate).isFile()) program = candidate;
         }
@@ -119,7 +115,7 @@ void frmAbout::StartSysInfo() {
         ctx_.services.processes->start(program, {}))
         return;
     ctx_.services.msgBox(QStringLiteral("System Information Is Unavailable At This Time"), MsgButtons::OK,
-                MsgIcon::None, QString::fromLatin1(Services::kAppTitle));
+                         MsgIcon::None, QString::fromLatin1(Services::kAppTitle));
 }
 
 void frmAbout::reject() {

@@ -133,8 +133,9 @@ void frmLogin::cmdOK_Click() {
     txtUserID->setText(txtUserID->text().trimmed().toUpper());
     const QString user = txtUserID->text();
     if (user == QLatin1String("QSECOFR")) {
-        refuse(txtUserID, QStringLiteral("The main server program is not allowed to submit jobs") +
-                              QStringLiteral(" under user QSECOFR. Please specify another valid user ID and password."));
+        refuse(txtUserID,
+               QStringLiteral("The main server program is not allowed to submit jobs") +
+                   QStringLiteral(" under user QSECOFR. Please specify another valid user ID and password."));
         return;
     }
     if (user.isEmpty()) {

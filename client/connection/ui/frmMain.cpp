@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 #include "AppContext.h"
-#include "ElidingLabel.h"
 #include "Artwork.h"
+#include "ElidingLabel.h"
 #include "HostLink.h"
 #include "NamedLabel.h"
 #include "SplfScreenApi.h"
@@ -62,7 +62,8 @@ void frmMain::linkBusy(bool busy) {
     // still has its message to show and its hidden files to clear.
     if (!busy && closeWhenIdle_ && !ctx_.link.busy()) {
         closeWhenIdle_ = false;
-        QMetaObject::invokeMethod(this, [this] { ctx_.services.runHandler([this] { Form_Unload(); }); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { ctx_.services.runHandler([this] { Form_Unload(); }); }, Qt::QueuedConnection);
     }
 }
 
@@ -109,8 +110,10 @@ void frmMain::buildControls() {
     lblStatus->setFrameShape(QFrame::Panel);
     lblStatus->setFrameShadow(QFrame::Sunken);
     // Wide enough for the usual connection: an IPv4 address and a job port.
-    const int usual = lblStatus->fontMetrics().horizontalAdvance(QStringLiteral("Connected to 255.255.255.255, Job:SWR65535"));
-    lblStatus->setMinimumWidth(qMax(WindowGeometry::pixels(3000), usual + lblStatus->fontMetrics().horizontalAdvance(QLatin1Char('x')) + 4));
+    const int usual =
+        lblStatus->fontMetrics().horizontalAdvance(QStringLiteral("Connected to 255.255.255.255, Job:SWR65535"));
+    lblStatus->setMinimumWidth(
+        qMax(WindowGeometry::pixels(3000), usual + lblStatus->fontMetrics().horizontalAdvance(QLatin1Char('x')) + 4));
     lblVersion = namedLabel(central, "lblVersion", QString());
     picDisConnect = namedLabel(central, "picDisConnect", QString());
     picDisConnect->setPixmap(Artwork::connectionSign(false));
@@ -208,7 +211,8 @@ void frmMain::buildControls() {
     itmSave->setEnabled(false);
     itmSaveAs = makeItem(mnuFile, "itmSaveAs", QStringLiteral("Sa&ve As..."), QStringLiteral("Ctrl+V"));
     itmListOutqs = makeItem(mnuFile, "itmListOutqs", QStringLiteral("List Out&qs..."), QStringLiteral("Ctrl+Q"));
-    itmSaveSettings = makeItem(mnuFile, "itmSaveSettings", QStringLiteral("&Remember Settings"), QStringLiteral("Ctrl+R"));
+    itmSaveSettings =
+        makeItem(mnuFile, "itmSaveSettings", QStringLiteral("&Remember Settings"), QStringLiteral("Ctrl+R"));
     itmSaveSettings->setCheckable(true);
     itmSaveSettings->setChecked(true);
     itmExit = makeItem(mnuFile, "itmExit", QStringLiteral("E&xit"), QStringLiteral("Ctrl+X"));
@@ -217,11 +221,15 @@ void frmMain::buildControls() {
     itmConnect = makeItem(mnuConnect, "itmConnect", QStringLiteral("&Connect to iSeries"), QStringLiteral("Ctrl+C"));
     itmConnect->setCheckable(true);
     itmDisconnect = makeItem(mnuConnect, "itmDisconnect", QStringLiteral("&Disconnect"), QStringLiteral("Ctrl+D"));
-    itmAutoConnect = makeItem(mnuConnect, "itmAutoConnect", QStringLiteral("&Auto connect at startup"), QStringLiteral("Ctrl+A"));
+    itmAutoConnect =
+        makeItem(mnuConnect, "itmAutoConnect", QStringLiteral("&Auto connect at startup"), QStringLiteral("Ctrl+A"));
     itmAutoConnect->setCheckable(true);
-    itmChangePassword = makeItem(mnuConnect, "itmChangePassword", QStringLiteral("Change &Password"), QStringLiteral("Ctrl+P"));
-    itmChangeAddress = makeItem(mnuConnect, "itmChangeAddress", QStringLiteral("iSeries &IP Address or Host Name..."), QStringLiteral("Ctrl+I"));
-    itmWaitTime = makeItem(mnuConnect, "itmWaitTime", QStringLiteral("Connect &wait Time..."), QStringLiteral("Ctrl+W"));
+    itmChangePassword =
+        makeItem(mnuConnect, "itmChangePassword", QStringLiteral("Change &Password"), QStringLiteral("Ctrl+P"));
+    itmChangeAddress = makeItem(mnuConnect, "itmChangeAddress", QStringLiteral("iSeries &IP Address or Host Name..."),
+                                QStringLiteral("Ctrl+I"));
+    itmWaitTime =
+        makeItem(mnuConnect, "itmWaitTime", QStringLiteral("Connect &wait Time..."), QStringLiteral("Ctrl+W"));
     mnuOptions = menuBar()->addAction(QStringLiteral("&Naming Options"));
     mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -256,7 +264,8 @@ void frmMain::wireHandlers() {
     onItem(itmAbout, &frmMain::itmAbout_Click);
 
     auto onButton = [this](QPushButton* b, void (frmMain::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { ctx_.services.runHandler([this, handler] { (this->*handler)(); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, handler] { ctx_.services.runHandler([this, handler] { (this->*handler)(); }); });
     };
     onButton(cmdOK, &frmMain::cmdOK_Click);
     onButton(cmdListOutqs, &frmMain::cmdListOutqs_Click);
@@ -319,9 +328,12 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::FocusIn) {
         // After the line edit's own focus handling, which would place the cursor again.
-        if (watched == txtOutq) QMetaObject::invokeMethod(this, [this] { txtOutq_GotFocus(); }, Qt::QueuedConnection);
+        if (watched == txtOutq)
+            QMetaObject::invokeMethod(
+                this, [this] { txtOutq_GotFocus(); }, Qt::QueuedConnection);
         if (watched == txtWrkSplf)
-            QMetaObject::invokeMethod(this, [this] { txtWrkSplf_GotFocus(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { txtWrkSplf_GotFocus(); }, Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -330,8 +342,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 // "&Open", as it would in a dialog.
 void frmMain::keyPressEvent(QKeyEvent* e) {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && cmdOK->isEnabled() &&
-        cmdOK->isVisible()) {
+    if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && cmdOK->isEnabled() && cmdOK->isVisible()) {
         e->accept();
         cmdOK->click();
         return;
@@ -362,8 +373,8 @@ private:
 
 void frmMain::closeAfterTheDownload() {
     if (!closeWhenIdle_)
-        ctx_.services.reporter = std::make_unique<ClosingReporter>(
-            std::move(ctx_.services.reporter), [this](const QString& text) {
+        ctx_.services.reporter =
+            std::make_unique<ClosingReporter>(std::move(ctx_.services.reporter), [this](const QString& text) {
                 setStatusPanel(text);
                 Refresh();
             });
@@ -376,8 +387,7 @@ void frmMain::closeAfterTheDownload() {
 // longer than before), so the run is cancelled first, as the spooled-file
 // screen's own close does, and the window closes once the run has ended.
 void frmMain::closeEvent(QCloseEvent* e) {
-    if (ctx_.link.busy() && ctx_.splfScreen.loaded() &&
-        ctx_.frmSplf().cancelCaption() == QLatin1String("&Cancel")) {
+    if (ctx_.link.busy() && ctx_.splfScreen.loaded() && ctx_.frmSplf().cancelCaption() == QLatin1String("&Cancel")) {
         e->ignore();
         closeAfterTheDownload();
         return;

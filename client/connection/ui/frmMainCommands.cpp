@@ -29,9 +29,9 @@ void frmMain::itmExit_Click() { Form_Unload(); }
 
 void frmMain::itmOpen_Click() {
     const QString path = ctx_.services.presenter ? ctx_.services.presenter->openFileName(
-                                              this, QStringLiteral("Load settings from a file..."),
-                                              QFileInfo(ctx_.connection.gSettingsFile).path(), kOpenFilter)
-                                        : QString();
+                                                       this, QStringLiteral("Load settings from a file..."),
+                                                       QFileInfo(ctx_.connection.gSettingsFile).path(), kOpenFilter)
+                                                 : QString();
     if (path.isEmpty()) {
         setStatusPanel(QStringLiteral("Open file operation canceled."));
         return;
@@ -59,9 +59,10 @@ void frmMain::itmSaveAs_Click() {
         ctx_.connection.gSettingsFile.isEmpty() ? QStringLiteral("*.spw") : ctx_.connection.gSettingsFile;
     // The dialog leaves the replace question to SaveSettingsFile, which asks
     // about the name really written (with ".spw" added), once.
-    QString path = ctx_.services.presenter ? ctx_.services.presenter->saveFileNameCallerAsks(
-                                        this, QStringLiteral("Save settings file as..."), start, kSettingsFilter)
-                                  : QString();
+    QString path = ctx_.services.presenter
+                       ? ctx_.services.presenter->saveFileNameCallerAsks(
+                             this, QStringLiteral("Save settings file as..."), start, kSettingsFilter)
+                       : QString();
     if (path.isEmpty()) {
         setStatusPanel(QStringLiteral("Save operation canceled."));
         return;
@@ -78,9 +79,7 @@ void frmMain::itmSaveAs_Click() {
     }
 }
 
-void frmMain::itmSaveSettings_Click() {
-    itmSaveSettings->setChecked(!itmSaveSettings->isChecked());
-}
+void frmMain::itmSaveSettings_Click() { itmSaveSettings->setChecked(!itmSaveSettings->isChecked()); }
 
 void frmMain::mnuOptions_Click() {
     // The naming options window reads "FullName" into its check box and shows itself modally.
@@ -94,7 +93,7 @@ void frmMain::itmGeneralHelp_Click() {
     const QString shown = QDir::toNativeSeparators(help);
     if (!QFileInfo(help).isFile()) {
         ctx_.services.msgBox(QStringLiteral("The help file ") + shown + QStringLiteral(" is not found."),
-                    MsgButtons::OK, MsgIcon::Exclamation);
+                             MsgButtons::OK, MsgIcon::Exclamation);
         return;
     }
 #if defined(Q_OS_WIN)
@@ -104,8 +103,8 @@ void frmMain::itmGeneralHelp_Click() {
 #endif
     if (!ctx_.services.processes || !ctx_.services.processes->start(opener, {help}))
         ctx_.services.msgBox(QStringLiteral("The help file ") + shown +
-                        QStringLiteral(" cannot be shown: no program to open it was found."),
-                    MsgButtons::OK, MsgIcon::Exclamation);
+                                 QStringLiteral(" cannot be shown: no program to open it was found."),
+                             MsgButtons::OK, MsgIcon::Exclamation);
 }
 
 void frmMain::itmAbout_Click() {

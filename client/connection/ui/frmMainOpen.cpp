@@ -83,7 +83,7 @@ void frmMain::cmdOK_Click() {
     bool giveOutqFocus = false;
     if (!valid) {
         ctx_.services.msgBox(QStringLiteral("An iSeries outq and library name must be specified for user (*ALL)."),
-                    MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("iSeries Outq Selection..."));
+                             MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("iSeries Outq Selection..."));
         giveOutqFocus = true;
     } else {
         giveOutqFocus = listAndShow(ctx_, *this, s) == Listed::Empty;

@@ -60,8 +60,7 @@ void frmMain::Form_Unload() {
     tolerant([&] { ctx_.services.saveTruth(Setting::Defaults, itmSaveSettings->isChecked()); });
     if (itmSaveSettings->isChecked()) rememberSettings();
     tolerant([&] {
-        if (!(windowState() & Qt::WindowMinimized))
-            setWindowState(windowState() | Qt::WindowMinimized);
+        if (!(windowState() & Qt::WindowMinimized)) setWindowState(windowState() | Qt::WindowMinimized);
     });
     ctx_.services.endProgram(ctx_.services.stopExitStatus, QStringLiteral("The main window was closed."));
 }
@@ -84,9 +83,8 @@ void frmMain::rememberSettings() {
     }
     if (c.saveDialogs.html.accepted) {
         remember(Setting::HtmlFile, [&] { return dialog(SaveDialogKind::Html).name.trimmed(); });
-        remember(Setting::HtmlAddReplace, [&] {
-            return BoolText(c.frmSplf().isChosen(ScreenChoice::HtmlAddReplace, 0));
-        });
+        remember(Setting::HtmlAddReplace,
+                 [&] { return BoolText(c.frmSplf().isChosen(ScreenChoice::HtmlAddReplace, 0)); });
         remember(Setting::SaveDirHtml, [&] { return dialog(SaveDialogKind::Html).folder; });
         remember(Setting::HtmlFont, [&] { return c.frmSplf().text(ScreenText::HtmlFontSize); });
     }

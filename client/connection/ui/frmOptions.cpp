@@ -10,9 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QStyle>
-#include <QShortcut>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -149,8 +149,10 @@ void frmOptions::buildControls() {
             });
         });
     }
-    connect(tbsOptions, &QTabBar::currentChanged, this, [this] { ctx_.services.runHandler([&] { tbsOptions_Click(); }); });
-    connect(sliWaitTime, &QSlider::valueChanged, this, [this] { ctx_.services.runHandler([&] { sliWaitTime_Change(); }); });
+    connect(tbsOptions, &QTabBar::currentChanged, this,
+            [this] { ctx_.services.runHandler([&] { tbsOptions_Click(); }); });
+    connect(sliWaitTime, &QSlider::valueChanged, this,
+            [this] { ctx_.services.runHandler([&] { sliWaitTime_Change(); }); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdOK_Click(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdCancel_Click(); }); });
     connect(cmdApply, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdApply_Click(); }); });
@@ -200,14 +202,13 @@ bool frmOptions::cmdApply_Click() {
     const QString text = cboIPAddress->currentText().trimmed();
     cboIPAddress->setEditText(text);
     if (text.isEmpty()) {
-        if (ctx_.services.msgBox(QStringLiteral("Please specify a valid IP address or host name entry."), MsgButtons::OKCancel,
-                        MsgIcon::None, BoxTitle()) == vbCancel)
+        if (ctx_.services.msgBox(QStringLiteral("Please specify a valid IP address or host name entry."),
+                                 MsgButtons::OKCancel, MsgIcon::None, BoxTitle()) == vbCancel)
             unload();
         return true;
     }
     if (!HostHistory::isValidHostSyntax(text)) {
-        ctx_.services.msgBox(HostHistory::invalidHostMessage(text), MsgButtons::OK, MsgIcon::Exclamation,
-                    BoxTitle());
+        ctx_.services.msgBox(HostHistory::invalidHostMessage(text), MsgButtons::OK, MsgIcon::Exclamation, BoxTitle());
         cboIPAddress->setFocus();
         cboIPAddress->lineEdit()->selectAll();
         return false;

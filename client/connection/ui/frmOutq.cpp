@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "AppContext.h"
@@ -59,7 +58,8 @@ frmOutq::frmOutq(AppContext& ctx) : ctx_(ctx) {
 
     connect(cmdOpen, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdOpen_Click(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdCancel_Click(); }); });
-    connect(lstOutq, &QListWidget::itemDoubleClicked, this, [this] { ctx_.services.runHandler([&] { lstOutq_DblClick(); }); });
+    connect(lstOutq, &QListWidget::itemDoubleClicked, this,
+            [this] { ctx_.services.runHandler([&] { lstOutq_DblClick(); }); });
     Form_Load();
 }
 
@@ -70,8 +70,9 @@ void frmOutq::Form_Load() {
     const QStyle* style = lstOutq->style();
     const QMargins margins = layout()->contentsMargins();
     const int row = QFontMetrics(lstOutq->font()).horizontalAdvance(QString(OutqListSlot::kRowWidth, QLatin1Char('W')));
-    const int wide = row + 2 * lstOutq->frameWidth() + 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lstOutq) + 1) +
-                     style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lstOutq) + margins.left() + margins.right();
+    const int wide =
+        row + 2 * lstOutq->frameWidth() + 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lstOutq) + 1) +
+        style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lstOutq) + margins.left() + margins.right();
     const QSize size(qMax(7290 / kTwipsPerPixel, wide), 4230 / kTwipsPerPixel);
     resize(size);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -90,8 +91,8 @@ void frmOutq::cmdOpen_Click() {
         m.Refresh();
         unload();
     } else {
-        ctx_.services.msgBox(QStringLiteral("An iSeries outq name must be specified."), MsgButtons::OK, MsgIcon::Exclamation,
-                    QStringLiteral("iSeries Outq Selection..."));
+        ctx_.services.msgBox(QStringLiteral("An iSeries outq name must be specified."), MsgButtons::OK,
+                             MsgIcon::Exclamation, QStringLiteral("iSeries Outq Selection..."));
     }
     m.setStatusPanel(kKeyOrBrowse);
 }

@@ -41,7 +41,8 @@ frmEdit::frmEdit(AppContext& ctx) : ctx_(ctx) {
     g->addLayout(buttons, 3, 0, 1, 2);
     resize(520, 320);
     connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([this] { cmdOK_Click(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([this] { cmdCancel_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this,
+            [this] { ctx_.services.runHandler([this] { cmdCancel_Click(); }); });
 }
 
 void frmEdit::Form_Load() {
@@ -62,7 +63,7 @@ bool frmEdit::cmdOK_Click() {
     const QString error = EmailTextFiles::write(ctx_, subject, message);
     if (!error.isEmpty()) {
         ctx_.services.msgBox(QStringLiteral("The automated email options were not saved: ") + error, MsgButtons::OK,
-                    MsgIcon::Exclamation, BoxTitle());
+                             MsgIcon::Exclamation, BoxTitle());
         return false;
     }
     EmailState& email = Email(ctx_);
@@ -84,6 +85,8 @@ void ShowAutoSendOptions(AppContext& ctx) {
     frmEdit dialog(ctx);
     dialog.Form_Load();
     // Centred on the screen, as described.
-    if (ctx.services.presenter) ctx.services.presenter->showModal(&dialog);
-    else dialog.exec();
+    if (ctx.services.presenter)
+        ctx.services.presenter->showModal(&dialog);
+    else
+        dialog.exec();
 }

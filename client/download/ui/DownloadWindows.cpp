@@ -20,21 +20,21 @@ frmSaveAs& SaveDialog(AppContext& ctx, frmSaveAs::Kind kind) {
 
 QString SaveDialogExtension(frmSaveAs::Kind kind) {
     switch (kind) {
-    case frmSaveAs::Kind::Html: return QStringLiteral("html");
-    case frmSaveAs::Kind::Xml: return QStringLiteral("xml");
-    case frmSaveAs::Kind::Pdf: return QStringLiteral("pdf");
-    case frmSaveAs::Kind::Text: break;
+        case frmSaveAs::Kind::Html: return QStringLiteral("html");
+        case frmSaveAs::Kind::Xml: return QStringLiteral("xml");
+        case frmSaveAs::Kind::Pdf: return QStringLiteral("pdf");
+        case frmSaveAs::Kind::Text: break;
     }
     return QStringLiteral("txt");
 }
 
 frmSaveAs::Kind SaveDialogKindOf(SaveDialogKind dialog) {
     switch (dialog) {
-    case SaveDialogKind::Xml: return frmSaveAs::Kind::Xml;
-    case SaveDialogKind::Html: return frmSaveAs::Kind::Html;
-    case SaveDialogKind::Pdf: return frmSaveAs::Kind::Pdf;
-    case SaveDialogKind::Text:
-    case SaveDialogKind::None: break;
+        case SaveDialogKind::Xml: return frmSaveAs::Kind::Xml;
+        case SaveDialogKind::Html: return frmSaveAs::Kind::Html;
+        case SaveDialogKind::Pdf: return frmSaveAs::Kind::Pdf;
+        case SaveDialogKind::Text:
+        case SaveDialogKind::None: break;
     }
     return frmSaveAs::Kind::Text;
 }

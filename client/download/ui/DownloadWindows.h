@@ -1,9 +1,9 @@
 #pragma once
 #include <memory>
 
-#include "frmFormat.h"
 #include "ProcessType.h"
 #include "UpperWindows.h"
+#include "frmFormat.h"
 #include "frmSaveAs.h"
 
 class AppContext;

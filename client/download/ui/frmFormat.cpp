@@ -33,7 +33,7 @@ FolderList::FolderList(QWidget* parent) : list_(new QListWidget(parent)) {
     path_ = QDir::currentPath();
     QObject::connect(list_, &QListWidget::itemActivated, list_, [this](QListWidgetItem* item) {
         const QString target = item->text() == QLatin1String("..") ? QDir(path_).absoluteFilePath(QStringLiteral(".."))
-                                                                    : QDir(path_).absoluteFilePath(item->text());
+                                                                   : QDir(path_).absoluteFilePath(item->text());
         setPath(target);
     });
     setPath(path_);
@@ -104,8 +104,10 @@ frmFormat::frmFormat(AppContext& ctx) : ctx_(ctx) {
     buttons->addWidget(cmdOK);
     top->addLayout(buttons);
 
-    connect(chkFullName, &QCheckBox::stateChanged, this, [this] { ctx_.services.runHandler([&] { chkFullName_Click(); }); });
-    connect(drvSavePath, &QComboBox::currentTextChanged, this, [this] { ctx_.services.runHandler([&] { drvSavePath_Change(); }); });
+    connect(chkFullName, &QCheckBox::stateChanged, this,
+            [this] { ctx_.services.runHandler([&] { chkFullName_Click(); }); });
+    connect(drvSavePath, &QComboBox::currentTextChanged, this,
+            [this] { ctx_.services.runHandler([&] { drvSavePath_Change(); }); });
     dirSavePath->onChange = [this] { dirSavePath_Change(); };
     connect(cmdApply, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdApply_Click(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdCancel_Click(); }); });
@@ -135,13 +137,13 @@ void frmFormat::Form_Load() {
     const QString fullName = ctx_.services.getSetting(Setting::FullName);
     const auto n = numberOf(fullName);
     chkFullName->setCheckState(!IsStored(fullName) || !n ? Qt::Checked
-                               : *n == 0                              ? Qt::Unchecked
-                               : *n == 2                              ? Qt::PartiallyChecked
-                                                                      : Qt::Checked);
+                               : *n == 0                 ? Qt::Unchecked
+                               : *n == 2                 ? Qt::PartiallyChecked
+                                                         : Qt::Checked);
     const std::pair<SettingKey, QRadioButton*> loadOrder[] = {
-        {Setting::UseFileName, optUseFileName},       {Setting::UseJobName, optUseJobName},
-        {Setting::UseJobNumber, optUseJobNumber},     {Setting::UseDateAndTime, optUseDateandTime},
-        {Setting::UseUserName, optUseUserName},       {Setting::UseUserData, optUseUserData}};
+        {Setting::UseFileName, optUseFileName},   {Setting::UseJobName, optUseJobName},
+        {Setting::UseJobNumber, optUseJobNumber}, {Setting::UseDateAndTime, optUseDateandTime},
+        {Setting::UseUserName, optUseUserName},   {Setting::UseUserData, optUseUserData}};
     for (const auto& [key, button] : loadOrder) {
         const auto value = TruthOf(ctx_.services.getSetting(key));
         setOption(button, value.value_or(true));
@@ -176,8 +178,8 @@ bool frmFormat::cmdApply_Click() {
     };
     const int check = chkFullName->checkState() == Qt::Unchecked ? 0 : chkFullName->checkState() == Qt::Checked ? 1 : 2;
     QList<Stored> values;
-    values.append({Setting::FullName, QString::number(check),
-                   [check](const QString& s) { return numberOf(s) == check; }});
+    values.append(
+        {Setting::FullName, QString::number(check), [check](const QString& s) { return numberOf(s) == check; }});
     const QString path = txtSavePath->text();
     // A folder that would be refused is not stored: the work folder stays
     // where it is, and nothing goes to the program's current folder instead.
@@ -185,12 +187,11 @@ bool frmFormat::cmdApply_Click() {
     const QString folder = WorkDirectoryUnder(ctx_.services, savePath);
     const bool fit = MakeWorkDirectory(ctx_.services, savePath);
     if (fit) values.append({Setting::SavePath, path, [path](const QString& s) { return s == path; }});
-    const QRadioButton* buttons[] = {optUseJobName, optUseJobNumber, optUseUserName,
+    const QRadioButton* buttons[] = {optUseJobName,  optUseJobNumber,   optUseUserName,
                                      optUseFileName, optUseDateandTime, optUseUserData};
     for (int i = 0; i < 6; ++i) {
         const bool on = buttons[i]->isChecked();
-        values.append({kOptionKeys[i], BoolText(on),
-                       [on](const QString& s) { return TruthOf(s) == on; }});
+        values.append({kOptionKeys[i], BoolText(on), [on](const QString& s) { return TruthOf(s) == on; }});
     }
     for (const Stored& v : values) {
         if (!IsStored(ctx_.services.getSetting(v.key))) {
@@ -203,9 +204,9 @@ bool frmFormat::cmdApply_Click() {
         }
     }
     if (!fit) {
-        ctx_.services.msgBox(QStringLiteral("Directory ") + folder +
-                        QStringLiteral(" not found.  Please specify a valid directory."),
-                    MsgButtons::OK, MsgIcon::None, QStringLiteral("iSeries Spoolwright"));
+        ctx_.services.msgBox(
+            QStringLiteral("Directory ") + folder + QStringLiteral(" not found.  Please specify a valid directory."),
+            MsgButtons::OK, MsgIcon::None, QStringLiteral("iSeries Spoolwright"));
         return false;
     }
     ApplyWorkDirectoryRule(ctx_.services, ctx_.connection);

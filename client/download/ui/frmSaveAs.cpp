@@ -68,7 +68,8 @@ frmSaveAs::frmSaveAs(AppContext& ctx, Kind kind) : ctx_(ctx), kind_(kind) {
     setTabOrder(OKButton, cmdOpenAll);
     setTabOrder(cmdOpenAll, CancelButton);
     connect(OKButton, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { OKButton_Click(); }); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { CancelButton_Click(); }); });
+    connect(CancelButton, &QPushButton::clicked, this,
+            [this] { ctx_.services.runHandler([&] { CancelButton_Click(); }); });
     connect(cmdOpenAll, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdOpenAll_Click(); }); });
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdBrowse_Click(); }); });
 }
@@ -80,28 +81,28 @@ void frmSaveAs::setTxtSaveTag(const QString& tag) { txtSave->setProperty("Tag", 
 
 bool& frmSaveAs::acceptedFlag() {
     switch (kind_) {
-    case Kind::Text: return ctx_.saveDialogs.text.accepted;
-    case Kind::Html: return ctx_.saveDialogs.html.accepted;
-    case Kind::Xml: return ctx_.saveDialogs.xml.accepted;
-    default: return ctx_.saveDialogs.pdf.accepted;
+        case Kind::Text: return ctx_.saveDialogs.text.accepted;
+        case Kind::Html: return ctx_.saveDialogs.html.accepted;
+        case Kind::Xml: return ctx_.saveDialogs.xml.accepted;
+        default: return ctx_.saveDialogs.pdf.accepted;
     }
 }
 
 bool& frmSaveAs::cancelledFlag() {
     switch (kind_) {
-    case Kind::Text: return ctx_.saveDialogs.text.cancelled;
-    case Kind::Html: return ctx_.saveDialogs.html.cancelled;
-    case Kind::Xml: return ctx_.saveDialogs.xml.cancelled;
-    default: return ctx_.saveDialogs.pdf.cancelled;
+        case Kind::Text: return ctx_.saveDialogs.text.cancelled;
+        case Kind::Html: return ctx_.saveDialogs.html.cancelled;
+        case Kind::Xml: return ctx_.saveDialogs.xml.cancelled;
+        default: return ctx_.saveDialogs.pdf.cancelled;
     }
 }
 
 bool& frmSaveAs::saveAllFlag() {
     switch (kind_) {
-    case Kind::Text: return ctx_.saveDialogs.text.all;
-    case Kind::Html: return ctx_.saveDialogs.html.all;
-    case Kind::Xml: return ctx_.saveDialogs.xml.all;
-    default: return ctx_.saveDialogs.pdf.all;
+        case Kind::Text: return ctx_.saveDialogs.text.all;
+        case Kind::Html: return ctx_.saveDialogs.html.all;
+        case Kind::Xml: return ctx_.saveDialogs.xml.all;
+        default: return ctx_.saveDialogs.pdf.all;
     }
 }
 
@@ -146,7 +147,7 @@ void frmSaveAs::Form_Activate() {
 void frmSaveAs::accept(bool byUser) {
     if (txtSave->text().trimmed().isEmpty()) {
         ctx_.services.msgBox(QStringLiteral("A file name must be specified."), MsgButtons::OK, MsgIcon::Exclamation,
-                    QString::fromLatin1(textsOf(kind_).messageTitle));
+                             QString::fromLatin1(textsOf(kind_).messageTitle));
         return;
     }
     chosenByUser_ = byUser;

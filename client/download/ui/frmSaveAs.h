@@ -19,8 +19,8 @@ public:
         const char* objectName;
         const char* caption;
         const char* messageTitle;
-        const char* filter;          // description|pattern pairs, the window's own type first
-        const char* pattern;         // the file name Browse proposes at first
+        const char* filter;                  // description|pattern pairs, the window's own type first
+        const char* pattern;                 // the file name Browse proposes at first
         const SettingKey* rememberedFolder;  // the remembered value Browse starts in
         const SettingKey* lastFile;          // the remembered name of the last file
     };

@@ -23,8 +23,8 @@ class TestPresenter : public Presenter {
 public:
     using Hook = std::function<void(QWidget*)>;
     struct Shown {
-        QString kind;  // "modal", "modeless", "open", "save", "folder", "print"
-        QString name;  // objectName of the window, or the dialog's title
+        QString kind;         // "modal", "modeless", "open", "save", "folder", "print"
+        QString name;         // objectName of the window, or the dialog's title
         QString dir, filter;  // of a file or folder dialog
     };
 

@@ -3,6 +3,7 @@
 // the settings it starts from, the settings files it is given, its run.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,7 +11,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <sys/resource.h>
 
 #include <utility>
 #include <vector>
@@ -29,7 +29,8 @@ struct RunResult {
 };
 
 struct BatchHost {
-    explicit BatchHost(HostSimFaults faults = {}, const QString& spool = {}) : host({.spool = spool, .faults = faults}) {
+    explicit BatchHost(HostSimFaults faults = {}, const QString& spool = {})
+        : host({.spool = spool, .faults = faults}) {
         ensureApplication();
         outDir = QDir(home.path()).filePath(QStringLiteral("out"));
         QDir().mkpath(outDir);
@@ -129,11 +130,10 @@ struct BatchHost {
 
     bool savedPassword = true;
     qint64 limitMs = 120000;  // a run still going after this long waits for a person
-    QStringList startedBy;  // a program that starts Swdesk, and its arguments before it ("timeout", "2")
-    QString pathFirst;  // a folder looked in before the PATH (programs standing for the desktop's)
+    QStringList startedBy;    // a program that starts Swdesk, and its arguments before it ("timeout", "2")
+    QString pathFirst;        // a folder looked in before the PATH (programs standing for the desktop's)
     std::vector<std::pair<QString, QString>> moreEnvironment;  // further variables of the run
     QTemporaryDir home;
     HostSimFixture host;
     QString outDir;
 };
-

@@ -3,22 +3,23 @@
 // desktop of a run that no one watches.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QJsonArray>
 #include <QProcess>
-#include <QThread>
 #include <QTemporaryDir>
-#include <sys/stat.h>
+#include <QThread>
 #include <csignal>
 
 #include "BatchHost.h"
 #include "BatchRun.h"
-#include "TransferTestSupport.h"
 #include "OfficeFiles.h"
+#include "TransferTestSupport.h"
 
 namespace {
 const QStringList kInvoiceReport = {QStringLiteral("FILE:INVOICE"), QStringLiteral("JOB:BILLING"),
-                                    QStringLiteral("USER:SWUSER"), QStringLiteral("NBR:104211"), QStringLiteral("SEQ:1")};
+                                    QStringLiteral("USER:SWUSER"), QStringLiteral("NBR:104211"),
+                                    QStringLiteral("SEQ:1")};
 
 struct OfficeCase {
     const char* process;
@@ -66,7 +67,8 @@ TEST(BatchOffice, TheDocumentGoesUnderTheSettingsFilesNameWithItsPagesAndNothing
         const RunResult r = b.run(QStringList{QStringLiteral("SETS:") + sets} + kInvoiceReport);
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(b.files(), QStringList{QString::fromLatin1(c.written)});
-        EXPECT_TRUE(r.out.contains(QStringLiteral("written   ") + QDir(b.outDir).filePath(QString::fromLatin1(c.written))))
+        EXPECT_TRUE(
+            r.out.contains(QStringLiteral("written   ") + QDir(b.outDir).filePath(QString::fromLatin1(c.written))))
             << r.out.toStdString();
         // Four host pages: three breaks.
         const QJsonObject facts = c.facts(QDir(b.outDir).filePath(QString::fromLatin1(c.written)));
@@ -85,9 +87,9 @@ TEST(BatchOffice, AHostThatDropsTheLinkLeavesTheEarlierDocumentAndOpensNothing) 
         b.pathFirst = desktop.dir.path();
         const QString earlier = QDir(b.outDir).filePath(QString::fromLatin1(c.written));
         WriteFileBytes(earlier, "the earlier document");
-        const QString sets = b.settingsFile("office.spw", QString::fromLatin1(c.process), "QPRINT",
-                                            {QString::fromLatin1(c.key) + QLatin1Char('=') +
-                                             QDir(b.outDir).filePath(QString::fromLatin1(c.asked))});
+        const QString sets = b.settingsFile(
+            "office.spw", QString::fromLatin1(c.process), "QPRINT",
+            {QString::fromLatin1(c.key) + QLatin1Char('=') + QDir(b.outDir).filePath(QString::fromLatin1(c.asked))});
         const RunResult r = b.run(QStringList{QStringLiteral("SETS:") + sets} + kInvoiceReport);
         EXPECT_EQ(r.exitCode, kExitNotDelivered) << r.err.toStdString();
         EXPECT_EQ(b.file(QString::fromLatin1(c.written)), QByteArray("the earlier document"));
@@ -107,7 +109,8 @@ TEST(BatchOffice, WithoutANameTheWorkbookIsSavedAndNothingIsOpened) {
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_EQ(b.files().size(), 1);
     EXPECT_TRUE(b.files().first().endsWith(u".xlsx"));
-    EXPECT_TRUE(XlsxFacts(QDir(b.outDir).filePath(b.files().first())).value(QStringLiteral("rows")).toArray().size() > 0);
+    EXPECT_TRUE(XlsxFacts(QDir(b.outDir).filePath(b.files().first())).value(QStringLiteral("rows")).toArray().size() >
+                0);
     EXPECT_TRUE(desktop.shown(2000).isEmpty()) << desktop.shown().join(QLatin1Char(' ')).toStdString();
 }
 
@@ -119,12 +122,13 @@ TEST(BatchOffice, ADocumentNameThatIsAPipeIsRefusedBeforeTheHostIsAsked) {
         BatchHost b;
         const QString pipe = QDir(b.outDir).filePath(QString::fromLatin1(c.written));
         ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-        const QString sets = b.settingsFile("office.spw", QString::fromLatin1(c.process), "QPRINT",
-                                            {QString::fromLatin1(c.key) + QLatin1Char('=') +
-                                             QDir(b.outDir).filePath(QString::fromLatin1(c.asked))});
+        const QString sets = b.settingsFile(
+            "office.spw", QString::fromLatin1(c.process), "QPRINT",
+            {QString::fromLatin1(c.key) + QLatin1Char('=') + QDir(b.outDir).filePath(QString::fromLatin1(c.asked))});
         const RunResult r = b.run(QStringList{QStringLiteral("SETS:") + sets} + kInvoiceReport);
         EXPECT_EQ(r.exitCode, kExitNotDelivered) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(pipe + QStringLiteral(" is a pipe (FIFO), not a plain file"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(pipe + QStringLiteral(" is a pipe (FIFO), not a plain file")))
+            << r.err.toStdString();
         for (const std::string& frame : b.host.jobFrames())
             EXPECT_FALSE(frame.size() > 10 && frame[10] == 'W') << "a download was asked for";
         struct stat st {};
@@ -137,7 +141,8 @@ TEST(BatchOffice, ADocumentNameThatIsAPipeIsRefusedBeforeTheHostIsAsked) {
 // delivery starts (the word processor serves for half an hour) holds none of
 // Swdesk's standard streams, so the pipe ends with Swdesk.
 TEST(BatchOffice, APipeFromTheRunEndsWithSwdeskForEveryOfficeProgram) {
-    for (const char* process : {"Microsoft Excel", "Microsoft Word", "Lotus 123", "Microsoft Word 6/95", "Lotus WordPro"}) {
+    for (const char* process :
+         {"Microsoft Excel", "Microsoft Word", "Lotus 123", "Microsoft Word 6/95", "Lotus WordPro"}) {
         SCOPED_TRACE(process);
         BatchHost b;
         // The word processor this run started (its home is this run's) serves
@@ -150,7 +155,8 @@ TEST(BatchOffice, APipeFromTheRunEndsWithSwdeskForEveryOfficeProgram) {
         const QString ends = QDir(b.home.path()).filePath(QStringLiteral("ends"));
         // The times at which Swdesk and the reader of its pipe ended.
         const QString script = QStringLiteral(
-            "{ \"$0\" \"$@\"; echo $? > '%1.rc'; date +%s%N > '%1.swdesk'; } | cat > /dev/null; date +%s%N > '%1.pipe'")
+                                   "{ \"$0\" \"$@\"; echo $? > '%1.rc'; date +%s%N > '%1.swdesk'; } | cat > /dev/null; "
+                                   "date +%s%N > '%1.pipe'")
                                    .arg(ends);
         QProcess piped;
         piped.setProcessEnvironment(b.environment());
@@ -192,8 +198,9 @@ TEST(BatchOffice, ThePagesPastTheBreaksAWorksheetHoldsAreToldInTheBatchLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir spool;
-        std::string report = "name=LONG\njob=BILLING\nuser=SWUSER\njobnumber=104212\nnumber=1\nwidth=80\npages=1030\n"
-                             "formtype=*STD\ndate=2024-06-30\ntime=23:59:01\nuserdata=JUNE\n[records]\n";
+        std::string report =
+            "name=LONG\njob=BILLING\nuser=SWUSER\njobnumber=104212\nnumber=1\nwidth=80\npages=1030\n"
+            "formtype=*STD\ndate=2024-06-30\ntime=23:59:01\nuserdata=JUNE\n[records]\n";
         for (int page = 1; page <= 1030; ++page) {
             report += "001 PAGE " + std::to_string(page) + "\n";
             if (page == c.longPage) report += "   1MORE\n";
@@ -202,14 +209,15 @@ TEST(BatchOffice, ThePagesPastTheBreaksAWorksheetHoldsAreToldInTheBatchLine) {
                                          QStringLiteral("LONG.splf"), report);
         BatchHost b({}, spool.path());
         const QString book = QDir(b.outDir).filePath(QStringLiteral("long.xlsx"));
-        const QString sets =
-            b.settingsFile("office.spw", QStringLiteral("Microsoft Excel"), "QPRINT", {QStringLiteral("Excel file=") + book});
+        const QString sets = b.settingsFile("office.spw", QStringLiteral("Microsoft Excel"), "QPRINT",
+                                            {QStringLiteral("Excel file=") + book});
         const RunResult r = b.run({QStringLiteral("SETS:") + sets, QStringLiteral("FILE:*ALL")});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains(QStringLiteral("written   ") + book +
-                                   QStringLiteral(": A worksheet holds no more than 1023 page breaks; its printed page is "
-                                                  "made to hold 1 row, as many as the longest page above the last break, so ") +
-                                   QString::fromLatin1(c.line)))
+        EXPECT_TRUE(
+            r.out.contains(QStringLiteral("written   ") + book +
+                           QStringLiteral(": A worksheet holds no more than 1023 page breaks; its printed page is "
+                                          "made to hold 1 row, as many as the longest page above the last break, so ") +
+                           QString::fromLatin1(c.line)))
             << r.out.toStdString();
         const QJsonObject facts = XlsxFacts(book);
         EXPECT_EQ(facts.value(QStringLiteral("rowBreaks")).toArray().size(), 1023);
@@ -289,9 +297,9 @@ TEST(BatchOffice, AWordProcessorOfAnotherEnvironmentLeavesTheRunsReportAlone) {
     for (int i = 0; i < 1000 && sockets.entryList(QDir::System).isEmpty(); ++i) QThread::msleep(10);
     ASSERT_FALSE(sockets.entryList(QDir::System).isEmpty());
 
-    const RunResult r = b.run(QStringList{QStringLiteral("SETS:") +
-                                          b.settingsFile("office.spw", QStringLiteral("Microsoft Word 6/95"))} +
-                              kInvoiceReport);
+    const RunResult r = b.run(
+        QStringList{QStringLiteral("SETS:") + b.settingsFile("office.spw", QStringLiteral("Microsoft Word 6/95"))} +
+        kInvoiceReport);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString kept = keptCopy(r.out);
     ASSERT_FALSE(kept.isEmpty()) << r.out.toStdString();

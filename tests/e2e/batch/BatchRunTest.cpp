@@ -23,12 +23,13 @@ const QString kStatement = QStringLiteral("STATEMENT STMTRUN SWUSER 104230 0002 
 
 TEST(BatchRun, WholeQueueToTextFiles) {
     BatchHost b;
-    const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file")),
-                         QStringLiteral("FILE:*ALL")});
+    const RunResult r = b.run(
+        {QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file")), QStringLiteral("FILE:*ALL")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(b.files(), (QStringList{kInvoice, kStatement}));
     EXPECT_TRUE(b.file(kInvoice).contains("I N V O I C E"));
-    EXPECT_TRUE(r.out.contains(QStringLiteral("written   ") + QDir(b.outDir).filePath(kStatement))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("written   ") + QDir(b.outDir).filePath(kStatement)))
+        << r.out.toStdString();
     // A nightly job's standard error (mailed to its owner) holds only what went wrong.
     EXPECT_EQ(r.err.toStdString(), "");
 }
@@ -36,10 +37,10 @@ TEST(BatchRun, WholeQueueToTextFiles) {
 TEST(BatchRun, OneReportByItsAttributes) {
     BatchHost b;
     // Shell arguments are parameters of their own; a DATE keeps its colons.
-    const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file")),
-                         QStringLiteral("FILE:STATEMENT"), QStringLiteral("JOB:STMTRUN"), QStringLiteral("USER:SWUSER"),
-                         QStringLiteral("NBR:104230"), QStringLiteral("SEQ:2"),
-                         QStringLiteral("DATE:2004/03/31 19:05:44")});
+    const RunResult r =
+        b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file")),
+               QStringLiteral("FILE:STATEMENT"), QStringLiteral("JOB:STMTRUN"), QStringLiteral("USER:SWUSER"),
+               QStringLiteral("NBR:104230"), QStringLiteral("SEQ:2"), QStringLiteral("DATE:2004/03/31 19:05:44")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(b.files(), QStringList{kStatement});
 }
@@ -55,11 +56,12 @@ TEST(BatchRun, TheSettingsFilesSavePathTakesOneReportAndAWholeQueue) {
     const RunResult all = b.run({sets, QStringLiteral("FILE:*ALL")});
     EXPECT_EQ(all.exitCode, 0) << all.err.toStdString();
     EXPECT_EQ(QDir(other).entryList(QDir::Files), (QStringList{kInvoice, kStatement}));
-    const RunResult one = b.run({sets, QStringLiteral("FILE:STATEMENT"), QStringLiteral("JOB:STMTRUN"),
-                                 QStringLiteral("USER:SWUSER"), QStringLiteral("NBR:104230"), QStringLiteral("SEQ:2"),
-                                 QStringLiteral("DATE:2004/03/31 19:05:44")});
+    const RunResult one =
+        b.run({sets, QStringLiteral("FILE:STATEMENT"), QStringLiteral("JOB:STMTRUN"), QStringLiteral("USER:SWUSER"),
+               QStringLiteral("NBR:104230"), QStringLiteral("SEQ:2"), QStringLiteral("DATE:2004/03/31 19:05:44")});
     EXPECT_EQ(one.exitCode, 0) << one.err.toStdString();
-    EXPECT_TRUE(one.out.contains(QStringLiteral("written   ") + QDir(other).filePath(QStringLiteral("STATEMENT STMTRUN"))))
+    EXPECT_TRUE(
+        one.out.contains(QStringLiteral("written   ") + QDir(other).filePath(QStringLiteral("STATEMENT STMTRUN"))))
         << one.out.toStdString();
     EXPECT_TRUE(b.files().isEmpty()) << "nothing in the remembered Save Path";
 }
@@ -73,11 +75,15 @@ TEST(BatchRun, BadParametersAndSettingsEndBeforeConnecting) {
         const char* message;
     };
     const Case cases[] = {
-        {"a spooled-file number out of range", {"FILE:QSYSPRT", "SEQ:0"}, kExitBadParameter,
+        {"a spooled-file number out of range",
+         {"FILE:QSYSPRT", "SEQ:0"},
+         kExitBadParameter,
          "Batch run error: Parameter type = SEQ Parameter value = 0"},
         {"an unknown parameter", {"FILE:QSYSPRT", "COLOUR:blue"}, kExitBadParameter, "Parameter type = COLOUR"},
         {"a FILE longer than its field", {"FILE:QSYSPRTXXXXX"}, kExitBadParameter, "Parameter type = FILE"},
-        {"a missing settings file", {"SETS:/no/such/file.spw", "FILE:*ALL"}, kExitSettingsFile,
+        {"a missing settings file",
+         {"SETS:/no/such/file.spw", "FILE:*ALL"},
+         kExitSettingsFile,
          "Parameter type = SETS Parameter value = /no/such/file.spw"},
     };
     for (const Case& c : cases) {
@@ -95,7 +101,7 @@ TEST(BatchRun, BadParametersAndSettingsEndBeforeConnecting) {
 TEST(BatchRun, AnEmptyQueueHasNothingToDeliver) {
     BatchHost b;
     const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file"), "HOLDQ"),
-                         QStringLiteral("FILE:*ALL")});
+                               QStringLiteral("FILE:*ALL")});
     EXPECT_EQ(r.exitCode, kExitNothingToDeliver) << r.err.toStdString();
     EXPECT_TRUE(b.files().isEmpty());
 }
@@ -103,8 +109,8 @@ TEST(BatchRun, AnEmptyQueueHasNothingToDeliver) {
 TEST(BatchRun, NoSavedPasswordFailsAtOnce) {
     BatchHost b;
     b.forgetPassword();
-    const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file")),
-                         QStringLiteral("FILE:*ALL")});
+    const RunResult r = b.run(
+        {QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file")), QStringLiteral("FILE:*ALL")});
     EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
     EXPECT_TRUE(b.files().isEmpty());
 }
@@ -121,8 +127,8 @@ TEST(BatchRun, AHostThatDropsTheLinkInAReport) {
     f.dropAfter = requests - 3;
     BatchHost b(f);
     WriteFileBytes(QDir(b.outDir).filePath(kStatement), "an earlier statement\n");
-    const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file")),
-                         QStringLiteral("FILE:*ALL")});
+    const RunResult r = b.run(
+        {QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file")), QStringLiteral("FILE:*ALL")});
     EXPECT_EQ(r.exitCode, kExitNotDelivered) << r.err.toStdString();
     EXPECT_EQ(b.file(kInvoice), whole.file(kInvoice));
     EXPECT_EQ(b.file(kStatement), QByteArray("an earlier statement\n"));
@@ -191,9 +197,9 @@ TEST(BatchRun, WholeQueueToEveryFormat) {
         HostSimFixture::writeSpooledFile(spool.path(), QStringLiteral("QGPL"), QStringLiteral("DOCS"),
                                          QStringLiteral("%1.splf").arg(i + 1), queue[i].splf);
     // The options the golden files were made with: every record as the host holds it.
-    const QStringList options = {"Overprinting=0",       "Convert minus=0",   "Remove blanks=0",
-                                 "PDF paper size=Best fit", "PDF font size=10", "PDF vert size=Auto",
-                                 "PDF page orientation=True", "Add replace=True"};
+    const QStringList options = {
+        "Overprinting=0",   "Convert minus=0",    "Remove blanks=0",           "PDF paper size=Best fit",
+        "PDF font size=10", "PDF vert size=Auto", "PDF page orientation=True", "Add replace=True"};
     const struct {
         const char* process;
         const char* extension;
@@ -202,17 +208,17 @@ TEST(BatchRun, WholeQueueToEveryFormat) {
         SCOPED_TRACE(format.process);
         BatchHost b({}, spool.path());
         b.remember("Html font", QStringLiteral("10"));
-        const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("docs.spw", QString::fromLatin1(format.process),
-                                                                          "DOCS", options),
-                                   QStringLiteral("FILE:*ALL")});
+        const RunResult r = b.run(
+            {QStringLiteral("SETS:") + b.settingsFile("docs.spw", QString::fromLatin1(format.process), "DOCS", options),
+             QStringLiteral("FILE:*ALL")});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QStringList files = b.files();
         ASSERT_EQ(files.size(), static_cast<qsizetype>(queue.size())) << files.join(u'\n').toStdString();
         const QString extension = QString::fromLatin1(format.extension);
         for (const QueuedReport& report : queue) {
             SCOPED_TRACE(report.name);
-            const QStringList named = files.filter(QRegularExpression(
-                QStringLiteral("^%1 .*\\.%2$").arg(QString::fromLatin1(report.name), extension)));
+            const QStringList named = files.filter(
+                QRegularExpression(QStringLiteral("^%1 .*\\.%2$").arg(QString::fromLatin1(report.name), extension)));
             ASSERT_EQ(named.size(), 1) << files.join(u'\n').toStdString();
             const QString path = QDir(b.outDir).filePath(named[0]);
             EXPECT_TRUE(r.out.contains(QStringLiteral("written   ") + path)) << r.out.toStdString();
@@ -238,14 +244,15 @@ TEST(BatchRun, AnEndlessSingleReportEndsSoonAfterItsLastLine) {
     WriteFileBytes(QDir(b.outDir).filePath(kStatement), "an earlier statement\n");
     QElapsedTimer timer;
     timer.start();
-    const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file")),
-                               QStringLiteral("FILE:STATEMENT"), QStringLiteral("JOB:STMTRUN"), QStringLiteral("USER:SWUSER"),
-                               QStringLiteral("NBR:104230"), QStringLiteral("SEQ:2"),
-                               QStringLiteral("DATE:2004/03/31 19:05:44")});
+    const RunResult r =
+        b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file")),
+               QStringLiteral("FILE:STATEMENT"), QStringLiteral("JOB:STMTRUN"), QStringLiteral("USER:SWUSER"),
+               QStringLiteral("NBR:104230"), QStringLiteral("SEQ:2"), QStringLiteral("DATE:2004/03/31 19:05:44")});
     // Five times the quiet time that ends it, start-up and all: a run that ends by another rule, or never, fails.
     EXPECT_LT(timer.elapsed(), 5 * kQuietMs);
     EXPECT_EQ(r.exitCode, kExitNotDelivered) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("The host keeps saying that more of the report follows, but sends nothing more.")))
+    EXPECT_TRUE(r.err.contains(
+        QStringLiteral("The host keeps saying that more of the report follows, but sends nothing more.")))
         << r.err.toStdString();
     EXPECT_EQ(b.file(kStatement), QByteArray("an earlier statement\n"));
 }
@@ -275,7 +282,8 @@ TEST(BatchRun, ShortNamesNumberEachReportOfTheQueue) {
         ASSERT_EQ(b.files(), (QStringList{first, second})) << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(b.file(first).contains(c.invoiceHolds));
         for (const QString& f : {first, second})
-            EXPECT_TRUE(r.out.contains(QStringLiteral("written   ") + QDir(b.outDir).filePath(f))) << r.out.toStdString();
+            EXPECT_TRUE(r.out.contains(QStringLiteral("written   ") + QDir(b.outDir).filePath(f)))
+                << r.out.toStdString();
         // A host that drops the link: the files of the earlier run stay as they were.
         const QByteArray kept = b.file(first);
         b.host.faults().dropAfter = 0;
@@ -289,8 +297,11 @@ TEST(BatchRun, ShortNamesNumberEachReportOfTheQueue) {
 // A short name the user has already stays theirs: the queue's reports take
 // the next names of the series, one each.
 TEST(BatchRun, ShortNamesGoOnAfterTheUsersOwnFile) {
-    for (const auto& [process, extension] : {std::pair{"Text file", "txt"}, {"HTML document", "html"}, {"XML document", "xml"},
-                                             {"PDF document", "pdf"}, {"Microsoft Excel", "xlsx"}}) {
+    for (const auto& [process, extension] : {std::pair{"Text file", "txt"},
+                                             {"HTML document", "html"},
+                                             {"XML document", "xml"},
+                                             {"PDF document", "pdf"},
+                                             {"Microsoft Excel", "xlsx"}}) {
         SCOPED_TRACE(process);
         BatchHost b;
         b.remember("FullName", QStringLiteral("0"));
@@ -304,24 +315,28 @@ TEST(BatchRun, ShortNamesGoOnAfterTheUsersOwnFile) {
         EXPECT_EQ(b.files(), QStringList{own} + numbered) << r.out.toStdString();
         EXPECT_EQ(b.file(own), QByteArray("the user's own\n"));
         for (const QString& f : numbered)
-            EXPECT_TRUE(r.out.contains(QStringLiteral("written   ") + QDir(b.outDir).filePath(f))) << r.out.toStdString();
+            EXPECT_TRUE(r.out.contains(QStringLiteral("written   ") + QDir(b.outDir).filePath(f)))
+                << r.out.toStdString();
     }
 }
 
 // A PDF set in a smaller font so that its width fits says so in its line.
 TEST(BatchRun, APdfInASmallerFontSaysSoInItsLine) {
     BatchHost b;
-    const QString sets = QStringLiteral("SETS:") +
-                         b.settingsFile("p.spw", QStringLiteral("PDF document"), "QPRINT",
-                                        {QStringLiteral("PDF paper size=Narrow A5"), QStringLiteral("PDF font size=12"),
-                                         QStringLiteral("PDF vert size=Auto"), QStringLiteral("PDF page orientation=True")});
-    const RunResult r = b.run({sets, QStringLiteral("FILE:INVOICE"), QStringLiteral("JOB:BILLING"), QStringLiteral("USER:SWUSER"),
-                               QStringLiteral("NBR:104211"), QStringLiteral("SEQ:1"), QStringLiteral("DATE:2004/03/15 14:22:07")});
+    const QString sets =
+        QStringLiteral("SETS:") +
+        b.settingsFile("p.spw", QStringLiteral("PDF document"), "QPRINT",
+                       {QStringLiteral("PDF paper size=Narrow A5"), QStringLiteral("PDF font size=12"),
+                        QStringLiteral("PDF vert size=Auto"), QStringLiteral("PDF page orientation=True")});
+    const RunResult r =
+        b.run({sets, QStringLiteral("FILE:INVOICE"), QStringLiteral("JOB:BILLING"), QStringLiteral("USER:SWUSER"),
+               QStringLiteral("NBR:104211"), QStringLiteral("SEQ:1"), QStringLiteral("DATE:2004/03/15 14:22:07")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QString pdf = QDir(b.outDir).filePath(QStringLiteral("INVOICE BILLING SWUSER 104211 0001 2004-03-15 14-22-07.pdf"));
-    static const QRegularExpression line(
-        QStringLiteral("^written   (.*\\.pdf): The text is set in ([\\d.]+) points instead of 12, so that all 80 columns fit "
-                       "across the paper\\.$"));
+    const QString pdf =
+        QDir(b.outDir).filePath(QStringLiteral("INVOICE BILLING SWUSER 104211 0001 2004-03-15 14-22-07.pdf"));
+    static const QRegularExpression line(QStringLiteral(
+        "^written   (.*\\.pdf): The text is set in ([\\d.]+) points instead of 12, so that all 80 columns fit "
+        "across the paper\\.$"));
     const QRegularExpressionMatch m = line.match(r.out.trimmed());
     ASSERT_TRUE(m.hasMatch()) << r.out.toStdString();
     EXPECT_EQ(m.captured(1), pdf);
@@ -341,10 +356,10 @@ TEST(BatchRun, AReportOfWhichNothingArrivedLeavesNoFile) {
     for (const char* process : {"Text file", "PDF document", "HTML document", "XML document"}) {
         SCOPED_TRACE(process);
         BatchHost b(f, spool.path());
-        const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QString::fromLatin1(process)),
-                                   QStringLiteral("FILE:QSYSPRT"), QStringLiteral("JOB:QPADEV0001"), QStringLiteral("USER:JSMITH"),
-                                   QStringLiteral("NBR:004711"), QStringLiteral("SEQ:3"),
-                                   QStringLiteral("DATE:2024/01/31 14:05:09")});
+        const RunResult r =
+            b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QString::fromLatin1(process)),
+                   QStringLiteral("FILE:QSYSPRT"), QStringLiteral("JOB:QPADEV0001"), QStringLiteral("USER:JSMITH"),
+                   QStringLiteral("NBR:004711"), QStringLiteral("SEQ:3"), QStringLiteral("DATE:2024/01/31 14:05:09")});
         EXPECT_EQ(r.exitCode, kExitNotDelivered) << r.err.toStdString();
         EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED")) &&
                     r.out.contains(QStringLiteral("Nothing of the report arrived, so no file was written.")) &&

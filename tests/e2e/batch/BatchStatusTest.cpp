@@ -3,22 +3,22 @@
 // messages on standard error, and nothing it was not asked to write.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
-#include <QFile>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <functional>
-#include <sys/stat.h>
-#include <grp.h>
-#include <unistd.h>
 
 #include "BatchHost.h"
 #include "BatchRun.h"
-#include "TransferTestSupport.h"
 #include "Connect.h"
 #include "IniSettingsStore.h"
 #include "TestSupport.h"
+#include "TransferTestSupport.h"
 
 namespace {
 const QString kInvoice = QStringLiteral("INVOICE BILLING SWUSER 104211 0001 2004-03-15 14-22-07.txt");
@@ -79,7 +79,8 @@ TEST(BatchStatus, ADamagedRememberedSettingsFileEndsTheRun) {
         EXPECT_TRUE(r.err.contains(QStringLiteral("The batch run ends"))) << r.err.toStdString();
         // It says what happened, and only that: the run does not go on.
         EXPECT_FALSE(r.err.contains(QStringLiteral("goes on"))) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("kept as \"") + remembered + QStringLiteral(".damaged\""))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("kept as \"") + remembered + QStringLiteral(".damaged\"")))
+            << r.err.toStdString();
         EXPECT_EQ(bytesOf(remembered + QStringLiteral(".damaged")), damaged) << "kept whole, aside";
         EXPECT_FALSE(QFileInfo::exists(remembered)) << "the next run does not meet it again";
         EXPECT_TRUE(b.host.listenerFrames().empty());
@@ -94,13 +95,15 @@ TEST(BatchStatus, ArgumentsHoldingCommasStayWhole) {
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString sets = QDir(folder).filePath(QStringLiteral("t,1.spw"));
     ASSERT_TRUE(QFile::rename(b.settingsFile("t.spw", QStringLiteral("Text file")), sets));
-    const RunResult r = b.run({QStringLiteral("SETS:") + sets, QStringLiteral("FILE:*ALL"), QStringLiteral("NAME:Smith, Ann")});
+    const RunResult r =
+        b.run({QStringLiteral("SETS:") + sets, QStringLiteral("FILE:*ALL"), QStringLiteral("NAME:Smith, Ann")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(b.files().contains(QStringLiteral("Smith, Ann ") + kInvoice)) << b.files().join(u'\n').toStdString();
 
     // A spooled-file name with a comma reaches the host as one name.
-    const RunResult one = b.run({QStringLiteral("SETS:") + sets, QStringLiteral("FILE:INV,OICE"), QStringLiteral("JOB:BILLING"),
-                                 QStringLiteral("USER:SWUSER"), QStringLiteral("NBR:104211"), QStringLiteral("SEQ:1")});
+    const RunResult one =
+        b.run({QStringLiteral("SETS:") + sets, QStringLiteral("FILE:INV,OICE"), QStringLiteral("JOB:BILLING"),
+               QStringLiteral("USER:SWUSER"), QStringLiteral("NBR:104211"), QStringLiteral("SEQ:1")});
     EXPECT_EQ(one.exitCode, kExitNotDelivered) << one.err.toStdString();
     ASSERT_FALSE(b.host.jobFrames().empty());
     EXPECT_EQ(b.host.jobFrames().back().substr(10, 11), "WINV,OICE  ");
@@ -128,13 +131,25 @@ TEST(BatchStatus, EveryParameterErrorIsFoundBeforeConnecting) {
     const Case cases[] = {
         {"the empty argument alone", [](BatchHost&) { return QStringList{QString()}; }, kExitBadParameter,
          "Parameter type = 1 Parameter value ="},
-        {"an empty argument among others", [](BatchHost&) { return QStringList{QStringLiteral("FILE:QSYSPRT"), QString()}; },
+        {"an empty argument among others",
+         [](BatchHost&) {
+             return QStringList{QStringLiteral("FILE:QSYSPRT"), QString()};
+         },
          kExitBadParameter, "Parameter type = 2 Parameter value ="},
-        {"a reversed page range", [&](BatchHost& b) { return QStringList{sets(b, {"From=5", "To=3"}), "FILE:*ALL"}; },
+        {"a reversed page range",
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {"From=5", "To=3"}), "FILE:*ALL"};
+         },
          kExitBadParameter, "The 'From' page number must be less than or equal to the 'To' page number."},
-        {"a destination that is none", [&](BatchHost& b) { return QStringList{sets(b, {}, "Fax"), "FILE:*ALL"}; },
+        {"a destination that is none",
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {}, "Fax"), "FILE:*ALL"};
+         },
          kExitBadParameter, "Please select a valid application or format"},
-        {"a NAME leading out of Save Path", [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:*ALL", "NAME:../x"}; },
+        {"a NAME leading out of Save Path",
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {}), "FILE:*ALL", "NAME:../x"};
+         },
          kExitBadParameter, "Parameter type = NAME Parameter value = ../x"},
         // The host reads the spooled-file number after the job's first "/": JOB:A/12 would
         // fetch report 12 of job A under the name of the report asked for.
@@ -143,25 +158,42 @@ TEST(BatchStatus, EveryParameterErrorIsFoundBeforeConnecting) {
              return QStringList{sets(b, {}), "FILE:INVOICE", "JOB:BILL/12", "USER:SWUSER", "NBR:104211", "SEQ:1"};
          },
          kExitBadParameter, "Parameter type = JOB Parameter value = BILL/12"},
-        {"a DATA with a folder", [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:QSYSPRT", "DATA:a/b"}; },
+        {"a DATA with a folder",
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {}), "FILE:QSYSPRT", "DATA:a/b"};
+         },
          kExitBadParameter, "Parameter type = DATA Parameter value = a/b"},
         // A file name cannot hold them: the printed line would name a file that is not there.
         {"a NAME holding an escape sequence",
-         [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:*ALL", QStringLiteral("NAME:a\x1b[31mb")}; },
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {}), "FILE:*ALL", QStringLiteral("NAME:a\x1b[31mb")};
+         },
          kExitBadParameter, "Parameter type = NAME Parameter value = a?[31mb"},
-        {"a DATA holding a tab", [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:QSYSPRT", "DATA:a\tb"}; },
+        {"a DATA holding a tab",
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {}), "FILE:QSYSPRT", "DATA:a\tb"};
+         },
          kExitBadParameter, "Parameter type = DATA Parameter value = a?b"},
         {"a NAME longer than a file name may be",
-         [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:*ALL", "NAME:" + QString(300, QLatin1Char('x'))}; },
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {}), "FILE:*ALL", "NAME:" + QString(300, QLatin1Char('x'))};
+         },
          kExitBadParameter, "Parameter type = NAME Parameter value = xxx"},
         // Short enough alone, too long with the report's attributes after it.
         {"a NAME that makes the whole file name too long",
-         [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:*ALL", "NAME:" + QString(200, QLatin1Char('x'))}; },
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {}), "FILE:*ALL", "NAME:" + QString(200, QLatin1Char('x'))};
+         },
          kExitBadParameter, "would be longer than a file name may be"},
         {"a NAME that makes one report's file name too long",
          [&](BatchHost& b) {
-             return QStringList{sets(b, {}, "PDF document"), "FILE:INVOICE", "JOB:BILLING", "USER:SWUSER", "NBR:104211",
-                                "SEQ:1", "NAME:" + QString(200, QLatin1Char('x'))};
+             return QStringList{sets(b, {}, "PDF document"),
+                                "FILE:INVOICE",
+                                "JOB:BILLING",
+                                "USER:SWUSER",
+                                "NBR:104211",
+                                "SEQ:1",
+                                "NAME:" + QString(200, QLatin1Char('x'))};
          },
          kExitBadParameter, "Parameter type = NAME Parameter value = xxx"},
         {"a NAME that makes an office document's name too long",
@@ -172,42 +204,68 @@ TEST(BatchStatus, EveryParameterErrorIsFoundBeforeConnecting) {
         {"an option of another program", [](BatchHost&) { return QStringList{"--help"}; }, kExitBadParameter,
          "Parameter type = 1 Parameter value = --help  (not a parameter) (a parameter is TYPE:value or a value by its "
          "position: 1 SETS, 2 FILE, 3 JOB, 4 USER, 5 NBR, 6 SEQ, 7 DATE, 8 NAME, 9 DATA)"},
-        {"an option after the parameters", [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:*ALL", "-v"}; },
+        {"an option after the parameters",
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {}), "FILE:*ALL", "-v"};
+         },
          kExitBadParameter, "Parameter type = 3 Parameter value = -v  (not a parameter)"},
         {"an unknown type names the types there are",
-         [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:*ALL", "FORMAT:pdf"}; }, kExitBadParameter,
-         "Parameter type = FORMAT Parameter value = pdf  (a parameter is TYPE:value"},
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {}), "FILE:*ALL", "FORMAT:pdf"};
+         },
+         kExitBadParameter, "Parameter type = FORMAT Parameter value = pdf  (a parameter is TYPE:value"},
         {"a FILE holding an escape sequence",
-         [&](BatchHost& b) { return QStringList{sets(b, {}), QStringLiteral("FILE:INV\x1b[2J")}; }, kExitBadParameter,
-         "Parameter type = FILE Parameter value = INV?[2J"},
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {}), QStringLiteral("FILE:INV\x1b[2J")};
+         },
+         kExitBadParameter, "Parameter type = FILE Parameter value = INV?[2J"},
         // U+009B is a terminal's CSI, as "\x1b[" is.
         {"a FILE holding a C1 control character",
-         [&](BatchHost& b) { return QStringList{sets(b, {}), QStringLiteral("FILE:INV\u009b2J")}; }, kExitBadParameter,
-         "Parameter type = FILE Parameter value = INV?2J"},
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {}), QStringLiteral("FILE:INV\u009b2J")};
+         },
+         kExitBadParameter, "Parameter type = FILE Parameter value = INV?2J"},
         {"a NAME holding a C1 control character",
-         [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:*ALL", QStringLiteral("NAME:a\u009b31mb")}; },
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {}), "FILE:*ALL", QStringLiteral("NAME:a\u009b31mb")};
+         },
          kExitBadParameter, "Parameter type = NAME Parameter value = a?31mb"},
         {"a JOB holding a tab",
-         [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:INVOICE", "JOB:BILL\tING"}; }, kExitBadParameter,
-         "Parameter type = JOB Parameter value = BILL?ING"},
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {}), "FILE:INVOICE", "JOB:BILL\tING"};
+         },
+         kExitBadParameter, "Parameter type = JOB Parameter value = BILL?ING"},
         {"a USER holding a line feed",
-         [&](BatchHost& b) { return QStringList{sets(b, {}), "FILE:INVOICE", "USER:SW\nUSER"}; }, kExitBadParameter,
-         "Parameter type = USER Parameter value = SW\nUSER"},
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {}), "FILE:INVOICE", "USER:SW\nUSER"};
+         },
+         kExitBadParameter, "Parameter type = USER Parameter value = SW\nUSER"},
         {"a PDF font size that is no number",
-         [&](BatchHost& b) { return QStringList{sets(b, {"PDF paper size=Letter", "PDF font size=abc"}, "PDF document"), "FILE:*ALL"}; },
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {"PDF paper size=Letter", "PDF font size=abc"}, "PDF document"), "FILE:*ALL"};
+         },
          kExitBadParameter, "(\"PDF font size=abc\": a size is a whole number of points from 1 to 999)"},
         {"a PDF line size below 1",
          [&](BatchHost& b) {
-             return QStringList{sets(b, {"PDF paper size=Letter", "PDF font size=10", "PDF vert size=-1"}, "PDF document"),
-                                "FILE:*ALL"};
+             return QStringList{
+                 sets(b, {"PDF paper size=Letter", "PDF font size=10", "PDF vert size=-1"}, "PDF document"),
+                 "FILE:*ALL"};
          },
          kExitBadParameter, "(\"PDF vert size=-1\": a size is a whole number of points from 1 to 999, or Auto)"},
-        {"an empty text file name", [&](BatchHost& b) { return QStringList{sets(b, {"Text file="}), "FILE:*ALL"}; },
+        {"an empty text file name",
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {"Text file="}), "FILE:*ALL"};
+         },
          kExitBadParameter, "(\"Text file=\": no file name)"},
         {"an empty PDF file name",
-         [&](BatchHost& b) { return QStringList{sets(b, {"PDF file=  "}, "PDF document"), "FILE:*ALL"}; },
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {"PDF file=  "}, "PDF document"), "FILE:*ALL"};
+         },
          kExitBadParameter, "(\"PDF file=\": no file name)"},
-        {"a settings file of NUL bytes", [&](BatchHost& b) { return QStringList{fileOf(b, QByteArray(5000, '\0')), "FILE:*ALL"}; },
+        {"a settings file of NUL bytes",
+         [&](BatchHost& b) {
+             return QStringList{fileOf(b, QByteArray(5000, '\0')), "FILE:*ALL"};
+         },
          kExitSettingsFile, "not a settings file: it holds NUL bytes"},
         {"a folder at the settings file's name",
          [](BatchHost& b) {
@@ -224,14 +282,27 @@ TEST(BatchStatus, EveryParameterErrorIsFoundBeforeConnecting) {
          },
          kExitSettingsFile, "it is not a plain file"},
         {"a settings file of 20 MB",
-         [&](BatchHost& b) { return QStringList{fileOf(b, "[Properties]\r\n" + QByteArray(20 << 20, 'a')), "FILE:*ALL"}; },
+         [&](BatchHost& b) {
+             return QStringList{fileOf(b, "[Properties]\r\n" + QByteArray(20 << 20, 'a')), "FILE:*ALL"};
+         },
          kExitSettingsFile, "it is larger than"},
         {"a settings file of junk",
-         [&](BatchHost& b) { return QStringList{fileOf(b, QByteArray("\x7f" "ELF\x02\x01\x00\x00junk", 12)), "FILE:*ALL"}; },
+         [&](BatchHost& b) {
+             return QStringList{fileOf(b, QByteArray("\x7f"
+                                                     "ELF\x02\x01\x00\x00junk",
+                                                     12)),
+                                "FILE:*ALL"};
+         },
          kExitSettingsFile, "not a settings file"},
-        {"a text that is no settings file", [&](BatchHost& b) { return QStringList{fileOf(b, "Process=Text file\n"), "FILE:*ALL"}; },
+        {"a text that is no settings file",
+         [&](BatchHost& b) {
+             return QStringList{fileOf(b, "Process=Text file\n"), "FILE:*ALL"};
+         },
          kExitSettingsFile, "not a settings file"},
-        {"a missing settings file", [](BatchHost&) { return QStringList{"SETS:/no/such/file.spw", "FILE:*ALL"}; },
+        {"a missing settings file",
+         [](BatchHost&) {
+             return QStringList{"SETS:/no/such/file.spw", "FILE:*ALL"};
+         },
          kExitSettingsFile, "Parameter type = SETS Parameter value = /no/such/file.spw"},
     };
     for (const Case& c : cases) {
@@ -275,9 +346,11 @@ TEST(BatchStatus, ReportsLeftOutOrRefusedAreFailedWithTheirReason) {
         return l.size() == 1 ? l.first() : QStringLiteral("(%1 lines)").arg(l.size());
     };
     EXPECT_TRUE(lineOf("GOOD").startsWith(QStringLiteral("written   "))) << r.out.toStdString();
-    EXPECT_TRUE(lineOf("ZERO").startsWith(QStringLiteral("FAILED    ZERO of job 100002: left out of the list: the spool file number")))
+    EXPECT_TRUE(lineOf("ZERO").startsWith(
+        QStringLiteral("FAILED    ZERO of job 100002: left out of the list: the spool file number")))
         << r.out.toStdString();
-    EXPECT_TRUE(lineOf("SLASHED").startsWith(QStringLiteral("FAILED    SLASHED of job 100003: left out of the list: the job name")))
+    EXPECT_TRUE(lineOf("SLASHED").startsWith(
+        QStringLiteral("FAILED    SLASHED of job 100003: left out of the list: the job name")))
         << r.out.toStdString();
     EXPECT_TRUE(lineOf("REFUSED").startsWith(QStringLiteral("FAILED    REFUSED")) &&
                 lineOf("REFUSED").contains(QStringLiteral("Spool file is not available.")))
@@ -298,14 +371,16 @@ TEST(BatchStatus, ARefusedSignOnSaysThatThePasswordWasCleared) {
                               QStringLiteral("FILE:*ALL")};
     const RunResult first = b.run(args);
     EXPECT_EQ(first.exitCode, kExitSignOnCancelled) << first.err.toStdString();
-    EXPECT_TRUE(first.err.contains(QStringLiteral("The host refused the sign-on of user SWUSER"))) << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains(QStringLiteral("The host refused the sign-on of user SWUSER")))
+        << first.err.toStdString();
     EXPECT_TRUE(first.err.contains(QStringLiteral("The saved password has been cleared"))) << first.err.toStdString();
     EXPECT_TRUE(everythingIn(b.outDir).isEmpty()) << everythingIn(b.outDir).join(u' ').toStdString();
 
     b.host.faults().refuseSignOn = false;
     const RunResult second = b.run(args);
     EXPECT_EQ(second.exitCode, kExitSignOnCancelled) << second.err.toStdString();
-    EXPECT_TRUE(second.err.contains(QStringLiteral("There is no saved password for user SWUSER"))) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains(QStringLiteral("There is no saved password for user SWUSER")))
+        << second.err.toStdString();
     EXPECT_FALSE(second.err.contains(QStringLiteral("timed out"))) << second.err.toStdString();
     EXPECT_TRUE(everythingIn(b.outDir).isEmpty()) << everythingIn(b.outDir).join(u' ').toStdString();
 }
@@ -313,8 +388,8 @@ TEST(BatchStatus, ARefusedSignOnSaysThatThePasswordWasCleared) {
 TEST(BatchStatus, NoHostAtTheAddressIsThree) {
     BatchHost b;
     b.remember("URL", QStringLiteral("127.0.0.1:1"));
-    const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file")),
-                               QStringLiteral("FILE:*ALL")});
+    const RunResult r = b.run(
+        {QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file")), QStringLiteral("FILE:*ALL")});
     EXPECT_EQ(r.exitCode, kExitConnectFailed) << r.err.toStdString();
     EXPECT_TRUE(everythingIn(b.outDir).isEmpty());
 }
@@ -353,10 +428,14 @@ TEST(BatchStatus, ATextFileIsReplacedUnlessAddingWasChosen) {
         BatchHost b;
         if (add) b.remember("Add replace", QStringLiteral("False"));
         const QString target = QDir(b.outDir).filePath(QStringLiteral("nightly.txt"));
-        const QStringList args = {QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file"), "QPRINT",
-                                                                           {QStringLiteral("Text file=") + target}),
-                                  QStringLiteral("FILE:INVOICE"), QStringLiteral("JOB:BILLING"), QStringLiteral("USER:SWUSER"),
-                                  QStringLiteral("NBR:104211"), QStringLiteral("SEQ:1")};
+        const QStringList args = {
+            QStringLiteral("SETS:") +
+                b.settingsFile("t.spw", QStringLiteral("Text file"), "QPRINT", {QStringLiteral("Text file=") + target}),
+            QStringLiteral("FILE:INVOICE"),
+            QStringLiteral("JOB:BILLING"),
+            QStringLiteral("USER:SWUSER"),
+            QStringLiteral("NBR:104211"),
+            QStringLiteral("SEQ:1")};
         ASSERT_EQ(b.run(args).exitCode, 0);
         const QByteArray once = bytesOf(target);
         ASSERT_TRUE(once.contains("I N V O I C E"));
@@ -375,45 +454,49 @@ TEST(BatchStatus, ATextFileIsReplacedUnlessAddingWasChosen) {
 // draft at the end, and each line names it.
 TEST(BatchStatus, EachReportsLineNamesItsOwnDraft) {
     for (const char* process : {"Netscape e-mail", "Outlook Express e-mail"})
-    for (const bool gathered : {false, true}) {
-        int answered = 0;  // the requests answered before the statement's second block
-        for (const bool drop : {false, true}) {
-            SCOPED_TRACE(std::string(process) + (gathered ? ", one message" : "") + (drop ? ", the link dropped" : ""));
-            BatchHost b;
-            if (gathered) b.remember("AttachMultiples", QStringLiteral("1"));
-            if (drop) b.host.faults().dropAfter = answered;
-            const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("m.spw", QString::fromLatin1(process)),
-                                       QStringLiteral("FILE:*ALL")});
-            if (!drop) {
-                // The job port's test message gets no answer and counts for nothing.
-                std::vector<std::string> requests = b.host.jobFrames();
-                std::erase_if(requests, [](const std::string& f) { return f.find_first_not_of(' ') == 120; });
-                const auto first = std::find_if(requests.begin(), requests.end(),
-                                                [](const std::string& f) { return f.find("STATEMENT") != std::string::npos; });
-                ASSERT_NE(first, requests.end());
-                answered = static_cast<int>(first - requests.begin()) + 1;
-            }
-            EXPECT_EQ(r.exitCode, drop ? kExitNotDelivered : 0) << r.err.toStdString();
-            const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
-            ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
-            for (const QString& line : lines) {
-                const bool invoice = line.contains(QStringLiteral("INVOICE SWUSER"));
-                const QString said = QStringLiteral("Draft written to ");
-                const qsizetype at = line.indexOf(said);
-                if (drop && !invoice) {
-                    EXPECT_TRUE(line.startsWith(QStringLiteral("FAILED"))) << line.toStdString();
-                    EXPECT_LT(at, 0) << line.toStdString();
-                    continue;
+        for (const bool gathered : {false, true}) {
+            int answered = 0;  // the requests answered before the statement's second block
+            for (const bool drop : {false, true}) {
+                SCOPED_TRACE(std::string(process) + (gathered ? ", one message" : "") +
+                             (drop ? ", the link dropped" : ""));
+                BatchHost b;
+                if (gathered) b.remember("AttachMultiples", QStringLiteral("1"));
+                if (drop) b.host.faults().dropAfter = answered;
+                const RunResult r =
+                    b.run({QStringLiteral("SETS:") + b.settingsFile("m.spw", QString::fromLatin1(process)),
+                           QStringLiteral("FILE:*ALL")});
+                if (!drop) {
+                    // The job port's test message gets no answer and counts for nothing.
+                    std::vector<std::string> requests = b.host.jobFrames();
+                    std::erase_if(requests, [](const std::string& f) { return f.find_first_not_of(' ') == 120; });
+                    const auto first = std::find_if(requests.begin(), requests.end(), [](const std::string& f) {
+                        return f.find("STATEMENT") != std::string::npos;
+                    });
+                    ASSERT_NE(first, requests.end());
+                    answered = static_cast<int>(first - requests.begin()) + 1;
                 }
-                ASSERT_GE(at, 0) << line.toStdString();
-                const QByteArray draft = bytesOf(line.mid(at + said.size()).chopped(1));
-                EXPECT_TRUE(draft.contains(invoice ? "filename=\"INVOICE BILLING" : "filename=\"STATEMENT STMTRUN"))
-                    << line.toStdString();
-                EXPECT_EQ(draft.contains(invoice ? "filename=\"STATEMENT" : "filename=\"INVOICE"), gathered && !drop)
-                    << line.toStdString();
+                EXPECT_EQ(r.exitCode, drop ? kExitNotDelivered : 0) << r.err.toStdString();
+                const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+                ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
+                for (const QString& line : lines) {
+                    const bool invoice = line.contains(QStringLiteral("INVOICE SWUSER"));
+                    const QString said = QStringLiteral("Draft written to ");
+                    const qsizetype at = line.indexOf(said);
+                    if (drop && !invoice) {
+                        EXPECT_TRUE(line.startsWith(QStringLiteral("FAILED"))) << line.toStdString();
+                        EXPECT_LT(at, 0) << line.toStdString();
+                        continue;
+                    }
+                    ASSERT_GE(at, 0) << line.toStdString();
+                    const QByteArray draft = bytesOf(line.mid(at + said.size()).chopped(1));
+                    EXPECT_TRUE(draft.contains(invoice ? "filename=\"INVOICE BILLING" : "filename=\"STATEMENT STMTRUN"))
+                        << line.toStdString();
+                    EXPECT_EQ(draft.contains(invoice ? "filename=\"STATEMENT" : "filename=\"INVOICE"),
+                              gathered && !drop)
+                        << line.toStdString();
+                }
             }
         }
-    }
 }
 
 // A "Save Path" that is not there (a typing error, a disk not mounted) ends
@@ -425,7 +508,7 @@ TEST(BatchStatus, AMissingSavePathEndsTheRunBeforeItConnectsAndMakesNothing) {
     const QString daily = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
     WriteFileBytes(daily, "AN EARLIER REPORT\r\n");
     const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file"), "QPRINT",
-                                                                         {QStringLiteral("Text file=") + daily}),
+                                                                        {QStringLiteral("Text file=") + daily}),
                                QStringLiteral("FILE:INVOICE")});
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("Directory ") + missing + QStringLiteral("/SWUSER not found.")))
@@ -446,11 +529,12 @@ TEST(BatchStatus, ASavePathTheUserMayNotWriteEndsTheRunBeforeItConnects) {
     const QString daily = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
     WriteFileBytes(daily, "AN EARLIER REPORT\r\n");
     const QStringList args = {QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file"), "QPRINT",
-                                                                     {QStringLiteral("Text file=") + daily}),
+                                                                       {QStringLiteral("Text file=") + daily}),
                               QStringLiteral("FILE:INVOICE")};
     b.environment();  // its runtime folder
     // The home and everything in it become the other user's; the "Save Path" in it stays root's.
-    QDirIterator all(b.home.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator all(b.home.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                     QDirIterator::Subdirectories);
     ASSERT_EQ(::lchown(QFile::encodeName(b.home.path()).constData(), kOther, kOther), 0);
     while (all.hasNext()) ASSERT_EQ(::lchown(QFile::encodeName(all.next()).constData(), kOther, kOther), 0);
     const QString rootsOwn = QDir(b.home.path()).filePath(QStringLiteral("roots"));
@@ -487,7 +571,8 @@ TEST(BatchStatus, AWorkFolderThatIsNotTheUsersAloneEndsTheRunBeforeItSignsOn) {
              EXPECT_EQ(::chmod(QFile::encodeName(work).constData(), 0700), 0);
              EXPECT_EQ(::chown(QFile::encodeName(work).constData(), 65534, 65534), 0);
          }},
-        {"a link to another folder", [](const QString& work, const QString& elsewhere) { QFile::link(elsewhere, work); }},
+        {"a link to another folder",
+         [](const QString& work, const QString& elsewhere) { QFile::link(elsewhere, work); }},
         {"open to all",
          [](const QString& work, const QString&) {
              QDir().mkpath(work);
@@ -533,11 +618,12 @@ TEST(BatchStatus, AQuestionOfTheRunIsAnsweredAndNotPrinted) {
     const QString daily = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
     WriteFileBytes(daily, "AN EARLIER REPORT\r\n");
     const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file"), "QPRINT",
-                                                                         {QStringLiteral("Text file=") + daily}),
+                                                                        {QStringLiteral("Text file=") + daily}),
                                QStringLiteral("FILE:INVOICE")});
     EXPECT_NE(r.exitCode, 0);
-    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Tolvane: Please note:  No iSeries TCP/IP host name or IP address has been "
-                                                "specified.  Nobody answers this run: it takes \"No\".")))
+    EXPECT_TRUE(
+        r.err.startsWith(QStringLiteral("Tolvane: Please note:  No iSeries TCP/IP host name or IP address has been "
+                                        "specified.  Nobody answers this run: it takes \"No\".")))
         << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(u'?')) << r.err.toStdString();
     for (const QString& line : r.err.split(u'\n', Qt::SkipEmptyParts))
@@ -557,16 +643,19 @@ TEST(BatchStatus, AFileErrorSaysItsReasonFirst) {
         const QString kept = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
         WriteFileBytes(kept, "AN EARLIER REPORT\r\n");
         const QString gone = QDir(b.home.path()).filePath(QStringLiteral("unmounted/daily.txt"));
-        const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file"), "QPRINT",
-                                                                             {QStringLiteral("Text file=") + gone}),
-                                   QStringLiteral("FILE:INVOICE"), QStringLiteral("JOB:BILLING"), QStringLiteral("USER:SWUSER"),
-                                   QStringLiteral("NBR:104211"), QStringLiteral("SEQ:1")});
+        const RunResult r =
+            b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file"), "QPRINT",
+                                                            {QStringLiteral("Text file=") + gone}),
+                   QStringLiteral("FILE:INVOICE"), QStringLiteral("JOB:BILLING"), QStringLiteral("USER:SWUSER"),
+                   QStringLiteral("NBR:104211"), QStringLiteral("SEQ:1")});
         EXPECT_EQ(r.exitCode, kExitNotDelivered) << r.err.toStdString();
         const QString said = QStringLiteral("Path not found: ") + gone + QStringLiteral("  (PC level file error 76)");
-        EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED    INVOICE")) && r.out.contains(QStringLiteral(": ") + said))
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED    INVOICE")) &&
+                    r.out.contains(QStringLiteral(": ") + said))
             << r.out.toStdString();
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("Tolvane: ") + said)) << r.err.toStdString();
-        EXPECT_FALSE(r.out.contains(QStringLiteral("Naming Options")) || r.err.contains(QStringLiteral("Naming Options")))
+        EXPECT_FALSE(r.out.contains(QStringLiteral("Naming Options")) ||
+                     r.err.contains(QStringLiteral("Naming Options")))
             << r.out.toStdString() << r.err.toStdString();
         EXPECT_EQ(ReadFileBytes(kept), "AN EARLIER REPORT\r\n");
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(gone).path()));

@@ -5,11 +5,11 @@
 // user's own link is written through and stays a link.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "BatchHost.h"
 #include "BatchRun.h"
@@ -18,15 +18,16 @@
 
 namespace {
 const QStringList kInvoiceReport = {QStringLiteral("FILE:INVOICE"), QStringLiteral("JOB:BILLING"),
-                                    QStringLiteral("USER:SWUSER"), QStringLiteral("NBR:104211"), QStringLiteral("SEQ:1")};
+                                    QStringLiteral("USER:SWUSER"), QStringLiteral("NBR:104211"),
+                                    QStringLiteral("SEQ:1")};
 const uid_t kOtherUser = 65534;
 
 struct Target {
     const char* process;
-    const char* key;       // of the settings file
-    const char* name;      // the name it gives
-    const char* written;   // the file the destination writes under it
-    const char* addLine;   // a line that makes it add to the file, when it can
+    const char* key;      // of the settings file
+    const char* name;     // the name it gives
+    const char* written;  // the file the destination writes under it
+    const char* addLine;  // a line that makes it add to the file, when it can
 };
 const Target kDestinations[] = {
     {"Text file", "Text file", "daily.txt", "daily.txt", nullptr},
@@ -71,9 +72,10 @@ TEST(LinkTarget, ALinkOfAnotherUserOrToAFileOfAnotherUserIsRefusedBeforeTheHostI
                                   QDir(b.outDir).filePath(QString::fromLatin1(d.name))};
                 if (adds && d.addLine) lines << QString::fromLatin1(d.addLine);
                 if (adds && !d.addLine) b.remember("Add replace", QStringLiteral("False"));
-                const RunResult r = b.run(QStringList{QStringLiteral("SETS:") +
-                                                      b.settingsFile("l.spw", QString::fromLatin1(d.process), "QPRINT", lines)} +
-                                          kInvoiceReport);
+                const RunResult r =
+                    b.run(QStringList{QStringLiteral("SETS:") +
+                                      b.settingsFile("l.spw", QString::fromLatin1(d.process), "QPRINT", lines)} +
+                          kInvoiceReport);
                 EXPECT_EQ(r.exitCode, kExitNotDelivered) << r.err.toStdString();
                 EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED"))) << r.out.toStdString();
                 EXPECT_TRUE(r.err.contains(link + QStringLiteral(" is a link to a file of another user, not written")))
@@ -92,16 +94,16 @@ TEST(LinkTarget, TheUsersOwnLinkIsWrittenThroughAndStaysALink) {
         SCOPED_TRACE(d.process);
         BatchHost b;
         QTemporaryDir elsewhere;
-        const QString file = elsewhere.filePath(QStringLiteral("kept.") + QFileInfo(QString::fromLatin1(d.written)).suffix());
+        const QString file =
+            elsewhere.filePath(QStringLiteral("kept.") + QFileInfo(QString::fromLatin1(d.written)).suffix());
         WriteFileBytes(file, "AN EARLIER REPORT\r\n");
         const QString link = QDir(b.outDir).filePath(QString::fromLatin1(d.written));
         ASSERT_TRUE(QFile::link(file, link));
-        const RunResult r = b.run(
-            QStringList{QStringLiteral("SETS:") +
-                        b.settingsFile("l.spw", QString::fromLatin1(d.process), "QPRINT",
-                                       {QString::fromLatin1(d.key) + QLatin1Char('=') +
-                                        QDir(b.outDir).filePath(QString::fromLatin1(d.name))})} +
-            kInvoiceReport);
+        const RunResult r = b.run(QStringList{QStringLiteral("SETS:") +
+                                              b.settingsFile("l.spw", QString::fromLatin1(d.process), "QPRINT",
+                                                             {QString::fromLatin1(d.key) + QLatin1Char('=') +
+                                                              QDir(b.outDir).filePath(QString::fromLatin1(d.name))})} +
+                                  kInvoiceReport);
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.startsWith(QStringLiteral("written   ") + link)) << r.out.toStdString();
         EXPECT_TRUE(QFileInfo(link).isSymLink());
@@ -143,8 +145,9 @@ TEST(LinkTarget, ALinkOfAnotherUserOnTheWayToTheFileIsRefusedBeforeTheHostIsAske
         EXPECT_FALSE(downloadAsked(b));
         EXPECT_EQ(ReadFileBytes(file), "AN EARLIER REPORT\r\n");
         EXPECT_TRUE(QFileInfo(link).isSymLink());
-        EXPECT_EQ(QDir(real + QStringLiteral("/fake")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList{QString::fromLatin1(d.written)});
+        EXPECT_EQ(
+            QDir(real + QStringLiteral("/fake")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QString::fromLatin1(d.written)});
     }
 
     SCOPED_TRACE("a Save Path that is another user's link");
@@ -156,8 +159,8 @@ TEST(LinkTarget, ALinkOfAnotherUserOnTheWayToTheFileIsRefusedBeforeTheHostIsAske
     ASSERT_TRUE(QFile::link(real, savePath));
     ASSERT_EQ(::lchown(QFile::encodeName(savePath).constData(), kOtherUser, kOtherUser), 0);
     b.remember("Save Path", savePath);
-    const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("s.spw", QStringLiteral("Text file")),
-                               QStringLiteral("FILE:*ALL")});
+    const RunResult r = b.run(
+        {QStringLiteral("SETS:") + b.settingsFile("s.spw", QStringLiteral("Text file")), QStringLiteral("FILE:*ALL")});
     EXPECT_EQ(r.exitCode, kExitNoSavePath) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(savePath + QStringLiteral(" is a link to a folder of another user, not written")))
         << r.err.toStdString();
@@ -189,8 +192,9 @@ TEST(LinkTarget, ARememberedSettingsFileThatIsALinkIsWrittenOnlyWhereItIsTheUser
         const uid_t owner = theirs ? kOtherUser : ::geteuid();
         ASSERT_EQ(::chown(QFile::encodeName(file).constData(), owner, owner), 0);
         ASSERT_TRUE(QFile::link(file, ini));
-        const QStringList args = QStringList{QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file"))} +
-                                 kInvoiceReport;
+        const QStringList args =
+            QStringList{QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file"))} +
+            kInvoiceReport;
 
         const RunResult done = b.run(args);
         EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
@@ -221,7 +225,8 @@ TEST(LinkTarget, ARememberedSettingsFileThatIsALinkIsWrittenOnlyWhereItIsTheUser
                     EXPECT_EQ(is[i], was[i]);
                 }
             }
-            EXPECT_TRUE(refused.err.contains(QStringLiteral("The saved password has been cleared"))) << refused.err.toStdString();
+            EXPECT_TRUE(refused.err.contains(QStringLiteral("The saved password has been cleared")))
+                << refused.err.toStdString();
         }
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);

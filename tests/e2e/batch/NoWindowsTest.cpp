@@ -9,8 +9,8 @@
 
 #include "BatchHost.h"
 #include "BatchRun.h"
-#include "TransferTestSupport.h"
 #include "DocumentCheckers.h"
+#include "TransferTestSupport.h"
 
 namespace {
 const QString kInvoice = QStringLiteral("INVOICE BILLING SWUSER 104211 0001 2004-03-15 14-22-07");
@@ -21,7 +21,9 @@ const QStringList kStatementArgs = {QStringLiteral("FILE:STATEMENT"), QStringLit
 
 // A widget application reads this at its start and complains of a style it
 // cannot find; an application without widgets never looks at it.
-void watchForWidgets(BatchHost& b) { b.moreEnvironment.push_back({QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("no-such-style")}); }
+void watchForWidgets(BatchHost& b) {
+    b.moreEnvironment.push_back({QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("no-such-style")});
+}
 bool madeWidgets(const RunResult& r) { return r.err.contains(QStringLiteral("QApplication")); }
 }  // namespace
 
@@ -51,7 +53,8 @@ TEST(NoWindows, TextPdfAndAWholeQueueAreWrittenWithNoWindow) {
         ASSERT_EQ(b.files(), c.files);
         EXPECT_TRUE(b.file(c.files.first()).contains(c.holds));
         for (const QString& f : c.files)
-            EXPECT_TRUE(r.out.contains(QStringLiteral("written   ") + QDir(b.outDir).filePath(f))) << r.out.toStdString();
+            EXPECT_TRUE(r.out.contains(QStringLiteral("written   ") + QDir(b.outDir).filePath(f)))
+                << r.out.toStdString();
         if (QString::fromLatin1(c.process).startsWith(u"PDF"))
             CheckPdf(QDir(b.outDir).filePath(c.files.first()), PdfExpectation{.pages = 6, .checkLines = false});
     }
@@ -111,8 +114,9 @@ TEST(NoWindows, AnOfficeDocumentAndAMailedReportNeedNoWindow) {
             const bool excel = QString::fromLatin1(process).contains(u"Excel");
             const QString book = QDir(b.outDir).filePath(QStringLiteral("march.xlsx"));
             WriteFileBytes(book, "last month's workbook");
-            const QString sets = b.settingsFile("t.spw", QString::fromLatin1(process), "QPRINT",
-                                                {excel ? QStringLiteral("Excel file=") + book : QStringLiteral("Email=False")});
+            const QString sets =
+                b.settingsFile("t.spw", QString::fromLatin1(process), "QPRINT",
+                               {excel ? QStringLiteral("Excel file=") + book : QStringLiteral("Email=False")});
             const RunResult r = b.run(QStringList{QStringLiteral("SETS:") + sets} + kStatementArgs);
             EXPECT_FALSE(madeWidgets(r)) << r.err.toStdString();
             const QStringList kept = QDir(drafts).entryList({QStringLiteral("*.eml")}, QDir::Files);

@@ -5,6 +5,9 @@
 // file that a failed report would have written is byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,9 +15,6 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 #include "BatchHost.h"
 #include "BatchRun.h"
@@ -25,8 +25,12 @@ const QString kInvoice = QStringLiteral("INVOICE BILLING SWUSER 104211 0001 2004
 const QByteArray kEarlier = "AN EARLIER REPORT\r\n";
 
 QStringList invoiceOnly(const QString& sets) {
-    return {QStringLiteral("SETS:") + sets,         QStringLiteral("FILE:INVOICE"), QStringLiteral("JOB:BILLING"),
-            QStringLiteral("USER:SWUSER"),          QStringLiteral("NBR:104211"),   QStringLiteral("SEQ:1"),
+    return {QStringLiteral("SETS:") + sets,
+            QStringLiteral("FILE:INVOICE"),
+            QStringLiteral("JOB:BILLING"),
+            QStringLiteral("USER:SWUSER"),
+            QStringLiteral("NBR:104211"),
+            QStringLiteral("SEQ:1"),
             QStringLiteral("DATE:2004/03/15 14:22:07")};
 }
 
@@ -106,11 +110,10 @@ TEST(OverlappingRuns, TwoRunsAddingToOneFile) {
         const char* what;
         int firstReplyDelayMs;
         bool secondRefused;
-    } cases[] = {
-        // About a second of the host's pauses against the second's wait of ten.
-        {"the first ends within the wait", 100, false},
-        // A dozen replies of 2.5 s each: a slower machine only makes it longer.
-        {"the first writes for longer", 2500, true}};
+    } cases[] = {// About a second of the host's pauses against the second's wait of ten.
+                 {"the first ends within the wait", 100, false},
+                 // A dozen replies of 2.5 s each: a slower machine only makes it longer.
+                 {"the first writes for longer", 2500, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TwoRuns runs(c.firstReplyDelayMs);
@@ -197,7 +200,8 @@ struct LongSpool : QTemporaryDir {
     explicit LongSpool(const char* first = nullptr) {
         if (first)
             put(QStringLiteral("00-") + QLatin1String(first),
-                readAll(HostSimFixture::samples() + QStringLiteral("/QGPL/QPRINT/") + QLatin1String(first)).toStdString());
+                readAll(HostSimFixture::samples() + QStringLiteral("/QGPL/QPRINT/") + QLatin1String(first))
+                    .toStdString());
         put(QStringLiteral("01-invoice.splf"), longInvoice());
     }
     void put(const QString& name, const std::string& text) const {
@@ -261,8 +265,8 @@ TEST(OverlappingRuns, ARunKilledInTheMiddleOfAReportLeavesTheEarlierFileAsItWas)
         }
         ASSERT_FALSE(hidden().isEmpty()) << "the killed run left nothing beside the file";
 
-        const RunResult next =
-            runs.second.run(runs.args(runs.second, {QStringLiteral("Text file=") + runs.in(QString::fromLatin1(c.nextFile))}));
+        const RunResult next = runs.second.run(
+            runs.args(runs.second, {QStringLiteral("Text file=") + runs.in(QString::fromLatin1(c.nextFile))}));
         EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
         const bool sameFile = std::string(c.nextFile) == "daily.txt";
         EXPECT_EQ(readAll(daily), !sameFile ? kEarlier : c.adds ? kEarlier + wholeInvoice() : wholeInvoice());
@@ -296,8 +300,8 @@ TEST(OverlappingRuns, ARunStoppedBySigtermEndsAsACancelDoes) {
             const QString daily = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
             writeEarlier(daily);
             b.remember("Add replace", adds ? QStringLiteral("False") : QStringLiteral("True"));
-            const QString sets = b.settingsFile("d.spw", QStringLiteral("Text file"), "QPRINT",
-                                                {QStringLiteral("Text file=") + daily});
+            const QString sets =
+                b.settingsFile("d.spw", QStringLiteral("Text file"), "QPRINT", {QStringLiteral("Text file=") + daily});
             QProcess stopped;
             b.start(stopped, invoiceOnly(sets));
             ASSERT_TRUE(serveUntil([&] { return b.host.jobFrames().size() >= 7; })) << "the report never began";
@@ -309,7 +313,8 @@ TEST(OverlappingRuns, ARunStoppedBySigtermEndsAsACancelDoes) {
                         r.out.contains(QStringLiteral("The run was stopped (SIGTERM) in this report.")))
                 << r.out.toStdString();
             // Told as what it was, not as a user's cancel.
-            EXPECT_TRUE(r.err.contains(QStringLiteral("Tolvane: The run was stopped (SIGTERM)."))) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("Tolvane: The run was stopped (SIGTERM).")))
+                << r.err.toStdString();
             EXPECT_FALSE(r.err.contains(QStringLiteral("by request of the user"))) << r.err.toStdString();
             EXPECT_EQ(readAll(daily), kEarlier);
             EXPECT_EQ(QDir(b.outDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -398,7 +403,8 @@ TEST(OverlappingRuns, EachLineReachesTheLogWhileTheRunGoesOn) {
     faults.replyDelayMs = 50;
     BatchHost b(faults, spool.path());
     QProcess run;
-    b.start(run, {QStringLiteral("SETS:") + b.settingsFile("q.spw", QStringLiteral("Text file")), QStringLiteral("FILE:*ALL")});
+    b.start(run, {QStringLiteral("SETS:") + b.settingsFile("q.spw", QStringLiteral("Text file")),
+                  QStringLiteral("FILE:*ALL")});
     QByteArray out;
     const bool lineSeen = serveUntil([&] {
         out += run.readAllStandardOutput();
@@ -436,8 +442,9 @@ TEST(OverlappingRuns, ARunStoppedInANewFileNamesThePartItKept) {
     const QByteArray part = readAll(daily);
     ASSERT_FALSE(part.isEmpty());
     EXPECT_TRUE(wholeInvoice().startsWith(part) && part.size() < wholeInvoice().size());
-    EXPECT_TRUE(r.out.contains(QStringLiteral("The run was stopped (SIGTERM) in this report. The part that arrived is kept in ") +
-                               daily + QLatin1Char('.')))
+    EXPECT_TRUE(r.out.contains(
+        QStringLiteral("The run was stopped (SIGTERM) in this report. The part that arrived is kept in ") + daily +
+        QLatin1Char('.')))
         << r.out.toStdString();
     EXPECT_EQ(readAll(other), kEarlier);
 }
@@ -493,7 +500,8 @@ TEST(OverlappingRuns, ARunStoppedInTheListNamesTheReportsListedSoFar) {
     const QString other = QDir(b.outDir).filePath(QStringLiteral("other.txt"));
     writeEarlier(other);
     QProcess stopped;
-    b.start(stopped, {QStringLiteral("SETS:") + b.settingsFile("q.spw", QStringLiteral("Text file")), QStringLiteral("FILE:*ALL")});
+    b.start(stopped, {QStringLiteral("SETS:") + b.settingsFile("q.spw", QStringLiteral("Text file")),
+                      QStringLiteral("FILE:*ALL")});
     // The outq check and three blocks of the list: every report has been listed.
     ASSERT_TRUE(serveUntil([&] { return b.host.jobFrames().size() >= 4; })) << "the list never began";
     stopped.terminate();
@@ -501,8 +509,9 @@ TEST(OverlappingRuns, ARunStoppedInTheListNamesTheReportsListedSoFar) {
     EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.err.toStdString();
     EXPECT_EQ(r.err, QStringLiteral("Tolvane: The run was stopped (SIGTERM).\n"));
     const QString stoppedBefore = QStringLiteral(": The run was stopped (SIGTERM) before this report.");
-    EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED    INVOICE")) && r.out.contains(QStringLiteral("FAILED    STATEMENT")) &&
-                r.out.count(stoppedBefore) == 2 && r.out.count(u'\n') == 2)
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED    INVOICE")) &&
+                r.out.contains(QStringLiteral("FAILED    STATEMENT")) && r.out.count(stoppedBefore) == 2 &&
+                r.out.count(u'\n') == 2)
         << r.out.toStdString();
     EXPECT_EQ(readAll(other), kEarlier);
     EXPECT_EQ(QDir(b.outDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -542,4 +551,3 @@ TEST(OverlappingRuns, ATargetThatIsNoPlainFileIsRefusedBeforeTheHostIsAsked) {
     }
     if (::geteuid() != 0) GTEST_SKIP() << "the pipe was checked; a device node needs root";
 }
-

@@ -3,9 +3,9 @@
 #include "Connect.h"
 #include "CoreTestSupport.h"
 #include "FtpClientRunner.h"
-#include "ScriptedHostSocket.h"
 #include "MousePointer.h"
 #include "RecordingConnectView.h"
+#include "ScriptedHostSocket.h"
 
 // Connection failures that need no host: nothing listens on the address.
 namespace {
@@ -27,9 +27,10 @@ struct NoHostFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(NoHostFixture, NoAddressDeclinedEndsTheProgram) {
-    t.boxes->expect("Please note:  No iSeries TCP/IP host name or IP address has been specified.  Would you like to "
-                    "enter a host name or IP address now?",
-                    vbNo);
+    t.boxes->expect(
+        "Please note:  No iSeries TCP/IP host name or IP address has been specified.  Would you like to "
+        "enter a host name or IP address now?",
+        vbNo);
     expectEnd();
     EXPECT_NE(endStatus, 0);
     EXPECT_EQ(t.boxes->shown().front().icon, MsgIcon::Information);
@@ -56,10 +57,11 @@ TEST_F(NoHostFixture, NoAddressIsAskedUntilOneIsEntered) {
 TEST_F(NoHostFixture, ListenerNotAnsweringOffersTheServerStart) {
     const QString addr = uniqueLoopbackAddress();
     ctx.services.saveSetting("URL", addr);
-    t.boxes->expect("Please note:  The Spoolwright server program on the iSeries may not be active. Would you like to "
-                    "attempt to start the server from this program?  (FTP must be active on the iSeries and you'll be "
-                    "asked for your password.)  (Connection refused.) ",
-                    vbNo);
+    t.boxes->expect(
+        "Please note:  The Spoolwright server program on the iSeries may not be active. Would you like to "
+        "attempt to start the server from this program?  (FTP must be active on the iSeries and you'll be "
+        "asked for your password.)  (Connection refused.) ",
+        vbNo);
     t.boxes->expect("Please key 'SPWLB/STRSPWRT' from an iSeries command line to start the server.");
     expectEnd();
     EXPECT_TRUE(t.boxes->done());
@@ -84,10 +86,11 @@ public:
 TEST_F(NoHostFixture, ListenerThatClosesAtOnceOffersTheServerStartWithTheSocketsReason) {
     ctx.services.saveSetting("URL", uniqueLoopbackAddress());
     ctx.services.makeSocket = [] { return std::make_unique<ClosedAtOnceSocket>(); };
-    t.boxes->expect("Please note:  The Spoolwright server program on the iSeries may not be active. Would you like to "
-                    "attempt to start the server from this program?  (FTP must be active on the iSeries and you'll be "
-                    "asked for your password.)   -The remote host closed the connection. ",
-                    vbNo);
+    t.boxes->expect(
+        "Please note:  The Spoolwright server program on the iSeries may not be active. Would you like to "
+        "attempt to start the server from this program?  (FTP must be active on the iSeries and you'll be "
+        "asked for your password.)   -The remote host closed the connection. ",
+        vbNo);
     t.boxes->expect("Please key 'SPWLB/STRSPWRT' from an iSeries command line to start the server.");
     expectEnd();
     EXPECT_TRUE(t.boxes->done());

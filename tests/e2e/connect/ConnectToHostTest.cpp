@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
-#include <unistd.h>
 
 #include "Codec.h"
 #include "Connect.h"
@@ -102,7 +102,9 @@ struct ClientRun {
         clock->panel = [this] { return view.lastStatus(); };
         boxes->panel = clock->panel;
         ctx.services.makeSocket = [this] {
-            return std::make_unique<CountingSocket>([this](int port) { connects.push_back({port, view.lastStatus()}); });
+            return std::make_unique<CountingSocket>([this](int port) {
+                connects.push_back({port, view.lastStatus()});
+            });
         };
         QDir().mkpath(t.dir.path() + "/save");
         ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
@@ -116,7 +118,8 @@ struct ClientRun {
     Outcome connect() { return ConnectToHost(ctx.link, ctx.services, ctx.connection, view); }
     bool notConnected() const { return ctx.link.socketIfOpen() == nullptr; }
     int connectsTo(int port) const {
-        return static_cast<int>(std::count_if(connects.begin(), connects.end(), [&](const Connect& c) { return c.port == port; }));
+        return static_cast<int>(
+            std::count_if(connects.begin(), connects.end(), [&](const Connect& c) { return c.port == port; }));
     }
     int connectsTo(int port, const QString& panel) const {
         return static_cast<int>(std::count_if(connects.begin(), connects.end(),
@@ -194,15 +197,18 @@ TEST_F(ConnectE2E, AWorkFolderThatIsNotTheUsersAloneIsRefused) {
     } cases[] = {
         {"open to all",
          [&] {
-             QFile::setPermissions(work, all | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+             QFile::setPermissions(work,
+                                   all | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
          }},
         {"writable by the group", [&] { QFile::setPermissions(work, all); }},
         // Only root can give a folder away.
-        {"another user's", [&] {
+        {"another user's",
+         [&] {
              QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
              EXPECT_EQ(::chown(QFile::encodeName(work).constData(), 65534, 65534), 0);
          }},
-        {"a link to another folder", [&] {
+        {"a link to another folder",
+         [&] {
              QDir().mkpath(elsewhere);
              QDir(work).removeRecursively();
              QFile::link(elsewhere, work);
@@ -310,9 +316,10 @@ TEST_F(ConnectE2E, RefusedSignOnForgetsTheCredentialsAndAsksAgain) {
     r.ctx.services.saveSetting("century", "stale");
     r.ctx.services.saveSetting("User", "SWUSER");
     r.view.signOnAnswers = {{"SWUSER", "WRONG"}, {"SWUSER", "SWPASS"}};
-    r.boxes->expect("User ID validation failed. Note that unsuccessful signon attempts are counted - too many and you "
-                    "can disable your user profile.",
-                    vbOK);
+    r.boxes->expect(
+        "User ID validation failed. Note that unsuccessful signon attempts are counted - too many and you "
+        "can disable your user profile.",
+        vbOK);
     ASSERT_TRUE(r.connect());
     EXPECT_TRUE(r.boxes->done());
     EXPECT_EQ(r.boxes->shown()[0].buttons, MsgButtons::OKCancel);
@@ -372,8 +379,9 @@ TEST_F(ConnectE2E, LowerCaseVersionLetterIsAMismatch) {
     f.versionLetter = 'e';
     startHost(f);
     rememberSignOn(r.ctx.services, "SWUSER", "SWPASS");
-    r.boxes->expect("Please note: There is a version mismatch between this program and the iSeries server program.  "
-                    "Install the matching version of the iSeries portion of the Spoolwright.");
+    r.boxes->expect(
+        "Please note: There is a version mismatch between this program and the iSeries server program.  "
+        "Install the matching version of the iSeries portion of the Spoolwright.");
     EXPECT_EQ(r.expectEnd(), kExitConnectFailed);
     EXPECT_TRUE(r.boxes->done());
     EXPECT_TRUE(host->jobFrames().empty());
@@ -403,8 +411,9 @@ TEST_F(ConnectE2E, SilentOrTricklingListenerRunsIntoTheReplyLimit) {
         f.byteEveryMs = trickle ? 200 : 0;
         startHost(f, QStringLiteral("SWPASS"), &run);
         rememberSignOn(run.ctx.services, "SWUSER", "SWPASS");
-        run.boxes->expect("Could not attach to the server program on the iSeries.  Possible causes: (1)Spoolwright "
-                          "server is not started");
+        run.boxes->expect(
+            "Could not attach to the server program on the iSeries.  Possible causes: (1)Spoolwright "
+            "server is not started");
         run.boxes->expect("Would you like to modify the URL name?", vbNo);
         EXPECT_EQ(run.expectEnd(), kExitConnectFailed);
         EXPECT_TRUE(run.boxes->done());

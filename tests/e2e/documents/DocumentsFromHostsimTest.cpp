@@ -15,9 +15,9 @@
 #include "ProcHtml.h"
 #include "ProcPDF.h"
 #include "ProcXml.h"
+#include "ScreenOptions.h"
 #include "SpoolDownload.h"
 #include "TestSupport.h"
-#include "ScreenOptions.h"
 #include "TransferTestSupport.h"
 
 namespace {
@@ -176,15 +176,15 @@ TEST_F(DocumentsFromHostsim, BestFitPagesOfEveryWidthAsPictures) {
     std::vector<std::pair<QString, QString>> reports;  // picture name, .splf
     for (const Sample& s : kSamples) {
         const QString name = QStringLiteral("best_fit_%1").arg(s.width);
-        reports.push_back({name, HostSimFixture::writeSpooledFile(
-                                     spool.path(), QStringLiteral("QGPL"), QStringLiteral("QPRINT"), name + ".splf",
-                                     ReadFileBytes(HostSimFixture::samples() + QLatin1Char('/') +
-                                                   QString::fromLatin1(s.splf)))});
+        reports.push_back(
+            {name, HostSimFixture::writeSpooledFile(
+                       spool.path(), QStringLiteral("QGPL"), QStringLiteral("QPRINT"), name + ".splf",
+                       ReadFileBytes(HostSimFixture::samples() + QLatin1Char('/') + QString::fromLatin1(s.splf)))});
     }
-    reports.push_back({QStringLiteral("best_fit_990"),
-                       HostSimFixture::writeSpooledFile(spool.path(), QStringLiteral("QGPL"), QStringLiteral("QPRINT"),
-                                                        QStringLiteral("wide.splf"),
-                                                        SampleSplf(WideSalesReport(990), 990))});
+    reports.push_back(
+        {QStringLiteral("best_fit_990"),
+         HostSimFixture::writeSpooledFile(spool.path(), QStringLiteral("QGPL"), QStringLiteral("QPRINT"),
+                                          QStringLiteral("wide.splf"), SampleSplf(WideSalesReport(990), 990))});
     serve(spool.path());
     const QString shots = QStringLiteral(SW_BINARY_DIR "/screenshots");
     QDir().mkpath(shots);
@@ -196,8 +196,8 @@ TEST_F(DocumentsFromHostsim, BestFitPagesOfEveryWidthAsPictures) {
         CheckPdf(pdf, {.lines = report.texts});
         // The first page, for a person to look at.
         const ToolRun r = RunTool(QStringLiteral("pdftoppm"),
-                                  {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
-                                   QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                  {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                   QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
                                    QStringLiteral("-singlefile"), pdf, shots + QLatin1Char('/') + name});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_TRUE(QFileInfo::exists(shots + QLatin1Char('/') + name + QStringLiteral(".png")));
@@ -210,7 +210,7 @@ TEST_F(DocumentsFromHostsim, AHostThatStopsAnsweringKeepsTheEarlierDocument) {
         readSplf(HostSimFixture::samples() + QLatin1Char('/') + QString::fromLatin1(kSamples[0].splf));
     host->faults().silentAfter = 1;
     const QString box = QStringLiteral("Error in SendReceive procedure.");
-    
+
     const struct {
         DocumentProc proc;
         const char* file;
@@ -246,18 +246,23 @@ TEST_F(DocumentsFromHostsim, AHostThatNeverEndsOrBreaksOffKeepsTheEarlierDocumen
         void (*fault)(HostSimFaults&);
         const char* box;
     } stops[] = {
-        {"(MORE) for ever", [](HostSimFaults& f) { f.endlessMore = true; }, "The host keeps saying that more of the report follows"},
+        {"(MORE) for ever", [](HostSimFaults& f) { f.endlessMore = true; },
+         "The host keeps saying that more of the report follows"},
         {"refused after two blocks", [](HostSimFaults& f) { f.invalidAfterBlocks = 2; }, "Access denied."},
-        {"the link breaks inside a reply", [](HostSimFaults& f) {
+        {"the link breaks inside a reply",
+         [](HostSimFaults& f) {
              f.dropAfter = 2;
              f.dropPartialBytes = 300;
-         }, "Error in SendReceive procedure."},
+         },
+         "Error in SendReceive procedure."},
     };
     const struct {
         DocumentProc proc;
         const char* file;
         bool htmlAdd;
-    } targets[] = {{ProcPDF, "keep.pdf", false}, {ProcHtml, "keep.html", false}, {ProcHtml, "keep.html", true},
+    } targets[] = {{ProcPDF, "keep.pdf", false},
+                   {ProcHtml, "keep.html", false},
+                   {ProcHtml, "keep.html", true},
                    {ProcXml, "keep.xml", false}};
     for (const auto& stop : stops) {
         for (const auto& target : targets) {
@@ -272,7 +277,8 @@ TEST_F(DocumentsFromHostsim, AHostThatNeverEndsOrBreaksOffKeepsTheEarlierDocumen
             t.boxes->expect(QString::fromLatin1(stop.box));
             EXPECT_FALSE(RunDocument(target.proc, t.ctx, screen, file, report.row()));
             EXPECT_EQ(ReadFileBytes(file), "EARLIER DOCUMENT\r\n");
-            EXPECT_EQ(QDir(t.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromLatin1(target.file)});
+            EXPECT_EQ(QDir(t.dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QString::fromLatin1(target.file)});
             QFile::remove(file);
             ASSERT_TRUE(t.boxes->done());
         }
@@ -299,7 +305,8 @@ TEST_F(DocumentsFromHostsim, TheDriverDeliversEveryDocumentUnderItsAttributeName
         ASSERT_EQ(outcomes.size(), 1u);
         EXPECT_EQ(outcomes[0].status, ReportOutcome::Delivered);
         EXPECT_TRUE(outcomes[0].target.startsWith(base)) << outcomes[0].target.toStdString();
-        if (type[0] == 'P') CheckPdf(outcomes[0].target, {.pages = 4, .width = 595, .height = 842, .checkLines = false});
+        if (type[0] == 'P')
+            CheckPdf(outcomes[0].target, {.pages = 4, .width = 595, .height = 842, .checkLines = false});
         if (type[0] == 'H') CheckHtml(outcomes[0].target);
         if (type[0] == 'X') CheckXml(outcomes[0].target);
         EXPECT_TRUE(screen.status().startsWith(QStringLiteral("Transfer is complete to ")));

@@ -97,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(PassiveAndActive, HostsimFtpPut, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Passive" : "Active"; });
 
 TEST_F(HostsimFtp, RefusedRemoteCommandIsAFailureWithTheHostsReply) {
-    const FtpRunResult r = run(logon() + "quote rcmd DLTF FILE(QGPL/SPWSV)\r\nquote rcmd CRTSAVF FILE(QGPL/SPWSV)\r\nquit\r\n");
+    const FtpRunResult r =
+        run(logon() + "quote rcmd DLTF FILE(QGPL/SPWSV)\r\nquote rcmd CRTSAVF FILE(QGPL/SPWSV)\r\nquit\r\n");
     EXPECT_EQ(r.status, FtpRunStatus::CommandRefused);
     EXPECT_NE(r.code(), 0);
     EXPECT_EQ(r.failedLine, "quote rcmd DLTF FILE(QGPL/SPWSV)");
@@ -119,7 +120,9 @@ TEST_F(HostsimFtp, InstallScriptRunsToTheEndAndReportsEachRefusal) {
                                "quote rcmd CRTSAVF FILE(QGPL/SPWSV)\r\n"
                                "quote rcmd SPWLB/ENDSPWRT\r\n"
                                "binary\r\n"
-                               "put " + local + " /QSYS.LIB/QGPL.LIB/SPWSV.SAVF\r\n"
+                               "put " +
+                               local +
+                               " /QSYS.LIB/QGPL.LIB/SPWSV.SAVF\r\n"
                                "quote rcmd RSTLIB SAVLIB(SPWLB) DEV(*SAVF) SAVF(QGPL/SPWSV) MBROPT(*ALL)\r\n"
                                "quote rcmd CRTUSRPRF USRPRF(SPWRTER) PASSWORD(*NONE) USRCLS(*SECOFR)\r\n"
                                "quote rcmd CRTMSGQ MSGQ(QUSRSYS/SPWRTER)\r\n"
@@ -130,7 +133,8 @@ TEST_F(HostsimFtp, InstallScriptRunsToTheEndAndReportsEachRefusal) {
     FtpRunResult r = run(script);
     EXPECT_EQ(r.status, FtpRunStatus::CommandRefused);
     EXPECT_EQ(r.failedLine, "quote rcmd DLTF FILE(QGPL/SPWSV)");
-    EXPECT_EQ(accepted(r), (std::vector<bool>{true, true, true, false, true, false, true, true, true, true, true, true}));
+    EXPECT_EQ(accepted(r),
+              (std::vector<bool>{true, true, true, false, true, false, true, true, true, true, true, true}));
     EXPECT_TRUE(server.host().libraries.count("SPWLB"));
     EXPECT_TRUE(server.host().userProfiles.count("SPWRTER"));
     EXPECT_TRUE(server.host().messageQueues.count("QUSRSYS/SPWRTER"));
@@ -139,7 +143,8 @@ TEST_F(HostsimFtp, InstallScriptRunsToTheEndAndReportsEachRefusal) {
 
     // Again on the installed host: the profile and the queue are there already.
     r = run(script);
-    EXPECT_EQ(accepted(r), (std::vector<bool>{true, true, true, true, true, true, true, true, true, false, false, true}));
+    EXPECT_EQ(accepted(r),
+              (std::vector<bool>{true, true, true, true, true, true, true, true, true, false, false, true}));
     EXPECT_TRUE(r.commands[9].reply.contains("CPF2214 User profile SPWRTER already exists."));
     EXPECT_TRUE(r.commands[10].reply.contains("CPF2112"));
     EXPECT_EQ(ends, 1);
@@ -158,8 +163,8 @@ class HostsimFtpLogon : public HostsimFtp, public ::testing::WithParamInterface<
 TEST_P(HostsimFtpLogon, RefusedLogonEndsTheRunAsAFailure) {
     server.host().installServerLibrary();
     const auto& c = GetParam();
-    const FtpRunResult r =
-        run("open " + addr.toStdString() + "\r\n" + c.user + "\r\n" + c.password + "\r\nquote rcmd SPWLB/STRSPWRT\r\nquit\r\n");
+    const FtpRunResult r = run("open " + addr.toStdString() + "\r\n" + c.user + "\r\n" + c.password +
+                               "\r\nquote rcmd SPWLB/STRSPWRT\r\nquit\r\n");
     EXPECT_EQ(r.status, FtpRunStatus::LogonRefused);
     EXPECT_TRUE(r.serverReply.startsWith("530")) << r.serverReply.toStdString();
     EXPECT_EQ(starts, 0);
@@ -184,7 +189,8 @@ TEST_F(HostsimFtp, ScriptErrorsAreFailuresAndSendNothingUnsafe) {
     const std::string open = logon();
     const std::vector<std::pair<std::string, Case>> cases = {
         {open + "quote rcmd SPWLB/STRSPWRT\rDLTLIB QGPL\r\nquit\r\n", {"bare CR", FtpRunStatus::ScriptError, false}},
-        {"open " + addr.toStdString() + "\r\nQPGMR\r\nSEC\x01RET\r\n", {"control in password", FtpRunStatus::ScriptError, false}},
+        {"open " + addr.toStdString() + "\r\nQPGMR\r\nSEC\x01RET\r\n",
+         {"control in password", FtpRunStatus::ScriptError, false}},
         {"quote rcmd SPWLB/STRSPWRT\r\n", {"quote before open", FtpRunStatus::ScriptError, false}},
         {open + "mdelete *\r\n", {"unknown command", FtpRunStatus::ScriptError, true}},
         {open + "put no-such-file remote\r\n", {"missing local file", FtpRunStatus::ScriptError, true}},
@@ -236,7 +242,8 @@ TEST(FtpReplyParsing, TakesWholeRepliesOnly) {
         {"220 Ready", false, 0, "", "220 Ready"},
         {"220-QTCP at host.\r\n220 Connection will close\r\n331 x\r\n", true, 220,
          "220-QTCP at host.\n220 Connection will close", "331 x\r\n"},
-        {"550-Command X not successful.\r\n550-more\r\n", false, 0, "", "550-Command X not successful.\r\n550-more\r\n"},
+        {"550-Command X not successful.\r\n550-more\r\n", false, 0, "",
+         "550-Command X not successful.\r\n550-more\r\n"},
         {"230-Hi\r\n 230 inner line\r\n230 done\r\n", true, 230, "230-Hi\n 230 inner line\n230 done", ""},
         {"noise\r\n226 ok\n", true, 226, "226 ok", ""},
         {"200\r\n", true, 200, "200", ""},
@@ -257,7 +264,8 @@ TEST(FtpReplyParsing, TakesWholeRepliesOnly) {
 TEST(FtpScriptLines, ArgumentsAndPassivePorts) {
     EXPECT_EQ(FtpClientRunner::splitArguments("put  \"/a b/c.sav\" /QSYS.LIB/X.SAVF"),
               (std::vector<std::string>{"put", "/a b/c.sav", "/QSYS.LIB/X.SAVF"}));
-    EXPECT_EQ(FtpClientRunner::splitLines("open h\r\nU\r\n\r\nquit"), (std::vector<std::string>{"open h", "U", "", "quit"}));
+    EXPECT_EQ(FtpClientRunner::splitLines("open h\r\nU\r\n\r\nquit"),
+              (std::vector<std::string>{"open h", "U", "", "quit"}));
     EXPECT_EQ(FtpClient::passivePort({227, "227 Entering Passive Mode (127,0,0,2,78,33)."}), 78 * 256 + 33);
     EXPECT_EQ(FtpClient::passivePort({229, "229 Entering Extended Passive Mode (|||40001|)."}), 40001);
     EXPECT_EQ(FtpClient::passivePort({227, "227 Entering Passive Mode (127,0,0,2,300,1)."}), 0);

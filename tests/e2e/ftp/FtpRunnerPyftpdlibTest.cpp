@@ -23,9 +23,8 @@ protected:
         ASSERT_TRUE(root.isValid() && local.isValid());
         addr = uniqueLoopbackAddress(kPort);
         server.setProcessChannelMode(QProcess::MergedChannels);
-        server.start(QString::fromLatin1(kPython),
-                     {"-m", "pyftpdlib", "-i", addr, "-p", QString::number(kPort), "-w", "-d", root.path(), "-u",
-                      "swuser", "-P", "swpass"});
+        server.start(QString::fromLatin1(kPython), {"-m", "pyftpdlib", "-i", addr, "-p", QString::number(kPort), "-w",
+                                                    "-d", root.path(), "-u", "swuser", "-P", "swpass"});
         ASSERT_TRUE(server.waitForStarted(10000)) << "cannot start " << kPython;
         // Ready once it accepts a connection; bounded.
         bool up = false;
@@ -69,7 +68,8 @@ TEST_F(PyFtpd, BinaryPutArrivesByteForByteInBothModes) {
         SCOPED_TRACE(passive ? "passive" : "active");
         runner.passive = passive;
         const std::string remote = passive ? "passive.savf" : "active.savf";
-        const FtpRunResult r = runner.run(logon() + "binary\r\nput spwsvv4.sav " + remote + "\r\nquit\r\nbye\r\n", clock);
+        const FtpRunResult r =
+            runner.run(logon() + "binary\r\nput spwsvv4.sav " + remote + "\r\nquit\r\nbye\r\n", clock);
         ASSERT_TRUE(r.ok()) << r.description.toStdString() << "\n" << r.transcript.join('\n').toStdString();
         QFile got(QDir(root.path()).filePath(QString::fromStdString(remote)));
         ASSERT_TRUE(got.open(QIODevice::ReadOnly));

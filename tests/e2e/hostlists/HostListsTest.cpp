@@ -33,9 +33,12 @@ struct HostLists : ::testing::Test {
         ASSERT_TRUE(host->connectJobPort(ctx));
         defineSplfGridColumns(grid);
     }
-    Outcome listQueues(const QString& library) { return ListOutputQueues(ctx.link, ctx.services, ctx.connection, library, view); }
+    Outcome listQueues(const QString& library) {
+        return ListOutputQueues(ctx.link, ctx.services, ctx.connection, library, view);
+    }
     Outcome listFiles(const QString& outq, const QString& library, const QString& shown) {
-        return GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, outq, library, QStringLiteral("*ALL"), shown);
+        return GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, outq, library, QStringLiteral("*ALL"),
+                             shown);
     }
 };
 }  // namespace

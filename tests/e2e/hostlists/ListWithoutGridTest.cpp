@@ -13,9 +13,10 @@
 
 namespace {
 std::string report(int number) {
-    return "name=R" + std::to_string(number) + "\njob=PAYROLL\nuser=SWUSER\njobnumber=200001\nnumber=" +
-           std::to_string(number) +
-           "\npages=3\nformtype=*STD\ndate=2009-03-14\ntime=08:05:09\nuserdata=MONTHLY\nwidth=80\n[records]\n001 line\n";
+    return "name=R" + std::to_string(number) +
+           "\njob=PAYROLL\nuser=SWUSER\njobnumber=200001\nnumber=" + std::to_string(number) +
+           "\npages=3\nformtype=*STD\ndate=2009-03-14\ntime=08:05:09\nuserdata=MONTHLY\nwidth=80\n[records]\n001 "
+           "line\n";
 }
 
 struct ListWithoutGrid : ::testing::Test {
@@ -33,7 +34,8 @@ struct ListWithoutGrid : ::testing::Test {
     }
     Outcome list(SplfGrid& grid) {
         defineSplfGridColumns(grid);
-        return GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, "PRT01", "MYLIB", QStringLiteral("*ALL"), "PRT01");
+        return GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, "PRT01", "MYLIB", QStringLiteral("*ALL"),
+                             "PRT01");
     }
 };
 }  // namespace

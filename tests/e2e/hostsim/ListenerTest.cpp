@@ -4,10 +4,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "CoreTestSupport.h"
 #include "HostSimFixture.h"
 #include "SignOnScramble.h"
 #include "TcpHostSocket.h"
-#include "CoreTestSupport.h"
 
 namespace {
 std::string pad(const std::string& s, size_t n) {
@@ -20,9 +20,9 @@ const std::string kAck = std::string(1020, ' ') + "(ok)";
 const std::string kJobTest = std::string(120, ' ') + "test";
 
 std::string signOn(const std::string& user, const std::string& password) {
-    return pad("new 128        " + SignOnScramble::scrambledField(user, 10) +
-                   SignOnScramble::scrambledField(password, 128),
-               1024);
+    return pad(
+        "new 128        " + SignOnScramble::scrambledField(user, 10) + SignOnScramble::scrambledField(password, 128),
+        1024);
 }
 
 // A bare client on the wire, waiting through the test's clock.
@@ -79,8 +79,7 @@ TEST_F(ListenerTest, SignOnHandsOutAJobPortThatServesTheSignedOnUser) {
         t.clock->waitUntil([&] { return host_->listenerFrames().size() == 4; }, 5000);
     }
     EXPECT_EQ(reply, pad("17851 E", 1024));
-    EXPECT_EQ(host_->listenerFrames(),
-              std::vector<std::string>({kTest, kTest, signOn("SWUSER", "SWPASS"), kAck}));
+    EXPECT_EQ(host_->listenerFrames(), std::vector<std::string>({kTest, kTest, signOn("SWUSER", "SWPASS"), kAck}));
 
     WireClient job(*t.clock, host_->address(), 17851);
     ASSERT_TRUE(job.connected());
@@ -223,11 +222,12 @@ TEST(HostSimProgram, HelpDocumentsTheOptionsAndListShowsTheSpool) {
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitCode(), 0);
     const QString help = QString::fromLocal8Bit(p.readAllStandardOutput());
-    for (const char* option : {"--address", "--spool", "--user", "--password", "--open-job-port", "--frame-log",
-                               "--refuse-signon", "--bad-job-port", "--version-letter", "--late-job-port", "--delay",
-                               "--split", "--silent-after", "--drop-after", "--endless-more", "--width-code",
-                               "--invalid-after", "--silent-signon", "--split-gap", "--drop-partial", "--any-user",
-                               "--no-listener", "--ftp", "[records]", "(MORE)"})
+    for (const char* option :
+         {"--address",    "--spool",         "--user",          "--password",       "--open-job-port",
+          "--frame-log",  "--refuse-signon", "--bad-job-port",  "--version-letter", "--late-job-port",
+          "--delay",      "--split",         "--silent-after",  "--drop-after",     "--endless-more",
+          "--width-code", "--invalid-after", "--silent-signon", "--split-gap",      "--drop-partial",
+          "--any-user",   "--no-listener",   "--ftp",           "[records]",        "(MORE)"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
 
     p.start(program, {"--list", "--spool", HostSimFixture::samples()});
@@ -236,8 +236,8 @@ TEST(HostSimProgram, HelpDocumentsTheOptionsAndListShowsTheSpool) {
     EXPECT_TRUE(list.contains("QGPL/QPRINT")) << qPrintable(list);
     EXPECT_TRUE(list.contains("PAYREG")) << qPrintable(list);
 
-    for (const QStringList& bad : {QStringList{"--no-such-option"}, QStringList{"--split", "zero"},
-                                   QStringList{"--job-ports", "18000-17900"}}) {
+    for (const QStringList& bad :
+         {QStringList{"--no-such-option"}, QStringList{"--split", "zero"}, QStringList{"--job-ports", "18000-17900"}}) {
         p.start(program, bad);
         ASSERT_TRUE(p.waitForFinished(10000));
         EXPECT_EQ(p.exitCode(), 2) << qPrintable(bad.join(' '));

@@ -30,8 +30,8 @@ struct HostInstallE2E : ::testing::Test {
     // QSECOFR / SECRET may use FTP and SWUSER / SWPASS may sign on to the
     // spool server once it runs.
     void startHost(bool fresh = true) {
-        host = std::make_unique<HostSimFixture>(HostSimFixtureOptions{
-            .clock = t->clock, .listener = false, .ftp = true, .ftpFreshHost = fresh});
+        host = std::make_unique<HostSimFixture>(
+            HostSimFixtureOptions{.clock = t->clock, .listener = false, .ftp = true, .ftpFreshHost = fresh});
         host->ftp().addUser("QSECOFR", "SECRET");
     }
     FtpHostState& hostObjects() { return host->ftp().host(); }
@@ -57,9 +57,12 @@ struct HostInstallE2E : ::testing::Test {
     bool listenerUp() {
         QTcpSocket probe;
         probe.connectToHost(host->address(), 17850);
-        t->clock->waitUntil([&] { return probe.state() == QAbstractSocket::ConnectedState ||
-                                         probe.state() == QAbstractSocket::UnconnectedState; },
-                            5000);
+        t->clock->waitUntil(
+            [&] {
+                return probe.state() == QAbstractSocket::ConnectedState ||
+                       probe.state() == QAbstractSocket::UnconnectedState;
+            },
+            5000);
         return probe.state() == QAbstractSocket::ConnectedState;
     }
     // No file under the test's folders holds the password.
@@ -113,8 +116,7 @@ TEST_F(HostInstallE2E, ReinstallOverAnInstalledHostSucceeds) {
     // The next start of the installer, by host name with the FTP port this time.
     t = std::make_unique<HostprepTest>();
     const QString withPort = QStringLiteral("%1:%2").arg(host->address()).arg(host->ftpPort());
-    EXPECT_EQ(install(withPort, "QSECOFR", "SECRET", "iSeries install is complete", true),
-              hostprep::kExitOk)
+    EXPECT_EQ(install(withPort, "QSECOFR", "SECRET", "iSeries install is complete", true), hostprep::kExitOk)
         << completion().toStdString();
     const QStringList log = host->ftp().commandLog();
     // The old save file was replaced, the running server ended and started again.
@@ -133,9 +135,13 @@ TEST_F(HostInstallE2E, FailureNamesTheStepAndTheReplyAndStoresNoUrl) {
         QStringList messageParts;
     };
     const std::vector<Case> cases = {
-        {"wrong password", "WRONG", false,
+        {"wrong password",
+         "WRONG",
+         false,
          {"signing on failed", "530 Log on attempt by user QSECOFR rejected.", "the password is sent in capitals"}},
-        {"restore fails", "SECRET", true,
+        {"restore fails",
+         "SECRET",
+         true,
          {"restoring library SPWLB failed", "CPF3743 File cannot be restored, displayed, or listed."}},
     };
     for (const Case& c : cases) {
@@ -143,8 +149,10 @@ TEST_F(HostInstallE2E, FailureNamesTheStepAndTheReplyAndStoresNoUrl) {
         t = std::make_unique<HostprepTest>();
         startHost();
         hostObjects().restoreFails = c.restoreFails;
-        EXPECT_EQ(install(host->address(), "QSECOFR", c.password, c.messageParts.front()), hostprep::kExitInstallFailed);
-        for (const QString& part : c.messageParts) EXPECT_TRUE(completion().contains(part)) << completion().toStdString();
+        EXPECT_EQ(install(host->address(), "QSECOFR", c.password, c.messageParts.front()),
+                  hostprep::kExitInstallFailed);
+        for (const QString& part : c.messageParts)
+            EXPECT_TRUE(completion().contains(part)) << completion().toStdString();
         EXPECT_FALSE(completion().contains(c.password)) << completion().toStdString();
         EXPECT_EQ(t->boxes->shown().back().icon, MsgIcon::Critical);
         EXPECT_EQ(t->url(), "None");

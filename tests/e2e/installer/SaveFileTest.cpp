@@ -32,10 +32,18 @@ TEST(SaveFile, FoundInTheDataFoldersOrAskedFor) {
         {"first data folder wins", {"a/spwsvv4.sav", "b/spwsvv4.sav"}, {"a", "b"}, 0, "", "a"},
         {"second data folder", {"b/spwsvv4.sav"}, {"a", "b"}, 0, "", "b"},
         {"chosen file's folder", {"my disk/spwsvv4.sav"}, {"a"}, vbOK, "my disk/spwsvv4.sav", "my disk"},
-        {"other save file chosen: spwsvv4.sav from its folder", {"x/spwsvv36.sav", "x/spwsvv4.sav"}, {}, vbOK,
-         "x/spwsvv36.sav", "x"},
-        {"chosen in a folder whose name starts like the file", {"spwsvv disk/spwsvv4.sav"}, {}, vbOK,
-         "spwsvv disk/spwsvv4.sav", "spwsvv disk"},
+        {"other save file chosen: spwsvv4.sav from its folder",
+         {"x/spwsvv36.sav", "x/spwsvv4.sav"},
+         {},
+         vbOK,
+         "x/spwsvv36.sav",
+         "x"},
+        {"chosen in a folder whose name starts like the file",
+         {"spwsvv disk/spwsvv4.sav"},
+         {},
+         vbOK,
+         "spwsvv disk/spwsvv4.sav",
+         "spwsvv disk"},
         {"other save file alone", {"x/spwsvv36.sav"}, {}, vbOK, "x/spwsvv36.sav", ""},
         {"chosen name without spwsvv", {"x/install.sav"}, {}, vbOK, "x/install.sav", ""},
         {"no such file chosen", {}, {}, vbOK, "x/spwsvv4.sav", ""},
@@ -55,7 +63,8 @@ TEST(SaveFile, FoundInTheDataFoldersOrAskedFor) {
         if (c.firstAnswer) t.boxes->expect("Please specify where spwsvv4.sav may be found.", c.firstAnswer);
         const bool givesUp = c.sentFrom.isEmpty();
         if (givesUp && c.firstAnswer == vbOK)
-            t.boxes->expect("Install file not found.  Make sure the 'iSeries Hostprep' option was installed on this PC.");
+            t.boxes->expect(
+                "Install file not found.  Make sure the 'iSeries Hostprep' option was installed on this PC.");
         if (!c.chosen.isEmpty()) t.presenter->fileAnswers << root.filePath(c.chosen);
 
         std::string script;
@@ -68,8 +77,7 @@ TEST(SaveFile, FoundInTheDataFoldersOrAskedFor) {
         }
         const QString path = QDir(root.filePath(c.sentFrom)).filePath("spwsvv4.sav");
         const QString put = path.contains(' ') ? "put \"" + path + "\"" : "put " + path;
-        EXPECT_TRUE(QString::fromStdString(script).contains(put + " /QSYS.LIB/QGPL.LIB/SPWSV.SAVF\r\n"))
-            << script;
+        EXPECT_TRUE(QString::fromStdString(script).contains(put + " /QSYS.LIB/QGPL.LIB/SPWSV.SAVF\r\n")) << script;
         EXPECT_EQ(t.ctx.gSaveFileDir, root.filePath(c.sentFrom));
         if (c.firstAnswer) {
             const auto& dialog = t.presenter->shown().back();

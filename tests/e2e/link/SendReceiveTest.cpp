@@ -3,9 +3,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "CoreTestSupport.h"
 #include "HostLink.h"
 #include "HostSimFixture.h"
-#include "CoreTestSupport.h"
 
 namespace {
 std::string pad(const std::string& s, size_t n) { return HostWire::field(s, n); }
@@ -15,7 +15,8 @@ std::string invoiceReport() {
     std::string s =
         "name=INVOICE\njob=BILLING\nuser=SWUSER\njobnumber=123456\nnumber=3\nwidth=80\n"
         "formtype=*STD\ndate=2004-03-15\ntime=14:22:07\n[records]\n";
-    for (int i = 1; i <= 30; ++i) s += (i == 1 ? "001 " : "   1") + std::string("Invoice line ") + std::to_string(i) + "\n";
+    for (int i = 1; i <= 30; ++i)
+        s += (i == 1 ? "001 " : "   1") + std::string("Invoice line ") + std::to_string(i) + "\n";
     return s;
 }
 
@@ -113,8 +114,8 @@ TEST_F(SendReceiveTest, ReplyInManyPiecesIsTakenWhole) {
 
 TEST_F(SendReceiveTest, CancelSendsTheRequestThenTheCancelAndReadsAsTheEnd) {
     t.ctx.link.requestCancel();
-    t.boxes->expect(QStringLiteral("Operation has been canceled by request of the user.  ")).expect(
-        QStringLiteral("Operation has been canceled by request of the user.  "));
+    t.boxes->expect(QStringLiteral("Operation has been canceled by request of the user.  "))
+        .expect(QStringLiteral("Operation has been canceled by request of the user.  "));
     for (int round = 1; round <= 2; ++round) {
         std::string reply;
         EXPECT_EQ(SendReceive(t.ctx.link, downloadRequest(), reply), LinkResult::Cancelled);
@@ -130,9 +131,8 @@ TEST_F(SendReceiveTest, CancelSendsTheRequestThenTheCancelAndReadsAsTheEnd) {
     EXPECT_EQ(box.text, "Operation has been canceled by request of the user.  ");
     EXPECT_EQ(box.icon, MsgIcon::Information);
     EXPECT_EQ(box.title, "Tolvane");
-    EXPECT_EQ(status.history,
-              QStringList({"Canceling...", "Last operation was canceled by user request.", "Canceling...",
-                           "Last operation was canceled by user request."}));
+    EXPECT_EQ(status.history, QStringList({"Canceling...", "Last operation was canceled by user request.",
+                                           "Canceling...", "Last operation was canceled by user request."}));
     // The link stays up, and after the cancel the host starts the download afresh.
     t.ctx.link.clearCancel();
     std::string reply;
@@ -151,7 +151,8 @@ TEST_F(SendReceiveTest, ConnectionClosedDuringTheWaitIsABrokenLink) {
         host->faults().dropPartialBytes = c.partialBytes;
         ASSERT_TRUE(host->connectJobPort(t.ctx));
         std::string reply;
-        for (int i = 0; i < c.answered; ++i) ASSERT_EQ(SendReceive(t.ctx.link, downloadRequest(), reply), LinkResult::Reply);
+        for (int i = 0; i < c.answered; ++i)
+            ASSERT_EQ(SendReceive(t.ctx.link, downloadRequest(), reply), LinkResult::Reply);
         t.boxes->expect(kLinkLost + "10053 ");
         EXPECT_EQ(SendReceive(t.ctx.link, downloadRequest(), reply), LinkResult::LinkLost);
         EXPECT_EQ(reply, "");
@@ -164,11 +165,12 @@ TEST_F(SendReceiveTest, ConnectionClosedDuringTheWaitIsABrokenLink) {
 
 TEST_F(SendReceiveTest, SilentOrLateHostEndsInTheErrorPathAtTheReplyLimit) {
     struct Case {
-        int delayMs;   // -1: no reply at all
+        int delayMs;  // -1: no reply at all
         LinkResult result;
     };
     t.ctx.link.replyTimeoutMs = 120000;
-    for (const Case c : {Case{60000, LinkResult::Reply}, Case{200000, LinkResult::LinkLost}, Case{-1, LinkResult::LinkLost}}) {
+    for (const Case c :
+         {Case{60000, LinkResult::Reply}, Case{200000, LinkResult::LinkLost}, Case{-1, LinkResult::LinkLost}}) {
         SCOPED_TRACE(c.delayMs);
         host->faults().replyDelayMs = qMax(0, c.delayMs);
         host->faults().silentAfter = c.delayMs < 0 ? 0 : -1;
@@ -240,8 +242,8 @@ void cancelDuringTheWait(RunContext& ctx) {
 
 TEST_F(SendReceiveTest, CancelDuringAStalledReplyEndsTheWaitAndClosesTheLink) {
     struct Case {
-        int delayMs;            // how late the host answers
-        bool linkKept;          // the reply came within the second after Cancel
+        int delayMs;    // how late the host answers
+        bool linkKept;  // the reply came within the second after Cancel
     };
     const QString stalled = QStringLiteral(
         "Operation has been canceled by request of the user.  The iSeries had not answered yet, so the link to it has "
@@ -313,8 +315,9 @@ TEST_F(SendReceiveTest, AHostThatNeverAnswersTheCancelRequestHoldsNobody) {
         const qint64 before = t.clock->nowMs();
         if (byTheUser) {
             t.ctx.link.requestCancel();
-            t.boxes->expect(QStringLiteral("Operation has been canceled by request of the user.  The iSeries had not "
-                                           "answered yet, so the link to it has been closed.  Please re-connect."));
+            t.boxes->expect(
+                QStringLiteral("Operation has been canceled by request of the user.  The iSeries had not "
+                               "answered yet, so the link to it has been closed.  Please re-connect."));
             EXPECT_EQ(SendReceive(t.ctx.link, downloadRequest(), reply), LinkResult::Cancelled);
             EXPECT_EQ(reply, HostWire::endOfDataReply());
             EXPECT_EQ(status.last(), QStringLiteral("Last operation was canceled by user request."));

@@ -1,5 +1,5 @@
-#include <QDir>
 #include <gtest/gtest.h>
+#include <QDir>
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -11,9 +11,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include "ConnectionWindows.h"
 #include "HostLink.h"
 #include "HostSimFixture.h"
-#include "ConnectionWindows.h"
 #include "ScriptedHostSocket.h"
 #include "SplfGrid.h"
 #include "TestSupport.h"
@@ -33,8 +33,8 @@ std::string cancelRequest() {
 
 std::string report(const std::string& name, const std::string& job, int number, const std::string& userData) {
     return "name=" + name + "\njob=" + job + "\nuser=SWUSER\njobnumber=200001\nnumber=" + std::to_string(number) +
-           "\npages=3\nformtype=*STD\ndate=2009-03-14\ntime=08:05:09\nuserdata=" + userData + "\nwidth=80\n[records]\n" +
-           "001 line\n";
+           "\npages=3\nformtype=*STD\ndate=2009-03-14\ntime=08:05:09\nuserdata=" + userData +
+           "\nwidth=80\n[records]\n" + "001 line\n";
 }
 
 // A host name that never resolves: the one failed connect after which the
@@ -78,7 +78,8 @@ protected:
                 picture.headers << g->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
             for (int r = 0; r < g->rowCount(); ++r) {
                 Row row;
-                for (int c = 0; c < g->columnCount(); ++c) row.push_back(g->data(g->index(r, c), Qt::DisplayRole).toString());
+                for (int c = 0; c < g->columnCount(); ++c)
+                    row.push_back(g->data(g->index(r, c), Qt::DisplayRole).toString());
                 picture.rows.push_back(row);
             }
             picture.firstSelected = splf->grdSplf().rowSelected(1);
@@ -121,10 +122,10 @@ TEST_F(OpenAndBrowse, BrowseChooseAndOpenListsTheQueue) {
     main().cmdListOutqs->click();
 
     EXPECT_EQ(presenter->shownNames(), (QStringList{"frmOutq", "frmSplf"}));
-    EXPECT_EQ(chooserRows, (QStringList{"HOLDQ      QGPL       " +
-                                            QString::fromLatin1(pad("Held output (empty)", 50).c_str()),
-                                        "QPRINT     QGPL       " +
-                                            QString::fromLatin1(pad("Default printer output queue", 50).c_str())}));
+    EXPECT_EQ(
+        chooserRows,
+        (QStringList{"HOLDQ      QGPL       " + QString::fromLatin1(pad("Held output (empty)", 50).c_str()),
+                     "QPRINT     QGPL       " + QString::fromLatin1(pad("Default printer output queue", 50).c_str())}));
     const std::vector<std::string> frames = host->jobFrames();
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[0], pad("*ALL      QQGPL", 124));

@@ -51,8 +51,10 @@ struct MailJob {
         }
         QFile sets(home.path(QStringLiteral("mail.spw")));
         EXPECT_TRUE(sets.open(QIODevice::WriteOnly));
-        sets.write("[Properties]\r\nID=Spwrter_10.0\r\nOutq=PRT01\r\nLibrary=SALES\r\nUser=*ALL\r\n"
-                   "Process=" + process + "\r\nEmail=False\r\nAuto send=1\r\nRemove blanks=1\r\n");
+        sets.write(
+            "[Properties]\r\nID=Spwrter_10.0\r\nOutq=PRT01\r\nLibrary=SALES\r\nUser=*ALL\r\n"
+            "Process=" +
+            process + "\r\nEmail=False\r\nAuto send=1\r\nRemove blanks=1\r\n");
     }
     SwdeskRun run(const QStringList& report) {
         return home.run(QStringList{QStringLiteral("SETS:") + home.path(QStringLiteral("mail.spw"))} + report);
@@ -64,7 +66,8 @@ struct MailJob {
             EXPECT_TRUE(earlier.open(QIODevice::ReadOnly)) << f;
             EXPECT_EQ(earlier.readAll(), kEarlier) << f;
         }
-        EXPECT_EQ(QDir(home.path(QStringLiteral("out"))).entryList(QDir::Files), QStringList{QStringLiteral("REGIONS.txt")});
+        EXPECT_EQ(QDir(home.path(QStringLiteral("out"))).entryList(QDir::Files),
+                  QStringList{QStringLiteral("REGIONS.txt")});
         QStringList drafts;
         for (const QString& f : QDir(home.path(QStringLiteral("drafts"))).entryList(QDir::Files))
             if (f != QLatin1String("earlier.eml")) drafts << home.path(QStringLiteral("drafts/") + f);
@@ -77,9 +80,9 @@ struct MailJob {
     std::unique_ptr<HostSimFixture> host;
 };
 
-const QStringList kOneReport = {QStringLiteral("FILE:REGIONS"), QStringLiteral("JOB:NIGHTLY"), QStringLiteral("USER:SWUSER"),
-                                QStringLiteral("NBR:200001"), QStringLiteral("SEQ:1"),
-                                QStringLiteral("DATE:2024/06/30 23:59:01")};
+const QStringList kOneReport = {QStringLiteral("FILE:REGIONS"), QStringLiteral("JOB:NIGHTLY"),
+                                QStringLiteral("USER:SWUSER"),  QStringLiteral("NBR:200001"),
+                                QStringLiteral("SEQ:1"),        QStringLiteral("DATE:2024/06/30 23:59:01")};
 const QStringList kWholeQueue = {QStringLiteral("FILE:*ALL")};
 }  // namespace
 
@@ -92,8 +95,10 @@ TEST(MailBatch, MailsEachListItsPartOfTheReport) {
         QStringList road;
         const char *first, *subject, *body;  // Outlook takes the addresses in lower case
     } cases[] = {
-        {"Outlook e-mail", kOneReport, "ann@x.org", "Attached reports from ACME", "Please find reports attached from ACME."},
-        {"Outlook e-mail", kWholeQueue, "ann@x.org", "Attached reports from ACME", "Please find reports attached from ACME."},
+        {"Outlook e-mail", kOneReport, "ann@x.org", "Attached reports from ACME",
+         "Please find reports attached from ACME."},
+        {"Outlook e-mail", kWholeQueue, "ann@x.org", "Attached reports from ACME",
+         "Please find reports attached from ACME."},
         {"Outlook Express e-mail", kWholeQueue, "Ann@x.org", "ACME", "Please find report(s) from ACME attached."},
         {"Lotus Notes", kWholeQueue, "Ann@x.org", "ACME", "Please find report(s) from ACME attached."},
     };
@@ -132,9 +137,14 @@ TEST(MailBatch, AMessageThatDoesNotGoIsKeptAndTheOthersStillGo) {
         size_t delivered;
     };
     const Case cases[] = {
-        {"refuses the first recipient", {.refuse = {QStringLiteral("ann@x.org")}},
-         "refused the recipient ann@x.org: 550 5.1.1 <ann@x.org>: Recipient address rejected. Draft written to ", 1},
-        {"stops answering", {.stall = true}, "did not take the message: server response timeout. 2 drafts written to ", 0},
+        {"refuses the first recipient",
+         {.refuse = {QStringLiteral("ann@x.org")}},
+         "refused the recipient ann@x.org: 550 5.1.1 <ann@x.org>: Recipient address rejected. Draft written to ",
+         1},
+        {"stops answering",
+         {.stall = true},
+         "did not take the message: server response timeout. 2 drafts written to ",
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,7 +250,8 @@ TEST(MailBatch, OutlookExpressAndNotesAttachTheOneReportInstead) {
         const QStringList drafts = job.checkFilesKept();
         ASSERT_EQ(drafts.size(), 1) << r.err.toStdString();
         // The batch line says where the message is.
-        EXPECT_TRUE(r.out.contains(QStringLiteral("delivered REGIONS")) && r.out.contains(QStringLiteral("Draft written to ") + drafts[0]))
+        EXPECT_TRUE(r.out.contains(QStringLiteral("delivered REGIONS")) &&
+                    r.out.contains(QStringLiteral("Draft written to ") + drafts[0]))
             << r.out.toStdString();
         const ParsedMail draft = ParsedMail::parseFile(drafts[0]);
         EXPECT_TRUE(draft.to.isEmpty());

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFileInfo>
-#include <algorithm>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -34,7 +34,8 @@ std::string report(const std::string& name, int number, const std::vector<std::s
 // The report on the host and its row on the screen.
 void addReportTo(PlainSplfScreen& screen, const QString& spool, const QString& name, int number,
                  const std::vector<std::string>& records) {
-    HostSimFixture::writeSpooledFile(spool, "SALES", "PRT01", name + ".splf", report(name.toStdString(), number, records));
+    HostSimFixture::writeSpooledFile(spool, "SALES", "PRT01", name + ".splf",
+                                     report(name.toStdString(), number, records));
     AddGridRow(screen, name, QStringLiteral("NIGHTLY/000%1").arg(number));
     SplfGrid& g = screen.grdSplf();
     const int row = g.rowCount();
@@ -74,7 +75,8 @@ protected:
         addReportTo(screen, spool.path(), name, number, records);
     }
     void connect(HostSimFaults faults = {}) {
-        host = std::make_unique<HostSimFixture>(HostSimFixtureOptions{.spool = spool.path(), .faults = faults, .clock = t.clock});
+        host = std::make_unique<HostSimFixture>(
+            HostSimFixtureOptions{.spool = spool.path(), .faults = faults, .clock = t.clock});
         ASSERT_TRUE(host->connectJobPort(t.ctx));
     }
     void choose(const char* type, int optEmail, bool autoSend, bool single = false) {
@@ -163,7 +165,8 @@ TEST_F(MailDelivery, AutomaticMailSendsEachListItsPartsAsText) {
     EXPECT_EQ(first.subject, QStringLiteral("Attached reports from ACME"));
     EXPECT_EQ(first.body.trimmed(), QStringLiteral("Please find reports attached from ACME."));
     ASSERT_EQ(first.attachments.size(), 2u);
-    EXPECT_EQ(first.attachments[0].content, QByteArray("EAST  widgets   12\r\nEAST  gadgets    7 & <more> caf\xe9\r\n"));
+    EXPECT_EQ(first.attachments[0].content,
+              QByteArray("EAST  widgets   12\r\nEAST  gadgets    7 & <more> caf\xe9\r\n"));
     EXPECT_EQ(first.attachments[1].content, QByteArray("EAST2 totals    19\r\n"));
     EXPECT_TRUE(got[0].data.contains("text/plain; charset=windows-1252")) << got[0].data.toStdString();
     ASSERT_EQ(second.attachments.size(), 1u);
@@ -183,7 +186,8 @@ TEST_F(MailDelivery, OutlookExpressAndNotesTypeTheListAndSendTheSameParts) {
         EXPECT_EQ(got[1].recipients, (QStringList{QStringLiteral("bob@y.org"), QStringLiteral("carl@z.org")}));
         const ParsedMail m = ParsedMail::parse(got[0].data);
         EXPECT_EQ(m.subject, QStringLiteral("ACME"));
-        EXPECT_TRUE(m.body.contains(QStringLiteral("Please find report(s) from ACME attached."))) << m.body.toStdString();
+        EXPECT_TRUE(m.body.contains(QStringLiteral("Please find report(s) from ACME attached.")))
+            << m.body.toStdString();
         ASSERT_EQ(m.attachments.size(), 2u);
         EXPECT_EQ(m.attachments[1].content, QByteArray("EAST2 totals    19\r\n"));
     }
@@ -213,7 +217,8 @@ TEST_F(MailDelivery, ReportsAttachedAsPdfOneDraftOrOneEach) {
     // Attachments named after their reports tell the reports apart.
     t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
     for (int i = 1; i <= 3; ++i)
-        addReport(QStringLiteral("REPORT%1").arg(i), i, {"001 REPORT " + std::to_string(i), "   1line two", "   1total (3)"});
+        addReport(QStringLiteral("REPORT%1").arg(i), i,
+                  {"001 REPORT " + std::to_string(i), "   1line two", "   1total (3)"});
     connect();
     for (const char* type : {"Netscape e-mail", "Outlook Express e-mail", "Lotus Notes", "Outlook e-mail"}) {
         for (bool single : {true, false}) {
@@ -229,7 +234,8 @@ TEST_F(MailDelivery, ReportsAttachedAsPdfOneDraftOrOneEach) {
                 for (const auto& a : ParsedMail::parseFile(f).attachments) attached.push_back(a);
             ASSERT_EQ(attached.size(), 3u);
             if (!single)  // one draft each: the drafts' names do not tell the order, the attachments' do
-                std::sort(attached.begin(), attached.end(), [](const auto& a, const auto& b) { return a.fileName < b.fileName; });
+                std::sort(attached.begin(), attached.end(),
+                          [](const auto& a, const auto& b) { return a.fileName < b.fileName; });
             for (int i = 0; i < 3; ++i) {
                 EXPECT_EQ(attached[i].contentType, QStringLiteral("application/pdf"));
                 checkPdf(attached[i].content, {"REPORT " + std::to_string(i + 1), "line two", "total (3)"});
@@ -308,7 +314,8 @@ TEST_F(MailDelivery, ARefusedRecipientIsKeptAsADraftAndTheOthersStillGetTheirs) 
         Email(t.ctx) = EmailState{};
         choose(type, 1, true);
         // The address and the server's own words.
-        t.boxes->expect(QStringLiteral("refused the recipient r3@x.org: 550 5.1.1 <r3@x.org>: Recipient address rejected"));
+        t.boxes->expect(
+            QStringLiteral("refused the recipient r3@x.org: 550 5.1.1 <r3@x.org>: Recipient address rejected"));
         EXPECT_EQ(run(), std::vector<S>{S::Failed});
         EXPECT_TRUE(t.boxes->done());
         const auto got = sink->messages();
@@ -320,12 +327,13 @@ TEST_F(MailDelivery, ARefusedRecipientIsKeptAsADraftAndTheOthersStillGetTheirs) 
         const QStringList kept = draftFiles();
         ASSERT_EQ(kept.size(), 1);
         EXPECT_EQ(screen.status(), QStringLiteral("Load to email attachment did not complete: 5 of 6 messages sent. "
-                                                  "Draft written to %1.").arg(kept[0]));
+                                                  "Draft written to %1.")
+                                       .arg(kept[0]));
         const ParsedMail draft = ParsedMail::parseFile(kept[0]);
         EXPECT_EQ(draft.to.join(QLatin1Char(',')).toLower(), QStringLiteral("r3@x.org"));
         // The subject each program gives a message when the options set none.
         EXPECT_EQ(draft.subject, std::string(type) == "Outlook e-mail" ? QStringLiteral("Attached reports from ACME")
-                                                                     : QStringLiteral("ACME"));
+                                                                       : QStringLiteral("ACME"));
         ASSERT_EQ(draft.attachments.size(), 1u);
         EXPECT_EQ(draft.attachments[0].content, QByteArray("SLIP 3  net 100.3\r\n"));
         expectPrivate(kept);
@@ -347,8 +355,10 @@ TEST_F(MailDelivery, WithNoMailServerEveryMessageIsKeptAndTheMessageSaysWhereToS
     for (const QString& d : kept) to += ParsedMail::parseFile(d).to;
     std::sort(to.begin(), to.end());
     EXPECT_EQ(to, (QStringList{"r1@x.org", "r2@x.org", "r3@x.org", "r4@x.org", "r5@x.org", "r6@x.org"}));
-    EXPECT_TRUE(screen.status().startsWith(QStringLiteral("Load to email attachment did not complete: 0 of 6 messages sent. "
-                                                          "6 drafts written to %1: ").arg(drafts.path())))
+    EXPECT_TRUE(
+        screen.status().startsWith(QStringLiteral("Load to email attachment did not complete: 0 of 6 messages sent. "
+                                                  "6 drafts written to %1: ")
+                                       .arg(drafts.path())))
         << screen.status().toStdString();
     expectPrivate(kept);
 }
@@ -419,7 +429,8 @@ TEST_F(MailDelivery, ThreeReportsAttachedToOneDraftOrToThreeByEveryProgram) {
                 const ParsedMail m = ParsedMail::parseFile(f);
                 ASSERT_TRUE(m.ok);
                 EXPECT_EQ(m.unsent, QStringLiteral("1"));
-                for (const auto& a : m.attachments) contents << QString::fromLatin1(a.content).section(QLatin1Char('\r'), 0, 0);
+                for (const auto& a : m.attachments)
+                    contents << QString::fromLatin1(a.content).section(QLatin1Char('\r'), 0, 0);
             }
             if (!single) contents.sort();  // one draft each: their names do not tell the order
             EXPECT_EQ(contents, (QStringList{"REPORT 1", "REPORT 2", "REPORT 3"}));  // in selection order
@@ -431,7 +442,9 @@ TEST_F(MailDelivery, ThreeReportsAttachedToOneDraftOrToThreeByEveryProgram) {
 
 TEST_F(MailDelivery, HtmlBodyOfSixtyRecords) {
     std::vector<std::string> records;
-    for (int i = 1; i <= 60; ++i) records.push_back((i == 1 ? "001 " : "   1") + std::string("LINE ") + std::to_string(i) + (i == 7 ? " A&B <C> Caf\xe9" : ""));
+    for (int i = 1; i <= 60; ++i)
+        records.push_back((i == 1 ? "001 " : "   1") + std::string("LINE ") + std::to_string(i) +
+                          (i == 7 ? " A&B <C> Caf\xe9" : ""));
     ParsedMail m;
     ASSERT_NO_FATAL_FAILURE(m = netscapeDraft(QStringLiteral("SIXTY"), records));
     EXPECT_EQ(m.bodyType, QStringLiteral("text/html"));
@@ -440,7 +453,8 @@ TEST_F(MailDelivery, HtmlBodyOfSixtyRecords) {
     EXPECT_TRUE(m.body.contains(QStringLiteral("<P>LINE 60</P>\n</FONT></BODY>")));
     // The status says where the draft is.
     ASSERT_EQ(draftFiles().size(), 1);
-    EXPECT_TRUE(screen.status().contains(QStringLiteral(".  60 records transferred.  Draft written to ") + draftFiles()[0]))
+    EXPECT_TRUE(
+        screen.status().contains(QStringLiteral(".  60 records transferred.  Draft written to ") + draftFiles()[0]))
         << screen.status().toStdString();
 }
 
@@ -456,7 +470,8 @@ TEST_F(MailDelivery, ReportAsTheTextBodyInTheOtherThreePrograms) {
         ASSERT_EQ(files.size(), 1);
         const ParsedMail m = ParsedMail::parseFile(files[0]);
         EXPECT_EQ(m.bodyType, QStringLiteral("text/plain"));
-        EXPECT_EQ(m.body.trimmed().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), QStringLiteral("FIRST\nSECOND & <last> \u20ac 5 Caf\u00e9"));
+        EXPECT_EQ(m.body.trimmed().replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                  QStringLiteral("FIRST\nSECOND & <last> \u20ac 5 Caf\u00e9"));
     }
 }
 
@@ -497,8 +512,10 @@ TEST_F(MailDelivery, MoreRecipientsThanAMessageTakesAreKeptAsADraftAndTheOthersS
     EXPECT_EQ(out.status, S::Failed);
     EXPECT_EQ(out.drafts, kept);
     EXPECT_TRUE(t.boxes->texts().join(QString()).contains(QStringLiteral("Draft written to %1.").arg(kept[0])));
-    EXPECT_TRUE(screen.status().startsWith(QStringLiteral("Load to email attachment did not complete: 1 of 2 messages sent. "
-                                                          "Draft written to %1.").arg(kept[0])))
+    EXPECT_TRUE(
+        screen.status().startsWith(QStringLiteral("Load to email attachment did not complete: 1 of 2 messages sent. "
+                                                  "Draft written to %1.")
+                                       .arg(kept[0])))
         << screen.status().toStdString();
     const ParsedMail draft = ParsedMail::parseFile(kept[0]);
     QStringList to;
@@ -571,11 +588,11 @@ TEST_F(MailDelivery, EachAutomaticPartEndsWithItsOwnLastPage) {
 // for each empty line, two between pages; control bytes as blanks.
 TEST_F(MailDelivery, HtmlBodyLinesAreTheTextFilesLines) {
     ParsedMail m;
-    ASSERT_NO_FATAL_FAILURE(
-        m = netscapeDraft(QStringLiteral("LINES"), {"001 ONE", "004 FOUR", "   2SIX", "004 NEXT PAGE", "   1CTRL[\x01\x1b]"}));
+    ASSERT_NO_FATAL_FAILURE(m = netscapeDraft(QStringLiteral("LINES"), {"001 ONE", "004 FOUR", "   2SIX",
+                                                                        "004 NEXT PAGE", "   1CTRL[\x01\x1b]"}));
     const QString blank = QStringLiteral("<P> </P>\n");
-    EXPECT_TRUE(m.body.contains(QStringLiteral("<P>ONE</P>\n") + blank + blank + QStringLiteral("<P>FOUR</P>\n") + blank +
-                                QStringLiteral("<P>SIX</P>\n") + blank + blank + blank + blank + blank +
+    EXPECT_TRUE(m.body.contains(QStringLiteral("<P>ONE</P>\n") + blank + blank + QStringLiteral("<P>FOUR</P>\n") +
+                                blank + QStringLiteral("<P>SIX</P>\n") + blank + blank + blank + blank + blank +
                                 QStringLiteral("<P>NEXT PAGE</P>\n<P>CTRL[  ]</P>\n")))
         << m.body.toStdString();
 }
@@ -605,7 +622,8 @@ TEST_F(MailDelivery, AttachmentsAreNamedAfterTheirReport) {
     const auto got = mailDirected("Outlook e-mail", false);
     ASSERT_EQ(got.size(), 2u);
     for (const auto& message : got)
-        for (const auto& a : ParsedMail::parse(message.data).attachments) EXPECT_EQ(a.fileName, name + QStringLiteral(".txt"));
+        for (const auto& a : ParsedMail::parse(message.data).attachments)
+            EXPECT_EQ(a.fileName, name + QStringLiteral(".txt"));
     // The run's end clears the work folder, the attachments' own folders with it.
     EXPECT_EQ(t.ctx.connection.clearWorkDirectory(), 8);
     EXPECT_FALSE(QDir(work.path()).exists());

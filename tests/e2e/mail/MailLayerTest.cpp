@@ -10,10 +10,10 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
-#include "MailOutbox.h"
 #include "FileSizeLimit.h"
-#include "SafeOutputFile.h"
+#include "MailOutbox.h"
 #include "RecordingProcessStarter.h"
+#include "SafeOutputFile.h"
 #include "SmtpSink.h"
 #include "TestSupport.h"
 
@@ -70,7 +70,9 @@ void expectSameMessage(const ParsedMail& got, const MailMessage& sent) {
     ASSERT_TRUE(got.ok);
     EXPECT_EQ(got.subject, sent.subject);
     EXPECT_EQ(got.to, sent.to);
-    EXPECT_EQ(got.body.trimmed(), QString(sent.body).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed()
+    EXPECT_EQ(got.body.trimmed(), QString(sent.body)
+                                      .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                      .trimmed()
                                       .replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
     ASSERT_EQ(got.attachments.size(), sent.attachments.size());
     for (size_t i = 0; i < sent.attachments.size(); ++i) {
@@ -111,8 +113,9 @@ TEST_F(MailLayer, ADraftNeverReplacesOneThatAnotherRunIsWriting) {
     std::vector<std::unique_ptr<SafeOutputFile>> running;
     QStringList earlier;
     {
-        const QString base = QDir(service.draftsFolder)
-                                 .filePath(now.toString(QStringLiteral("yyyyMMdd-HHmmss-")) + QStringLiteral("Month end"));
+        const QString base =
+            QDir(service.draftsFolder)
+                .filePath(now.toString(QStringLiteral("yyyyMMdd-HHmmss-")) + QStringLiteral("Month end"));
         QFile f(base + QStringLiteral(".eml"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("EARLIER DRAFT");
@@ -128,7 +131,8 @@ TEST_F(MailLayer, ADraftNeverReplacesOneThatAnotherRunIsWriting) {
     QFile draft(r.draftPath);
     ASSERT_TRUE(draft.open(QIODevice::ReadOnly));
     const QByteArray bytes = draft.readAll();
-    EXPECT_TRUE(("\n" + bytes).contains("\nDate: Thu, 29 Feb 2024 09:08:07 ")) << "dated by the run's clock: " << bytes.left(200).toStdString();
+    EXPECT_TRUE(("\n" + bytes).contains("\nDate: Thu, 29 Feb 2024 09:08:07 "))
+        << "dated by the run's clock: " << bytes.left(200).toStdString();
     for (auto& f : running) f->commit();
     for (const QString& e : earlier) {
         QFile f(e);
@@ -269,7 +273,8 @@ TEST_F(MailLayer, ASlowLineThatKeepsMovingDeliversTheWholeMessageUnlessCancelled
     config.url = sink.url();
     config.timeoutSec = 5;
     QByteArray big;
-    for (int i = 0; big.size() < 12 * 1024 * 1024; ++i) big += "LINE " + QByteArray::number(i) + " OF A LARGE REPORT\r\n";
+    for (int i = 0; big.size() < 12 * 1024 * 1024; ++i)
+        big += "LINE " + QByteArray::number(i) + " OF A LARGE REPORT\r\n";
     message.attachments = {{writeFile(files, QStringLiteral("large.txt"), big), {}}};
     // The windows keep answering while it goes.
     int calls = 0;

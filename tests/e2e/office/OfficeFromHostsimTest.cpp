@@ -128,7 +128,8 @@ TEST_F(OfficeFromHostsim, AThreePageReportBecomesADocumentWithItsPagesOpenedForT
     const QJsonObject facts = OdtFacts(doc);
     EXPECT_EQ(facts.value(QStringLiteral("pageBreaks")).toArray().size(), 2);
     EXPECT_EQ(facts.value(QStringLiteral("fontSizes")).toArray(), QJsonArray({QStringLiteral("9pt")}));
-    EXPECT_FALSE(facts.value(QStringLiteral("lines")).toVariant().toStringList().join(QString()).contains(QChar(0x2022)));
+    EXPECT_FALSE(
+        facts.value(QStringLiteral("lines")).toVariant().toStringList().join(QString()).contains(QChar(0x2022)));
 }
 
 // Every character of the code page reaches the document in the column it had
@@ -141,12 +142,14 @@ TEST_F(OfficeFromHostsim, EveryByteOfTheCodePageReachesTheDocumentInItsColumn) {
         if (b != '\t' && b != '\n' && b != '\r' && b != '\f') controls += char(b);
     HostSimFixture::writeSpooledFile(spool.path(), "SALES", "PRT01", QStringLiteral("MONTHEND.splf"),
                                      "name=MONTHEND\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\n[records]\n"
-                                     "001 " + printable + "\n   1" + controls + "|\n");
+                                     "001 " +
+                                         printable + "\n   1" + controls + "|\n");
     ASSERT_EQ(deliver("Microsoft Word"), ReportOutcome::Delivered);
     QString expected;
     for (char16_t c = 0x20; c < 0x7F; ++c) expected += QChar(c);
-    expected += QStringLiteral(u" \u20ac \u201a\u0192\u201e\u2026\u2020\u2021\u02c6\u2030\u0160\u2039\u0152 \u017d  "
-                               u"\u2018\u2019\u201c\u201d\u2013\u2014\u02dc\u2122\u0161\u203a\u0153 \u017e\u0178");
+    expected += QStringLiteral(
+        u" \u20ac \u201a\u0192\u201e\u2026\u2020\u2021\u02c6\u2030\u0160\u2039\u0152 \u017d  "
+        u"\u2018\u2019\u201c\u201d\u2013\u2014\u02dc\u2122\u0161\u203a\u0153 \u017e\u0178");
     for (char16_t c = 0xA0; c <= 0xFF; ++c) expected += QChar(c);
     const QJsonObject facts = OdtFacts(out.filePath(QStringLiteral("Spwrt.odt")));
     EXPECT_EQ(facts.value(QStringLiteral("lines")).toVariant().toStringList(),
@@ -171,14 +174,17 @@ TEST_F(OfficeFromHostsim, ABatchRunSavesUnderItsNamesAndOpensNothing) {
     t.ctx.mode.gBatchMode = true;
     t.ctx.mode.gBatchNoDialogs = true;
     frmSaveAs& save = SaveDialog(t.ctx, frmSaveAs::Kind::Text);
-    for (const auto& [type, name] : {std::pair{"Microsoft Excel", "batch.xlsx"}, std::pair{"Microsoft Word", "batch.doc"}}) {
+    for (const auto& [type, name] :
+         {std::pair{"Microsoft Excel", "batch.xlsx"}, std::pair{"Microsoft Word", "batch.doc"}}) {
         save.txtSave->setText(out.filePath(QString::fromLatin1(name)));
         save.setTxtSaveTag(QStringLiteral("1"));
         ASSERT_EQ(deliver(type), ReportOutcome::Delivered) << type;
         EXPECT_TRUE(save.txtSaveTag().isEmpty());
     }
-    EXPECT_EQ(XlsxFacts(out.filePath(QStringLiteral("batch.xlsx"))).value(QStringLiteral("rowBreaks")).toArray().size(), 2);
-    EXPECT_EQ(OdtFacts(out.filePath(QStringLiteral("batch.odt"))).value(QStringLiteral("pageBreaks")).toArray().size(), 2);
+    EXPECT_EQ(XlsxFacts(out.filePath(QStringLiteral("batch.xlsx"))).value(QStringLiteral("rowBreaks")).toArray().size(),
+              2);
+    EXPECT_EQ(OdtFacts(out.filePath(QStringLiteral("batch.odt"))).value(QStringLiteral("pageBreaks")).toArray().size(),
+              2);
     EXPECT_TRUE(opened().isEmpty());
 }
 
@@ -251,8 +257,8 @@ protected:
                          .toUtf8());
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        t.registry->setString(QStringLiteral("HKLM\\SOFTWARE\\Classes\\Word.Document.6\\Shell\\open\\command"), QString(),
-                              QLatin1Char('"') + word6 + QStringLiteral("\" %1"));
+        t.registry->setString(QStringLiteral("HKLM\\SOFTWARE\\Classes\\Word.Document.6\\Shell\\open\\command"),
+                              QString(), QLatin1Char('"') + word6 + QStringLiteral("\" %1"));
     }
     QString shownFolder() const { return work.filePath(QStringLiteral("word6")); }
     // The program takes real time to start: the link attempts wait in real time
@@ -309,8 +315,10 @@ TEST_F(Word6FromHostsim, TheDocumentHoldsEveryLineOfTheTextFile) {
                         SpoolFileRow::fromGrid(screen.grdSplf(), 1, QString())));
     QList<QStringList> textPages{{}};
     for (const QString& l : QString::fromLatin1(ReadFileBytes(textFile)).split(QStringLiteral("\r\n"))) {
-        if (l == QStringLiteral("\f")) textPages.append(QStringList{});
-        else textPages.last() << l;
+        if (l == QStringLiteral("\f"))
+            textPages.append(QStringList{});
+        else
+            textPages.last() << l;
     }
     if (textPages.last().endsWith(QString())) textPages.last().removeLast();  // the file's last line end
     ASSERT_EQ(textPages.size(), 3);
@@ -322,7 +330,8 @@ TEST_F(Word6FromHostsim, TheDocumentHoldsEveryLineOfTheTextFile) {
     ASSERT_EQ(deliver("Microsoft Word 6/95"), ReportOutcome::Delivered);
     const QStringList shown = opener.shown(20000);
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(QFileInfo(shown.first()).fileName().startsWith(u"MONTHEND MONTHEND SWUSER 100001")) << shown.first().toStdString();
+    EXPECT_TRUE(QFileInfo(shown.first()).fileName().startsWith(u"MONTHEND MONTHEND SWUSER 100001"))
+        << shown.first().toStdString();
     const QJsonObject facts = OdtFacts(shown.first());
     const QStringList lines = facts.value(QStringLiteral("lines")).toVariant().toStringList();
     QList<QStringList> wordPages;
@@ -351,7 +360,7 @@ namespace {
 struct PlacedRecord {
     const char* record;  // skip (3), spacing (1), text
     int page, line;
-    const char* shown;   // what a reader must see on that line
+    const char* shown;  // what a reader must see on that line
 };
 const std::vector<PlacedRecord>& placedRecords() {
     static const std::vector<PlacedRecord> r = {
@@ -442,7 +451,8 @@ TEST_F(OfficeFromHostsim, TheCopiesOfLotusAndWordProAreNamedFromTheReport) {
         EXPECT_EQ(shown.entryList({QStringLiteral("*.") + ext}, QDir::Files, QDir::Name),
                   (QStringList{name + QStringLiteral(" (2).") + ext, name + QLatin1Char('.') + ext}));
         if (ext == QLatin1String("xlsx")) {
-            const QJsonObject widths = XlsxFacts(shown.filePath(name + QStringLiteral(".xlsx"))).value(QStringLiteral("widths")).toObject();
+            const QJsonObject widths =
+                XlsxFacts(shown.filePath(name + QStringLiteral(".xlsx"))).value(QStringLiteral("widths")).toObject();
             EXPECT_FALSE(widths.isEmpty());
         }
         for (const QString& f : shown.entryList(QDir::Files)) QFile::remove(shown.filePath(f));
@@ -461,7 +471,9 @@ std::string sampleAsMonthend(const char* splf, int width = 80) {
     return "name=MONTHEND\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\nwidth=" + std::to_string(width) + "\n" +
            bytes.substr(bytes.find("[records]\n"));
 }
-QString textOf(const QJsonArray& cells, int c) { return c >= 0 && c < cells.size() ? cells.at(c).toVariant().toString() : QString(); }
+QString textOf(const QJsonArray& cells, int c) {
+    return c >= 0 && c < cells.size() ? cells.at(c).toVariant().toString() : QString();
+}
 int columnOf(const QJsonArray& cells, const QString& heading) {
     for (int c = 0; c < cells.size(); ++c)
         if (textOf(cells, c) == heading) return c;
@@ -481,13 +493,15 @@ TEST_F(OfficeFromHostsim, DefaultParsingPutsEveryAmountOfTheSamplesInItsColumnAs
     static const QRegularExpression date(QStringLiteral("^2004-03-\\d\\d$"));
     int amount = -1, balances = 0, credits = 0, details = 0;
     double sum = 0;
-    for (const QJsonValue& row : XlsxFacts(out.filePath(QStringLiteral("Spwrt.xlsx"))).value(QStringLiteral("values")).toArray()) {
+    for (const QJsonValue& row :
+         XlsxFacts(out.filePath(QStringLiteral("Spwrt.xlsx"))).value(QStringLiteral("values")).toArray()) {
         const QJsonArray cells = row.toArray();
         if (columnOf(cells, QStringLiteral("Amount")) >= 0) {
             amount = columnOf(cells, QStringLiteral("Amount"));
             sum = 0;
         } else if (date.match(textOf(cells, 0)).hasMatch()) {
-            ASSERT_TRUE(amount >= 0 && amount < cells.size() && cells.at(amount).isDouble()) << textOf(cells, 2).toStdString();
+            ASSERT_TRUE(amount >= 0 && amount < cells.size() && cells.at(amount).isDouble())
+                << textOf(cells, 2).toStdString();
             sum += cells.at(amount).toDouble();
             credits += cells.at(amount).toDouble() < 0;
             ++details;
@@ -507,7 +521,8 @@ TEST_F(OfficeFromHostsim, DefaultParsingPutsEveryAmountOfTheSamplesInItsColumnAs
     ASSERT_EQ(deliver("Microsoft Excel"), ReportOutcome::Delivered);
     int qty = -1, price = -1, lines = 0, subtotals = 0;
     sum = 0;
-    for (const QJsonValue& row : XlsxFacts(out.filePath(QStringLiteral("Spwrt.xlsx"))).value(QStringLiteral("values")).toArray()) {
+    for (const QJsonValue& row :
+         XlsxFacts(out.filePath(QStringLiteral("Spwrt.xlsx"))).value(QStringLiteral("values")).toArray()) {
         const QJsonArray cells = row.toArray();
         if (columnOf(cells, QStringLiteral("Amount")) >= 0) {
             qty = columnOf(cells, QStringLiteral("Qty"));
@@ -536,7 +551,8 @@ TEST_F(OfficeFromHostsim, DefaultParsingPutsEveryAmountOfTheSamplesInItsColumnAs
                                      sampleAsMonthend("SALESLIB/SALESQ/01-analysis.splf", 198));
     ASSERT_EQ(deliver("Microsoft Excel"), ReportOutcome::Delivered);
     int jan = -1, total = -1, rows = 0, negatives = 0;
-    for (const QJsonValue& row : XlsxFacts(out.filePath(QStringLiteral("Spwrt.xlsx"))).value(QStringLiteral("values")).toArray()) {
+    for (const QJsonValue& row :
+         XlsxFacts(out.filePath(QStringLiteral("Spwrt.xlsx"))).value(QStringLiteral("values")).toArray()) {
         const QJsonArray cells = row.toArray();
         if (columnOf(cells, QStringLiteral("Jan")) >= 0) {
             jan = columnOf(cells, QStringLiteral("Jan"));
@@ -571,7 +587,8 @@ TEST_F(OfficeFromHostsim, AHostPageLongerThanThePageLengthBreaksWhereTheTextFile
     ScreenProgress progress(screen);
     ASSERT_TRUE(ProcTxt(t.ctx, options, progress, text, QStringLiteral("Text"),
                         SpoolFileRow::fromGrid(screen.grdSplf(), 1, options.translation)));
-    const QStringList textLines = QString::fromLatin1(QByteArray::fromStdString(ReadFileBytes(text))).split(QStringLiteral("\r\n"));
+    const QStringList textLines =
+        QString::fromLatin1(QByteArray::fromStdString(ReadFileBytes(text))).split(QStringLiteral("\r\n"));
     QList<int> textPages;  // a text file of 66-line pages
     for (int i = 66; i < textLines.size() - 1; i += 66) textPages << i;
     ASSERT_EQ(textPages, QList<int>({66, 132}));
@@ -595,8 +612,9 @@ TEST_F(OfficeFromHostsim, AReportLongerThanAWorksheetIsRefusedBeforeTheSpreadshe
     screen.grdSplf().setCellValue(1, QStringLiteral("Pages"), QStringLiteral("4113"));
     const QString earlier = out.filePath(QStringLiteral("Spwrt.xlsx"));
     WriteFileBytes(earlier, "EARLIER");
-    t.boxes->expect(QStringLiteral("The report has 1,048,815 lines, more than the 1,048,576 rows a worksheet holds: it was "
-                                   "not loaded into Excel."));
+    t.boxes->expect(
+        QStringLiteral("The report has 1,048,815 lines, more than the 1,048,576 rows a worksheet holds: it was "
+                       "not loaded into Excel."));
     EXPECT_NE(deliver("Microsoft Excel"), ReportOutcome::Delivered);
     EXPECT_EQ(ReadFileBytes(earlier), "EARLIER");
     EXPECT_EQ(standIns->running(QStringLiteral("excel.application")), nullptr);
@@ -605,8 +623,9 @@ TEST_F(OfficeFromHostsim, AReportLongerThanAWorksheetIsRefusedBeforeTheSpreadshe
 
 namespace {
 std::string reportOf(int width, int pages, int lines) {
-    std::string s = "name=MONTHEND\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\nnumber=1\nwidth=" + std::to_string(width) +
-                    "\nformtype=*STD\ndate=2024-06-30\ntime=23:59:01\nuserdata=JUNE\n[records]\n";
+    std::string s =
+        "name=MONTHEND\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\nnumber=1\nwidth=" + std::to_string(width) +
+        "\nformtype=*STD\ndate=2024-06-30\ntime=23:59:01\nuserdata=JUNE\n[records]\n";
     for (int p = 1; p <= pages; ++p)
         for (int l = 1; l <= lines; ++l) {
             std::string text = "PAGE " + std::to_string(p) + " LINE " + std::to_string(l) + " ";
@@ -643,7 +662,8 @@ TEST_F(Word6FromHostsim, AWideReportKeepsEveryLineWholeAndAnEarlierCopyStays) {
     // A character of a fixed-pitch face is 0.6 of its size wide.
     const QJsonObject page = facts.value(QStringLiteral("page")).toObject();
     EXPECT_EQ(page.value(QStringLiteral("orientation")).toString(), QStringLiteral("landscape"));
-    const double room = page.value(QStringLiteral("page-width")).toDouble() - page.value(QStringLiteral("margin-left")).toDouble() -
+    const double room = page.value(QStringLiteral("page-width")).toDouble() -
+                        page.value(QStringLiteral("margin-left")).toDouble() -
                         page.value(QStringLiteral("margin-right")).toDouble();
     EXPECT_GE(room, 198 * 0.6 * 6);
 }
@@ -670,8 +690,9 @@ TEST_F(Word6FromHostsim, AReportThatDoesNotArriveStartsNoWordAndLeavesTheEarlier
 
 // An empty report is an empty text file: the document shown holds no line either.
 TEST_F(Word6FromHostsim, AnEmptyReportShowsADocumentAsEmptyAsItsTextFile) {
-    HostSimFixture::writeSpooledFile(spool.path(), "SALES", "PRT01", QStringLiteral("MONTHEND.splf"),
-                                     "name=MONTHEND\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\nnumber=1\nwidth=80\n[records]\n");
+    HostSimFixture::writeSpooledFile(
+        spool.path(), "SALES", "PRT01", QStringLiteral("MONTHEND.splf"),
+        "name=MONTHEND\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\nnumber=1\nwidth=80\n[records]\n");
     useRealTime();
     ASSERT_EQ(deliver("Microsoft Word 6/95"), ReportOutcome::Delivered);
     const QStringList shown = opener.shown(20000);

@@ -66,8 +66,9 @@ protected:
     // The pages of a PDF as pdftotext lays them out, trailing blanks removed.
     static std::vector<QStringList> pages(const QString& pdf) {
         std::vector<QStringList> out;
-        for (const QString& page : runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                                       .split(QLatin1Char('\f'))) {
+        for (const QString& page :
+             runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                 .split(QLatin1Char('\f'))) {
             QStringList lines;
             for (const QString& l : page.split(QLatin1Char('\n'))) {
                 const QString t = l.trimmed();
@@ -79,8 +80,8 @@ protected:
     }
     // Portrait (taller than wide) for each page.
     static std::vector<bool> portrait(const QString& pdf) {
-        const QString info = runTool(QStringLiteral("pdfinfo"),
-                                     {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("99"), pdf});
+        const QString info = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                                 QStringLiteral("-l"), QStringLiteral("99"), pdf});
         std::vector<bool> out;
         auto it = QRegularExpression(QStringLiteral("Page +\\d+ size: +([\\d.]+) x ([\\d.]+)")).globalMatch(info);
         while (it.hasNext()) {
@@ -92,9 +93,9 @@ protected:
     static void render(const QString& pdf, const QString& name) {
         const QString dir = QStringLiteral(SW_BINARY_DIR "/screenshots");
         QDir().mkpath(dir);
-        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                             QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                             QStringLiteral("1"), pdf, dir + QLatin1Char('/') + name});
+        runTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                 QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, dir + QLatin1Char('/') + name});
     }
     static void expectEveryLine(const std::vector<QStringList>& got, int width, int pageCount, int lines) {
         ASSERT_EQ(static_cast<int>(got.size()), pageCount);
@@ -117,7 +118,8 @@ TEST_F(PrintToPdfTest, An80ColumnReportPrintsEveryLineOnTheHostsPagesInPortrait)
     const auto outcomes = printInto(pdf, 1);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].status, ReportOutcome::Delivered);
-    EXPECT_EQ(screen.status(), QStringLiteral("Print is complete to ") + pdf + QStringLiteral(".  180 records printed."));
+    EXPECT_EQ(screen.status(),
+              QStringLiteral("Print is complete to ") + pdf + QStringLiteral(".  180 records printed."));
     expectEveryLine(pages(pdf), 80, 3, 60);
     EXPECT_EQ(portrait(pdf), std::vector<bool>({true, true, true}));
     render(pdf, QStringLiteral("print80"));
@@ -161,7 +163,8 @@ TEST_F(PrintToPdfTest, AHostThatStopsAnsweringLeavesAFinishedDocumentOfWhatCame)
     const auto outcomes = printInto(pdf, 1);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].status, ReportOutcome::Failed);
-    EXPECT_TRUE(t.boxes->texts().join('|').contains(QStringLiteral("SendReceive"))) << t.boxes->texts().join('|').toStdString();
+    EXPECT_TRUE(t.boxes->texts().join('|').contains(QStringLiteral("SendReceive")))
+        << t.boxes->texts().join('|').toStdString();
     const auto got = pages(pdf);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].size(), 22);  // two blocks of 11

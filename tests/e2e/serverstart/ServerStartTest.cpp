@@ -1,7 +1,7 @@
 // Starting the host server through FTP, against hostsim's FTP server and
 // spool listener.
-#include <QDir>
 #include <gtest/gtest.h>
+#include <QDir>
 
 #include <QDirIterator>
 #include <QTcpSocket>
@@ -58,11 +58,11 @@ struct ServerStartE2E : ::testing::Test {
         QTcpSocket probe;
         probe.connectToHost(host->address(), 17850);
         return ctx.services.clock->waitUntil(
-            [&] {
-                return probe.state() == QAbstractSocket::ConnectedState ||
-                       probe.state() == QAbstractSocket::UnconnectedState;
-            },
-            5000) &&
+                   [&] {
+                       return probe.state() == QAbstractSocket::ConnectedState ||
+                              probe.state() == QAbstractSocket::UnconnectedState;
+                   },
+                   5000) &&
                probe.state() == QAbstractSocket::ConnectedState;
     }
     QStringList ftpLog() { return host->ftp().commandLog(); }
@@ -81,9 +81,9 @@ TEST_F(ServerStartE2E, ScriptIsTheSixLinesWithTrimmedCapitals) {
     EXPECT_EQ(rec.scripts[0],
               "open as400.example.com\r\nQPGMR\r\nSECRET\r\nquote rcmd SPWLB/STRSPWRT\r\nquit\r\nbye\r\n");
     EXPECT_EQ(view.serverStartUsers, QStringList{"QPGMR"});
-    EXPECT_EQ(view.statuses, (QStringList{"Attempting to start server program...",
-                                          "Attempting to run the FTP script...",
-                                          "Waiting for the main server program to initialize..."}));
+    EXPECT_EQ(view.statuses,
+              (QStringList{"Attempting to start server program...", "Attempting to run the FTP script...",
+                           "Waiting for the main server program to initialize..."}));
     // About 22 seconds for the server to come up and the removal step's 3.
     EXPECT_GE(t.clock->waited(), 25000);
     EXPECT_LT(t.clock->waited(), 26000);
@@ -138,9 +138,15 @@ TEST_F(ServerStartE2E, HostThatDoesNotStartTheServerIsAFailureWithItsReply) {
         QStringList messageParts;
     };
     const std::vector<Case> cases = {
-        {"wrong password", true, false, "wrong",
+        {"wrong password",
+         true,
+         false,
+         "wrong",
          {"The FTP server on", "refused the logon of user QPGMR", "530 Log on attempt by user QPGMR rejected."}},
-        {"no server library", true, true, "SECRET",
+        {"no server library",
+         true,
+         true,
+         "SECRET",
          {"(quote rcmd SPWLB/STRSPWRT)", "550", "CPD0030 Command STRSPWRT in library SPWLB not found."}},
         {"no FTP server", false, false, "SECRET", {"Could not reach the FTP server on"}},
     };
@@ -181,8 +187,9 @@ TEST_F(ServerStartE2E, ControlCharactersAreRefusedBeforeAnythingIsSent) {
         SCOPED_TRACE(c.name);
         ctx.connection.gHostAddress = host->address() + c.hostSuffix;
         answer(c.user, c.password);
-        t.boxes->expect(QStringLiteral("The %1 contains a control character and cannot be sent to the iSeries FTP server.")
-                            .arg(c.what));
+        t.boxes->expect(
+            QStringLiteral("The %1 contains a control character and cannot be sent to the iSeries FTP server.")
+                .arg(c.what));
         EXPECT_FALSE(startServer());
         EXPECT_TRUE(t.boxes->done());
     }

@@ -33,7 +33,8 @@ TEST(UnattendedStart, AProblemBeforeTheBatchRunEndsTheProgramInsteadOfWaiting) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[Properties]\r\nID=Spwrter_10.0\r\nProcess=Text file\r\n");
     f.close();
-    swdesk.start(QStringLiteral(SW_BINARY_DIR "/Swdesk"), {QStringLiteral("SETS:") + sets, QStringLiteral("FILE:QSYSPRT")});
+    swdesk.start(QStringLiteral(SW_BINARY_DIR "/Swdesk"),
+                 {QStringLiteral("SETS:") + sets, QStringLiteral("FILE:QSYSPRT")});
     ASSERT_TRUE(swdesk.waitForStarted(10000));
     // A limit, not a measurement.
     const bool ended = swdesk.waitForFinished(60000);

@@ -28,8 +28,8 @@ protected:
     }
     ReportResult run(const QString& code) {
         ScreenProgress progress(screen);
-        const ReportResult result =
-            ProcTxt(t.ctx, ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable), progress, file, code, SampleRow());
+        const ReportResult result = ProcTxt(t.ctx, ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable),
+                                            progress, file, code, SampleRow());
         width = result.recordWidth;
         return result;
     }
@@ -75,8 +75,7 @@ TEST_F(LayoutsFromHostsim, AReportDenseWithOverprintingIsDeliveredWhole) {
     serve(records, 80);
     WriteFileBytes(file, "EARLIER REPORT\r\n");
     EXPECT_TRUE(run(QStringLiteral("Text")));
-    EXPECT_EQ(screen.status(), QStringLiteral("Transfer is complete to ") + file +
-                                   QStringLiteral(".  ") + QString::number(records.size()) +
-                                   QStringLiteral(" records transferred."));
+    EXPECT_EQ(screen.status(), QStringLiteral("Transfer is complete to ") + file + QStringLiteral(".  ") +
+                                   QString::number(records.size()) + QStringLiteral(" records transferred."));
     EXPECT_TRUE(t.boxes->done());
 }

@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <functional>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "DownloadDriver.h"
 #include "DownloadWindows.h"
@@ -17,11 +17,9 @@ namespace {
 // A month-end report of `records` lines, 80 columns, spooled file `number`
 // of job 100001/SWUSER/MONTHEND.
 std::string monthEnd(const std::string& name, int number, int records) {
-    std::string s = "name=" + name + "\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\nnumber=" +
-                    std::to_string(number) +
+    std::string s = "name=" + name + "\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\nnumber=" + std::to_string(number) +
                     "\nwidth=80\nformtype=*STD\ndate=2024-06-30\ntime=23:59:01\nuserdata=JUNE\n[records]\n";
-    for (int i = 1; i <= records; ++i)
-        s += (i == 1 ? "001 " : "   1") + name + " LINE " + std::to_string(i) + "\n";
+    for (int i = 1; i <= records; ++i) s += (i == 1 ? "001 " : "   1") + name + " LINE " + std::to_string(i) + "\n";
     return s;
 }
 
@@ -80,8 +78,8 @@ TEST_F(TextDownloadTest, ThreeReportsSavedAllUnderTheirAttributeNames) {
     }
     EXPECT_EQ(presenter->shownNames().size(), 1);
     EXPECT_EQ(downloadRequests(), 9);  // 11 + 11 + 8 records each
-    EXPECT_EQ(screen.status(),
-              QStringLiteral("Transfer is complete to ") + nameOf("REPORTC", 3) + QStringLiteral(".  30 records transferred."));
+    EXPECT_EQ(screen.status(), QStringLiteral("Transfer is complete to ") + nameOf("REPORTC", 3) +
+                                   QStringLiteral(".  30 records transferred."));
 }
 
 TEST_F(TextDownloadTest, ACancelAfterTheFirstBlockDeliversNoFurtherReport) {
@@ -264,6 +262,6 @@ TEST_F(TextDownloadTest, AReportWithoutRecordsIsDeliveredAsAnEmptyFile) {
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].status, ReportOutcome::Delivered);
     EXPECT_EQ(ReadFileBytes(nameOf("REPORTA", 1)), "");
-    EXPECT_EQ(screen.status(),
-              QStringLiteral("Transfer is complete to ") + nameOf("REPORTA", 1) + QStringLiteral(".  0 records transferred."));
+    EXPECT_EQ(screen.status(), QStringLiteral("Transfer is complete to ") + nameOf("REPORTA", 1) +
+                                   QStringLiteral(".  0 records transferred."));
 }

@@ -6,10 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QRegularExpression>
-#include <stdexcept>
+#include <QTemporaryDir>
 #include <functional>
+#include <stdexcept>
 
 #include "BatchParameters.h"
 #include "BatchRun.h"
@@ -69,8 +69,9 @@ struct UnattendedHost {
 
 TEST(UnattendedRun, APrinterRunPrintsThroughTheServicesPrinter) {
     UnattendedHost h;
-    const RunEnd r = h.run({h.settingsFile("PC printer"), QStringLiteral("FILE:STATEMENT"), QStringLiteral("JOB:STMTRUN"),
-                         QStringLiteral("USER:SWUSER"), QStringLiteral("NBR:104230"), QStringLiteral("SEQ:2")});
+    const RunEnd r =
+        h.run({h.settingsFile("PC printer"), QStringLiteral("FILE:STATEMENT"), QStringLiteral("JOB:STMTRUN"),
+               QStringLiteral("USER:SWUSER"), QStringLiteral("NBR:104230"), QStringLiteral("SEQ:2")});
     EXPECT_EQ(r.status, 0) << h.t.boxes->texts().join(u'\n').toStdString();
     ASSERT_EQ(h.t.printer->documents().size(), 1u);
     EXPECT_EQ(h.t.printer->documents().front().size(), 6u) << "its six pages";
@@ -95,7 +96,8 @@ TEST(UnattendedRun, AHostThatFallsSilentFailsTheRestAndKeepsTheEarlierFile) {
     EXPECT_EQ(h.file(kInvoice), whole.file(kInvoice));
     EXPECT_EQ(h.file(kStatement), QByteArray("yesterday's statement\n"));
     EXPECT_NE(r.out.find("FAILED    STATEMENT"), std::string::npos) << r.out;
-    EXPECT_TRUE(h.t.boxes->texts().join(u'\n').contains(u"Error in SendReceive procedure.")) << h.t.boxes->texts().join(u'\n').toStdString();
+    EXPECT_TRUE(h.t.boxes->texts().join(u'\n').contains(u"Error in SendReceive procedure."))
+        << h.t.boxes->texts().join(u'\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(QDir(h.out).filePath(QStringLiteral("SWUSER")))) << "no work folder is left";
 }
 
@@ -110,7 +112,8 @@ TEST(UnattendedRun, AReportCutShortNamesTheFileThatHoldsWhatArrived) {
     silent.silentAfter = requests - 2;
     dropped.dropAfter = requests - 2;
     refused.invalidAfterBlocks = 1;
-    const std::pair<const char*, HostSimFaults> cases[] = {{"silent", silent}, {"dropped", dropped}, {"refused", refused}};
+    const std::pair<const char*, HostSimFaults> cases[] = {
+        {"silent", silent}, {"dropped", dropped}, {"refused", refused}};
     for (const auto& [name, faults] : cases) {
         UnattendedHost h(faults);
         WriteFileBytes(QDir(h.out).filePath(kStatement), "yesterday's statement\n");
@@ -125,7 +128,8 @@ TEST(UnattendedRun, AReportCutShortNamesTheFileThatHoldsWhatArrived) {
         const std::string line = "The part that arrived is kept in " + QDir(h.out).filePath(cut).toStdString() + ".";
         const size_t failed = r.out.find("FAILED    STATEMENT");
         ASSERT_NE(failed, std::string::npos) << name << r.out;
-        EXPECT_NE(r.out.substr(failed, r.out.find('\n', failed) - failed).find(line), std::string::npos) << name << r.out;
+        EXPECT_NE(r.out.substr(failed, r.out.find('\n', failed) - failed).find(line), std::string::npos)
+            << name << r.out;
     }
 }
 
@@ -138,7 +142,8 @@ TEST(UnattendedRun, AServerThatNeverAnswersTheSignOnIsNoLink) {
     WriteFileBytes(QDir(h.out).filePath(kInvoice), "yesterday's invoice\n");
     const RunEnd r = h.run({h.settingsFile("Text file"), QStringLiteral("FILE:*ALL")});
     EXPECT_EQ(r.status, kExitConnectFailed);
-    EXPECT_TRUE(h.t.boxes->texts().join(u'\n').contains(u"Could not attach to the server program")) << h.t.boxes->texts().join(u'\n').toStdString();
+    EXPECT_TRUE(h.t.boxes->texts().join(u'\n').contains(u"Could not attach to the server program"))
+        << h.t.boxes->texts().join(u'\n').toStdString();
     EXPECT_EQ(QDir(h.out).entryList(QDir::Files), QStringList{kInvoice});
     EXPECT_EQ(h.file(kInvoice), QByteArray("yesterday's invoice\n"));
 }
@@ -192,7 +197,8 @@ TEST(UnattendedRun, AnErrorInTheRunEndsItWithItsMessage) {
     h.t.ctx.services.makeSocket = []() -> std::unique_ptr<HostSocket> { throw std::runtime_error("no route"); };
     const RunEnd r = h.run({h.settingsFile("Text file"), QStringLiteral("FILE:*ALL")});
     EXPECT_NE(r.status, 0);
-    EXPECT_TRUE(h.t.boxes->texts().join(u'\n').contains(u"Error 5 no route")) << h.t.boxes->texts().join(u'\n').toStdString();
+    EXPECT_TRUE(h.t.boxes->texts().join(u'\n').contains(u"Error 5 no route"))
+        << h.t.boxes->texts().join(u'\n').toStdString();
     EXPECT_TRUE(h.host->listenerFrames().empty());
 }
 
@@ -214,9 +220,9 @@ TEST(UnattendedRun, NonNumbersInThePageRangeReadAsTheEnds) {
         SCOPED_TRACE(c.from);
         UnattendedHost h;
         const QByteArray range = QByteArray("From=") + c.from + "\r\nTo=" + c.to + "\r\n";
-        const RunEnd r = h.run({h.settingsFile("Text file", range), QStringLiteral("FILE:INVOICE"),
-                                QStringLiteral("JOB:BILLING"), QStringLiteral("USER:SWUSER"),
-                                QStringLiteral("NBR:104211"), QStringLiteral("SEQ:1")});
+        const RunEnd r =
+            h.run({h.settingsFile("Text file", range), QStringLiteral("FILE:INVOICE"), QStringLiteral("JOB:BILLING"),
+                   QStringLiteral("USER:SWUSER"), QStringLiteral("NBR:104211"), QStringLiteral("SEQ:1")});
         EXPECT_EQ(r.status, 0) << h.t.boxes->texts().join(u'\n').toStdString();
         std::vector<std::string> downloads;
         for (const std::string& f : h.host->jobFrames())
@@ -286,9 +292,10 @@ TEST(UnattendedRun, AQueueCheckThatNeverEndsIsNoEmptyQueue) {
     WriteFileBytes(notes, "an earlier file\n");
     const RunEnd r = h.run({h.settingsFile("Text file"), QStringLiteral("FILE:*ALL")});
     EXPECT_EQ(r.status, kExitNotDelivered) << r.out;
-    EXPECT_NE(r.out.find("FAILED    the output queue QPRINT: the host was still sending more outqs after 4 blocks, so its "
-                         "reports were not listed."),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("FAILED    the output queue QPRINT: the host was still sending more outqs after 4 blocks, so its "
+                   "reports were not listed."),
+        std::string::npos)
         << r.out;
     EXPECT_TRUE(h.t.boxes->texts().join(u'\n').contains(u"still sending more outqs after 4 blocks"))
         << h.t.boxes->texts().join(u'\n').toStdString();

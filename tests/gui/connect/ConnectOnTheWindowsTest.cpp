@@ -1,7 +1,7 @@
 // A connection as the main window and the sign-on dialog show it, against
 // hostsim on loopback.
-#include <QDir>
 #include <gtest/gtest.h>
+#include <QDir>
 
 #include <QAction>
 #include <QGroupBox>

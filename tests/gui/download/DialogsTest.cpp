@@ -1,23 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QApplication>
-#include <QCoreApplication>
-#include <QScreen>
-#include <QKeyEvent>
 #include <QRadioButton>
+#include <QScreen>
 
 #include "DownloadWindows.h"
-#include "WorkDirectory.h"
 #include "PcFileName.h"
 #include "TestSupport.h"
 #include "TransferTestSupport.h"
+#include "WorkDirectory.h"
 
 namespace {
 using Kind = frmSaveAs::Kind;
@@ -148,8 +148,8 @@ TEST_F(DialogsTest, NamingOptionsCaptions) {
     f.optUseJobNumber->click();
     f.optUseDateandTime->click();
     int selected = 0;
-    for (QRadioButton* b : {f.optUseFileName, f.optUseJobName, f.optUseJobNumber, f.optUseUserName,
-                            f.optUseDateandTime, f.optUseUserData})
+    for (QRadioButton* b : {f.optUseFileName, f.optUseJobName, f.optUseJobNumber, f.optUseUserName, f.optUseDateandTime,
+                            f.optUseUserData})
         selected += b->isChecked();
     EXPECT_EQ(selected, 1);
     EXPECT_TRUE(f.optUseDateandTime->isChecked());
@@ -267,7 +267,8 @@ TEST_F(DialogsTest, NamingOptionsFirstOpening) {
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Naming Options"));
     EXPECT_TRUE(f.chkFullName->isChecked());
     EXPECT_TRUE(f.optUseUserData->isChecked());
-    for (QRadioButton* b : {f.optUseFileName, f.optUseJobName, f.optUseJobNumber, f.optUseUserName, f.optUseDateandTime})
+    for (QRadioButton* b :
+         {f.optUseFileName, f.optUseJobName, f.optUseJobNumber, f.optUseUserName, f.optUseDateandTime})
         EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
     EXPECT_EQ(f.txtSavePath->text(), QDir::toNativeSeparators(t.dir.path()));
     screenshot(&f);

@@ -17,7 +17,6 @@
 #include "installer/frmLogin.h"
 #include "installer/frmMain.h"
 
-
 namespace {
 void typeKey(QWidget* w, int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
@@ -64,9 +63,10 @@ TEST_F(HostprepWindows, StartUpClearsItsOwnLeftoverMigratesThenAsksTwice) {
     write(leftover, "open host\r\nQSECOFR\r\nSECRET\r\n");
     write(elsewhere, "someone's file");
     t.store->save("AS400 Spoolwright 7", "Settings", "Library", "OLDLIB");
-    t.boxes->expect("Taken over from the older version \"AS400 Spoolwright 7\": its settings Library to \"AS400 "
-                    "Spoolwright\".  The settings are this installer's; the client iSeries Spoolwright keeps its own "
-                    "and does not read them.");
+    t.boxes->expect(
+        "Taken over from the older version \"AS400 Spoolwright 7\": its settings Library to \"AS400 "
+        "Spoolwright\".  The settings are this installer's; the client iSeries Spoolwright keeps its own "
+        "and does not read them.");
     t.boxes->expect("Before you can use the utility you must run the iSeries portion", vbYes);
     t.boxes->expect("should be run by the security officer (QSECOFR).", vbOK);
     EXPECT_EQ(startUp(), std::nullopt);
@@ -123,8 +123,8 @@ TEST_F(HostprepWindows, StartUpSaysWhenTheOlderSettingsCannotBeRead) {
     t.boxes->expect("security officer", vbOK);
     EXPECT_EQ(startUp(), std::nullopt);
     EXPECT_TRUE(t.boxes->done());
-    EXPECT_TRUE(t.boxes->shown()[0].text.endsWith(
-        "Nothing was moved: its settings, hosts list and files stay as they are."))
+    EXPECT_TRUE(
+        t.boxes->shown()[0].text.endsWith("Nothing was moved: its settings, hosts list and files stay as they are."))
         << t.boxes->shown()[0].text.toStdString();
     QFile f(old);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -323,7 +323,8 @@ TEST(HostprepEnds, ExitEscOrCloseBoxOfEitherWindowEndsWithoutSending) {
     };
     const std::vector<Case> cases = {
         {"Exit", [](HostprepTest& t) { t.ctx.mainWindow().Command1->click(); }},
-        {"Esc in the window", [](HostprepTest& t) { typeKey(t.ctx.mainWindow().txtIPAddress, Qt::Key_Escape, "\x1b"); }},
+        {"Esc in the window",
+         [](HostprepTest& t) { typeKey(t.ctx.mainWindow().txtIPAddress, Qt::Key_Escape, "\x1b"); }},
         {"the window's close box", [](HostprepTest& t) { t.ctx.mainWindow().close(); }},
         {"Cancel in the sign-on", fromSignOn([](hostprep::frmLogin& l) { l.cmdCancel->click(); })},
         {"Esc in the sign-on", fromSignOn([](hostprep::frmLogin& l) { typeKey(&l, Qt::Key_Escape, "\x1b"); })},

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "TempPaths.h"
 #include "ProcessTypes.h"
+#include "TempPaths.h"
 #include "TestSupport.h"
 #include "Viewers.h"
 #include "frmMain.h"

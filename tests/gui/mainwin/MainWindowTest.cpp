@@ -1,5 +1,5 @@
-#include <QDir>
 #include <gtest/gtest.h>
+#include <QDir>
 
 #include <QSignalSpy>
 
@@ -75,10 +75,9 @@ TEST(MainWindow, LoadsWithItsDesignState) {
     EXPECT_FALSE(m.itmSave->isEnabled());
     EXPECT_TRUE(m.itmSaveSettings->isChecked());
     EXPECT_EQ(m.statusPanel(), "Please specify a user, an outq or both.  ");
-    for (const char* name :
-         {"Label1", "Label2", "Label3", "Label4", "Label5", "lblWrkSplf", "txtOutq", "cboLibrary",
-          "txtWrkSplf", "cmdListOutqs", "cmdExit", "cmdOK", "sbMain", "lblStatus", "lblVersion",
-          "picConnect", "picDisConnect", "Image1"})
+    for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "lblWrkSplf", "txtOutq", "cboLibrary",
+                             "txtWrkSplf", "cmdListOutqs", "cmdExit", "cmdOK", "sbMain", "lblStatus", "lblVersion",
+                             "picConnect", "picDisConnect", "Image1"})
         EXPECT_NE(m.findChild<QWidget*>(name), nullptr) << name;
 }
 
@@ -193,7 +192,8 @@ TEST(MainWindow, MenusWhileConnectingConnectedAndDisconnected) {
         for (const Working& w : working) EXPECT_TRUE(w.enabled()) << w.name << " " << when;
     };
     expect(kConnected, "connected");
-    EXPECT_EQ(m.lblStatus->text(), QStringLiteral("Connected to %1, Job:SWR%2").arg(host.address()).arg(t.ctx.connection.gJobPort));
+    EXPECT_EQ(m.lblStatus->text(),
+              QStringLiteral("Connected to %1, Job:SWR%2").arg(host.address()).arg(t.ctx.connection.gJobPort));
     EXPECT_TRUE(t.ctx.optionsWindow().fraIPAddress[0]->isHidden());
 
     m.itmDisconnect->trigger();
@@ -228,8 +228,11 @@ TEST(MainWindow, TheMenusShortcutsWorkWithTheFocusInTheOutqField) {
     const struct {
         Qt::Key key;
         QAction* item;
-    } cases[] = {{Qt::Key_V, m.itmSaveAs}, {Qt::Key_A, m.itmAutoConnect}, {Qt::Key_C, m.itmConnect},
-                 {Qt::Key_R, m.itmSaveSettings}, {Qt::Key_X, m.itmExit}};
+    } cases[] = {{Qt::Key_V, m.itmSaveAs},
+                 {Qt::Key_A, m.itmAutoConnect},
+                 {Qt::Key_C, m.itmConnect},
+                 {Qt::Key_R, m.itmSaveSettings},
+                 {Qt::Key_X, m.itmExit}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item->objectName().toStdString());
         m.txtOutq->setText("QPRINT");
@@ -265,10 +268,8 @@ TEST(MainWindow, EnterPressesOpenUnlessAnotherButtonHasTheFocus) {
         const char* pressed;
     };
     const Case cases[] = {
-        {m.txtOutq, Qt::Key_Return, "cmdOK"},
-        {m.cboLibrary->lineEdit(), Qt::Key_Return, "cmdOK"},
-        {m.txtWrkSplf, Qt::Key_Enter, "cmdOK"},
-        {m.cmdListOutqs, Qt::Key_Return, "cmdListOutqs"},
+        {m.txtOutq, Qt::Key_Return, "cmdOK"},   {m.cboLibrary->lineEdit(), Qt::Key_Return, "cmdOK"},
+        {m.txtWrkSplf, Qt::Key_Enter, "cmdOK"}, {m.cmdListOutqs, Qt::Key_Return, "cmdListOutqs"},
         {m.cmdExit, Qt::Key_Return, "cmdExit"},
     };
     for (const Case& c : cases) {
@@ -309,8 +310,7 @@ TEST(MainWindow, OpenSettingsFile) {
     };
     const Case cases[] = {
         {"loaded", "/home/u/a.spw", true, true, "Settings loaded from /home/u/a.spw", "/home/u/a.spw"},
-        {"loader refused", "/home/u/b.spw", false, false, "Please specify a user, an outq or both.  ",
-         ""},
+        {"loader refused", "/home/u/b.spw", false, false, "Please specify a user, an outq or both.  ", ""},
         {"cancelled", "", true, false, "Open file operation canceled.", ""},
     };
     for (const Case& c : cases) {
@@ -342,10 +342,8 @@ TEST(MainWindow, SaveAsRecordsTheFileOnlyWhenItWasWritten) {
         bool saveOn;
     };
     const Case cases[] = {
-        {"written", "/home/u/new.spw", true, "/home/u/new.spw",
-         "Please specify a user, an outq or both.  ", true},
-        {"replace declined", "/home/u/old.spw", false, "",
-         "Please specify a user, an outq or both.  ", false},
+        {"written", "/home/u/new.spw", true, "/home/u/new.spw", "Please specify a user, an outq or both.  ", true},
+        {"replace declined", "/home/u/old.spw", false, "", "Please specify a user, an outq or both.  ", false},
         {"cancelled", "", true, "", "Save operation canceled.", false},
     };
     for (const Case& c : cases) {

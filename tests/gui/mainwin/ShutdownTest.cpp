@@ -52,8 +52,7 @@ TEST(StopSequence, RememberSettingsDecidesWhatIsWritten) {
         m.itmAutoConnect->setChecked(false);
         EXPECT_EQ(s.run(), 0);
         if (remember) {
-            EXPECT_EQ(s.store->written,
-                      QStringList({"Defaults", "Outq", "Library", "Wrksplf", "Auto connect"}));
+            EXPECT_EQ(s.store->written, QStringList({"Defaults", "Outq", "Library", "Wrksplf", "Auto connect"}));
             EXPECT_EQ(s.value("Defaults"), "True");
             EXPECT_EQ(s.value("Outq"), "PRT01");
             EXPECT_EQ(s.value("Library"), "QGPL");
@@ -71,11 +70,10 @@ TEST(StopSequence, RememberSettingsDecidesWhatIsWritten) {
 TEST(StopSequence, DialogValuesAreRememberedOnlyWhenTheDialogWasUsed) {
     Stop s;
     AppContext& c = s.t.ctx;
-    const std::map<SaveDialogKind, SaveDialogFields> fields{
-        {SaveDialogKind::Text, {" /home/u/r.txt ", "/home/u/"}},
-        {SaveDialogKind::Html, {"/home/u/r.htm", "/home/u/web/"}},
-        {SaveDialogKind::Pdf, {"/home/u/r.pdf", "/home/u/pdf/"}},
-        {SaveDialogKind::Xml, {"/home/u/r.xml", "/home/u/xml/"}}};
+    const std::map<SaveDialogKind, SaveDialogFields> fields{{SaveDialogKind::Text, {" /home/u/r.txt ", "/home/u/"}},
+                                                            {SaveDialogKind::Html, {"/home/u/r.htm", "/home/u/web/"}},
+                                                            {SaveDialogKind::Pdf, {"/home/u/r.pdf", "/home/u/pdf/"}},
+                                                            {SaveDialogKind::Xml, {"/home/u/r.xml", "/home/u/xml/"}}};
     const std::map<MacroProgram, MacroFields> macros{{MacroProgram::Excel, {" book.xls ", "Tidy"}},
                                                      {MacroProgram::Word, {"doc.dot", "Fmt"}}};
     HookedUpperWindows& upper = installHookedUpperWindows(c);
@@ -92,11 +90,9 @@ TEST(StopSequence, DialogValuesAreRememberedOnlyWhenTheDialogWasUsed) {
     s.main();
     s.store->written.clear();
     s.run();
-    EXPECT_EQ(
-        s.store->written,
-        QStringList({"Defaults", "Outq", "Library", "Wrksplf", "Text file", "Save dir", "Html file",
-                     "Html add replace", "Save dir html", "Html font", "xml file", "Save dir xml",
-                     "Excel macro sheet", "Excel macro name", "Auto connect"}));
+    EXPECT_EQ(s.store->written, QStringList({"Defaults", "Outq", "Library", "Wrksplf", "Text file", "Save dir",
+                                             "Html file", "Html add replace", "Save dir html", "Html font", "xml file",
+                                             "Save dir xml", "Excel macro sheet", "Excel macro name", "Auto connect"}));
     EXPECT_EQ(s.value("Text file"), "/home/u/r.txt");
     EXPECT_EQ(s.value("Save dir"), "/home/u/");
     EXPECT_EQ(s.value("Html add replace"), "True");
@@ -113,8 +109,7 @@ TEST(StopSequence, AWindowThatIsNotThereIsPassedOver) {
     s.main();
     s.store->written.clear();
     s.run();
-    EXPECT_EQ(s.store->written,
-              QStringList({"Defaults", "Outq", "Library", "Wrksplf", "Auto connect"}));
+    EXPECT_EQ(s.store->written, QStringList({"Defaults", "Outq", "Library", "Wrksplf", "Auto connect"}));
 }
 
 TEST(StopSequence, ReleasesDisconnectsMinimisesAndEndsWithTheRunsStatus) {

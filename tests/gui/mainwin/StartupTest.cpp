@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QFile>
-#include <QFileInfo>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -34,8 +34,8 @@ struct Start {
     }
     QString value(const char* key) { return t.ctx.services.getSetting(QString::fromLatin1(key)); }
     void set(const char* key, const QString& v) {
-        store->MemorySettingsStore::save(QString::fromLatin1(Services::kAppTitle),
-                                         QStringLiteral("Settings"), QString::fromLatin1(key), v);
+        store->MemorySettingsStore::save(QString::fromLatin1(Services::kAppTitle), QStringLiteral("Settings"),
+                                         QString::fromLatin1(key), v);
     }
     frmMain& main() { return t.ctx.mainWindow(); }
 };
@@ -52,8 +52,8 @@ TEST(Startup, FirstStartSeedsTheSettingsAndConnects) {
     EXPECT_EQ(s.value("Save Path"), s.t.dir.path() + "/cache/");
     EXPECT_EQ(s.value("Email"), "0");
     EXPECT_EQ(s.value("Auto connect"), "True");
-    EXPECT_EQ(s.store->written, QStringList({"RemoveBlanks", "MinusSign", "FullName", "Save Path",
-                                             "Email", "Auto connect"}));
+    EXPECT_EQ(s.store->written,
+              QStringList({"RemoveBlanks", "MinusSign", "FullName", "Save Path", "Email", "Auto connect"}));
 
     frmMain& m = s.main();
     EXPECT_TRUE(m.itmSaveSettings->isChecked());
@@ -100,9 +100,10 @@ TEST(Startup, AFirstStartWithWindowsRemembersItsValuesAndABatchRunWritesNone) {
         const QString file = ini->fileName(QString::fromLatin1(Services::kAppTitle));
         s.t.ctx.services.settings = std::move(ini);
         Main(s.t.ctx);
-        EXPECT_EQ(fileText(file), "; Remembered settings of iSeries Spoolwright.\n[Settings]\nRemoveBlanks=\"0\"\nMinusSign=\"1\"\n"
-                                  "FullName=\"1\"\nSave Path=\"" + (s.t.dir.path() + "/cache/").toUtf8() +
-                                      "\"\nEmail=\"0\"\nAuto connect=\"True\"\n");
+        EXPECT_EQ(fileText(file),
+                  "; Remembered settings of iSeries Spoolwright.\n[Settings]\nRemoveBlanks=\"0\"\nMinusSign=\"1\"\n"
+                  "FullName=\"1\"\nSave Path=\"" +
+                      (s.t.dir.path() + "/cache/").toUtf8() + "\"\nEmail=\"0\"\nAuto connect=\"True\"\n");
     }
     {
         SwdeskHome home;
@@ -147,18 +148,12 @@ TEST(Startup, StoredValuesDecideTheTicksAndFields) {
     };
     // "KEEP" is what the window held before start-up read the settings.
     const Case cases[] = {
-        {"Defaults", "True", true, true, "KEEP"},
-        {"Defaults", "False", false, true, "KEEP"},
-        {"Defaults", "0", false, true, "KEEP"},
-        {"Defaults", "-1", true, true, "KEEP"},
-        {"Defaults", "2.5", true, true, "KEEP"},
-        {"Auto connect", "True", true, true, "KEEP"},
-        {"Auto connect", "true", true, false, "KEEP"},
-        {"Auto connect", "False", true, false, "KEEP"},
-        {"Auto connect", "  ", true, true, "KEEP"},
-        {"Outq", "None", true, true, "KEEP"},
-        {"Outq", "   ", true, true, "KEEP"},
-        {"Outq", "QPRINT", true, true, "QPRINT"},
+        {"Defaults", "True", true, true, "KEEP"},      {"Defaults", "False", false, true, "KEEP"},
+        {"Defaults", "0", false, true, "KEEP"},        {"Defaults", "-1", true, true, "KEEP"},
+        {"Defaults", "2.5", true, true, "KEEP"},       {"Auto connect", "True", true, true, "KEEP"},
+        {"Auto connect", "true", true, false, "KEEP"}, {"Auto connect", "False", true, false, "KEEP"},
+        {"Auto connect", "  ", true, true, "KEEP"},    {"Outq", "None", true, true, "KEEP"},
+        {"Outq", "   ", true, true, "KEEP"},           {"Outq", "QPRINT", true, true, "QPRINT"},
     };
     for (const Case& c : cases) {
         Start s;
@@ -201,8 +196,7 @@ TEST(Startup, AnErrorInAStepShowsTheWindowAndRestoresThePointer) {
     EXPECT_TRUE(s.t.boxes->done());
     EXPECT_TRUE(s.main().isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(w->objectName() == "frmSplash" && w->isVisible());
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->objectName() == "frmSplash" && w->isVisible());
 }
 
 // Notes the visible top-level windows when start-up first lets events run.
@@ -224,4 +218,3 @@ TEST(Startup, InteractiveStartShowsTheSplashDuringTheWait) {
 }
 
 }  // namespace
-

@@ -64,8 +64,8 @@ TEST_P(MacroDialogs, RememberedValuesAreShownAndAMissingFileKeepsTheDialogOpen) 
     EXPECT_TRUE(dlg.txtMacroFileBox->text().isEmpty());
     EXPECT_FALSE(dlg.isVisible());
     // The main window's unload reads the fields back.
-    const std::optional<MacroFields> fields = LoadedMacroFields(
-        t.ctx, c.name == std::string("frmExcel") ? MacroProgram::Excel : MacroProgram::Word);
+    const std::optional<MacroFields> fields =
+        LoadedMacroFields(t.ctx, c.name == std::string("frmExcel") ? MacroProgram::Excel : MacroProgram::Word);
     ASSERT_TRUE(fields);
     EXPECT_EQ(fields->name, QStringLiteral("FormatReport"));
 }

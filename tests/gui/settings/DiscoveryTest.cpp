@@ -8,7 +8,7 @@
 #include "frmSplf.h"
 
 namespace {
-const QStringList kFixed = {"View a few pages", "View entire report", "PC printer", "Text file",
+const QStringList kFixed = {"View a few pages", "View entire report", "PC printer",  "Text file",
                             "HTML document",    "XML document",       "PDF document"};
 using Keys = std::vector<std::pair<const char*, QString>>;
 
@@ -29,19 +29,25 @@ TEST(Discovery, FixedDestinationsThenWhatTheRegistryShows) {
     const QString classes = QStringLiteral("SOFTWARE\\Classes\\");
     const QString hundred(100, QLatin1Char('x'));
     const Case cases[] = {
-        {"nothing", {}, {}, [](AppContext& c) {
-             return c.targets.gNetscapeCommand.isEmpty() && c.targets.gExcelVersion.isEmpty() && c.targets.gWordVersion.isEmpty() &&
-                    c.targets.gOutlookExpressCommand.isEmpty();
+        {"nothing",
+         {},
+         {},
+         [](AppContext& c) {
+             return c.targets.gNetscapeCommand.isEmpty() && c.targets.gExcelVersion.isEmpty() &&
+                    c.targets.gWordVersion.isEmpty() && c.targets.gOutlookExpressCommand.isEmpty();
          }},
         {"Messenger before Communicator",
          {{"Netscape Messenger\\Protocols\\mailto\\shell\\open\\command", "C:\\ns\\netscape.exe \"%1\""},
           {"Netscape Communicator\\Protocols\\mailto\\shell\\open\\command", "C:\\nc\\netscape.exe -mail"}},
-         {"Netscape e-mail"}, [](AppContext& c) { return c.targets.gNetscapeCommand == "C:\\ns\\netscape.exe"; }},
+         {"Netscape e-mail"},
+         [](AppContext& c) { return c.targets.gNetscapeCommand == "C:\\ns\\netscape.exe"; }},
         {"Outlook Express without a dot",
-         {{"Outlook Express\\shell\\open\\command", "\"abcdef"}}, {"Outlook Express e-mail"},
+         {{"Outlook Express\\shell\\open\\command", "\"abcdef"}},
+         {"Outlook Express e-mail"},
          [](AppContext& c) { return c.targets.gOutlookExpressCommand == "ab"; }},
         {"Outlook Express path",
-         {{"Outlook Express\\shell\\open\\command", "\"C:\\oe\\msimn.exe\" /mailurl:%1"}}, {"Outlook Express e-mail"},
+         {{"Outlook Express\\shell\\open\\command", "\"C:\\oe\\msimn.exe\" /mailurl:%1"}},
+         {"Outlook Express e-mail"},
          [](AppContext& c) { return c.targets.gOutlookExpressCommand == "C:\\oe\\msimn.exe"; }},
         {"all mail programs in order",
          {{"Lotus Notes\\shell\\open\\command", "notes.exe"},
@@ -49,9 +55,13 @@ TEST(Discovery, FixedDestinationsThenWhatTheRegistryShows) {
           {"Outlook Express\\shell\\open\\command", "\"C:\\oe\\msimn.exe\""}},
          {"Outlook Express e-mail", "Outlook e-mail", "Lotus Notes"},
          [](AppContext& c) { return c.targets.gOutlookCommand == "C:\\o\\outlook.exe"; }},
-        {"Word CurVer ending in a dot and digit", {{"@Word.Application\\CurVer", "Word.Application.8"}}, {},
+        {"Word CurVer ending in a dot and digit",
+         {{"@Word.Application\\CurVer", "Word.Application.8"}},
+         {},
          [](AppContext& c) { return c.targets.gWordVersion == ".8"; }},
-        {"Excel 18 not offered", {{"@Excel.Application\\CurVer", "Excel.Application.18"}}, {},
+        {"Excel 18 not offered",
+         {{"@Excel.Application\\CurVer", "Excel.Application.18"}},
+         {},
          [](AppContext& c) { return c.targets.gExcelVersion.isEmpty(); }},
         {"Excel and Word 16",
          {{"@Excel.Application\\CurVer", "Excel.Application.16"}, {"@Word.Application\\CurVer", "Word.Application.16"}},
@@ -59,14 +69,20 @@ TEST(Discovery, FixedDestinationsThenWhatTheRegistryShows) {
          [](AppContext& c) { return c.targets.gExcelVersion == "16" && c.targets.gWordVersion == "16"; }},
         {"1-2-3 97 with another WordPro text",
          {{"@Lotus123.Workbook\\CurVer", "Lotus123.Workbook.97"}, {"@WordPro.Application", "WordPro.Document"}},
-         {"Lotus 123"}, [](AppContext& c) { return c.targets.gLotus123Version == "97"; }},
+         {"Lotus 123"},
+         [](AppContext& c) { return c.targets.gLotus123Version == "97"; }},
         {"1-2-3 98 and WordPro",
          {{"@Lotus123.Workbook\\CurVer", "Lotus123.Workbook.98"}, {"@WordPro.Application", "WordPro.Application"}},
-         {"Lotus 123", "Lotus WordPro"}, [](AppContext&) { return true; }},
-        {"a value of 100 characters is missing", {{"Lotus Notes\\shell\\open\\command", hundred}}, {},
+         {"Lotus 123", "Lotus WordPro"},
          [](AppContext&) { return true; }},
-        {"a value of 99 characters is read", {{"Lotus Notes\\shell\\open\\command", hundred.left(99)}},
-         {"Lotus Notes"}, [](AppContext&) { return true; }},
+        {"a value of 100 characters is missing",
+         {{"Lotus Notes\\shell\\open\\command", hundred}},
+         {},
+         [](AppContext&) { return true; }},
+        {"a value of 99 characters is read",
+         {{"Lotus Notes\\shell\\open\\command", hundred.left(99)}},
+         {"Lotus Notes"},
+         [](AppContext&) { return true; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,27 +3,27 @@
 // neither the file on disk nor the current settings file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
-#include <sys/stat.h>
+#include <QTest>
+#include <QTimer>
 
 #include "FileSizeLimit.h"
 #include "QtPresenter.h"
-#include "frmPrint.h"
 #include "SettingsWindows.h"
+#include "frmPrint.h"
 
 namespace {
 struct Menu : SettingsWindows {
@@ -179,14 +179,20 @@ struct RealFileDialog {
                 QObject::connect(d, &QDialog::finished, &timer, [this] { ended = true; });
                 // Outside this timer's own event, which would keep it from
                 // seeing a question that the typing brings up.
-                QMetaObject::invokeMethod(d, [d, use] { use(*d); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    d, [d, use] { use(*d); }, Qt::QueuedConnection);
             }
         });
         timer.start();
     }
     void giveUp() {
         if (QPointer<QFileDialog> d = shown)
-            QMetaObject::invokeMethod(d, [d] { if (d) d->reject(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                d,
+                [d] {
+                    if (d) d->reject();
+                },
+                Qt::QueuedConnection);
     }
     // Types `name` into the dialog's file name box and presses Enter.
     static void type(QFileDialog& d, const QString& name) {
@@ -267,8 +273,9 @@ TEST(FileMenu, OpenOffersAllFiles) {
 // the file's values, and they are remembered only when its OK is pressed,
 // whether "&Remember Settings" is ticked or not.
 TEST(FileMenu, OpenFillsThePrinterFormatWindowAndOnlyItsOkRemembersIt) {
-    const QByteArray file = "[Properties]\r\nID=Spwrter_10.0\r\nPrint font size80=10\r\nPrint font size198=4\r\n"
-                            "Print orientation80=False\r\nPrint orientation132=True\r\n";
+    const QByteArray file =
+        "[Properties]\r\nID=Spwrter_10.0\r\nPrint font size80=10\r\nPrint font size198=4\r\n"
+        "Print orientation80=False\r\nPrint orientation132=True\r\n";
     for (const bool remember : {true, false}) {
         SCOPED_TRACE(remember ? "remembering settings" : "not remembering settings");
         Menu m;
@@ -286,7 +293,8 @@ TEST(FileMenu, OpenFillsThePrinterFormatWindowAndOnlyItsOkRemembersIt) {
         auto look = [&](bool ok) {
             return [&seen, ok](QWidget* w) {
                 auto* f = static_cast<frmPrint*>(w);
-                seen = {f->cboFontSize[0]->currentText(), f->cboFontSize[1]->currentText(),
+                seen = {f->cboFontSize[0]->currentText(),
+                        f->cboFontSize[1]->currentText(),
                         f->cboFontSize[2]->currentText(),
                         f->optPortraitOrLandscape[0]->isChecked() ? "portrait" : "landscape",
                         f->optPortraitOrLandscape[2]->isChecked() ? "landscape" : "portrait",

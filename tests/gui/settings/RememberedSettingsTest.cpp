@@ -62,49 +62,69 @@ TEST(RememberedSettings, EachValueAndItsEdgeCases) {
         std::function<bool(Loaded&)> holds;
     };
     const Case cases[] = {
-        {"Text or PDF lower-case false is Text", {{"Text or PDF", "false"}},
+        {"Text or PDF lower-case false is Text",
+         {{"Text or PDF", "false"}},
          [](Loaded& s) { return s.splf->optTextOrPDF[0]->isChecked(); }},
-        {"Text or PDF False is PDF", {{"Text or PDF", "False"}},
+        {"Text or PDF False is PDF",
+         {{"Text or PDF", "False"}},
          [](Loaded& s) { return s.splf->optTextOrPDF[1]->isChecked(); }},
-        {"Page length Variable first", {{"Page length", "Variable"}},
-         [](Loaded& s) { return s.items(s.splf->cboPageLength) == QStringList{"Variable", "66", "88"}; }},
-        {"Page length 70 first", {{"Page length", "70"}},
+        {"Page length Variable first",
+         {{"Page length", "Variable"}},
+         [](Loaded& s) {
+             return s.items(s.splf->cboPageLength) == QStringList{"Variable", "66", "88"};
+         }},
+        {"Page length 70 first",
+         {{"Page length", "70"}},
          [](Loaded& s) {
              return s.items(s.splf->cboPageLength) == QStringList{"70", "66", "88", "Variable"} &&
                     s.splf->cboPageLength->currentText() == "70";
          }},
-        {"Page length 88", {{"Page length", "88"}},
-         [](Loaded& s) { return s.items(s.splf->cboPageLength) == QStringList{"88", "66", "Variable"}; }},
-        {"Notes tabs stored empty empties the box", {{"Notes tabs", ""}},
+        {"Page length 88",
+         {{"Page length", "88"}},
+         [](Loaded& s) {
+             return s.items(s.splf->cboPageLength) == QStringList{"88", "66", "Variable"};
+         }},
+        {"Notes tabs stored empty empties the box",
+         {{"Notes tabs", ""}},
          [](Loaded& s) { return s.splf->txtTabs->text().isEmpty(); }},
-        {"Auto email true wins over Auto format 0", {{"Auto format", "0"}, {"Auto email", "True"}},
+        {"Auto email true wins over Auto format 0",
+         {{"Auto format", "0"}, {"Auto email", "True"}},
          [](Loaded& s) { return s.splf->chkAutoformat->isChecked(); }},
-        {"AttachMultiples 1", {{"AttachMultiples", "1"}},
+        {"AttachMultiples 1",
+         {{"AttachMultiples", "1"}},
          [](Loaded& s) { return s.splf->chkAttachMultiples->isChecked(); }},
-        {"Parse2 alone", {{"Parse2", "True"}},
+        {"Parse2 alone",
+         {{"Parse2", "True"}},
          [](Loaded& s) { return s.splf->optParse[2]->isChecked() && !s.splf->optParse[0]->isChecked(); }},
-        {"Add replace false adds", {{"Add replace", "False"}},
+        {"Add replace false adds",
+         {{"Add replace", "False"}},
          [](Loaded& s) { return s.splf->optAddReplace[3]->isChecked(); }},
-        {"Html add replace false adds", {{"Html add replace", "false"}},
+        {"Html add replace false adds",
+         {{"Html add replace", "false"}},
          [](Loaded& s) { return s.splf->optAddReplace[1]->isChecked(); }},
-        {"PRTCTL and *FCFC", {{"PRTCTL", "1"}, {"PRTCTL format", "False"}},
+        {"PRTCTL and *FCFC",
+         {{"PRTCTL", "1"}, {"PRTCTL format", "False"}},
          [](Loaded& s) {
              return s.splf->chkPrtCtl->isChecked() && s.splf->optPrtCtlFormat[1]->isChecked() &&
                     !s.splf->enabled(QStringLiteral("cboPageLength"));
          }},
         {"PDF values and landscape",
-         {{"PDF Fontsize", "8"}, {"PDF Vertsize", "Auto"}, {"PDF Papersize", "Legal"}, {"PDF Page orientation", "False"}},
+         {{"PDF Fontsize", "8"},
+          {"PDF Vertsize", "Auto"},
+          {"PDF Papersize", "Legal"},
+          {"PDF Page orientation", "False"}},
          [](Loaded& s) {
              return s.splf->cboFontSize->currentText() == "8" && s.splf->cboVertSize->currentText() == "Auto" &&
                     s.splf->cboPaperSize->currentText() == "Legal" && s.splf->optPageOrientation[1]->isChecked() &&
                     s.splf->enabled(QStringLiteral("cboFontSize"));
          }},
-        {"Email True sends as message", {{"Email", " True "}},
+        {"Email True sends as message",
+         {{"Email", " True "}},
          [](Loaded& s) { return s.splf->optEmail[0]->isChecked(); }},
-        {"Email 1 sends as attachment", {{"Email", "1"}},
-         [](Loaded& s) { return s.splf->optEmail[1]->isChecked(); }},
+        {"Email 1 sends as attachment", {{"Email", "1"}}, [](Loaded& s) { return s.splf->optEmail[1]->isChecked(); }},
         // Values no control can take keep the default, never a wrong state.
-        {"check box value x", {{"RemoveBlanks", "x"}, {"MinusSign", "7"}, {"SuppressOverprinting", "-1"}},
+        {"check box value x",
+         {{"RemoveBlanks", "x"}, {"MinusSign", "7"}, {"SuppressOverprinting", "-1"}},
          [](Loaded& s) {
              return !s.splf->chkBlankLines->isChecked() && s.splf->chkORMinusSign->isChecked() &&
                     s.splf->chkOverprinting->isChecked();
@@ -112,17 +132,23 @@ TEST(RememberedSettings, EachValueAndItsEdgeCases) {
         {"lists that cannot show the value",
          {{"PDF Fontsize", "99"}, {"Translation", "Klingon"}, {"PDF Papersize", "A0"}, {"Html font", "300"}},
          [](Loaded& s) {
-             return s.splf->cboFontSize->currentText() == "12" && s.splf->cboTranslation->currentText() == "<Default>" &&
+             return s.splf->cboFontSize->currentText() == "12" &&
+                    s.splf->cboTranslation->currentText() == "<Default>" &&
                     s.splf->cboPaperSize->currentText() == "Best fit" && s.splf->cboFontSizeHTML->currentText() == "9";
          }},
-        {"Booleans that are neither", {{"Add replace", "maybe"}, {"PDF Page orientation", "sideways"}},
-         [](Loaded& s) { return s.splf->optPageOrientation[0]->isChecked() && !s.splf->optAddReplace[3]->isChecked(); }},
-        {"page length not a length", {{"Page length", "-5"}},
+        {"Booleans that are neither",
+         {{"Add replace", "maybe"}, {"PDF Page orientation", "sideways"}},
+         [](Loaded& s) {
+             return s.splf->optPageOrientation[0]->isChecked() && !s.splf->optAddReplace[3]->isChecked();
+         }},
+        {"page length not a length",
+         {{"Page length", "-5"}},
          [](Loaded& s) {
              return s.splf->cboPageLength->currentText() == "66" &&
                     !s.items(s.splf->cboPageLength).contains(QStringLiteral("-5"));
          }},
-        {"Defaults False restores no destination", {{"Defaults", "False"}, {"Process", "Text file"}, {"From", "3"}},
+        {"Defaults False restores no destination",
+         {{"Defaults", "False"}, {"Process", "Text file"}, {"From", "3"}},
          [](Loaded& s) {
              return s.splf->cboProcessType->currentText() == "Please select a destination..." &&
                     s.splf->txtFrom->text() == "*Start";
@@ -133,7 +159,8 @@ TEST(RememberedSettings, EachValueAndItsEdgeCases) {
              return s.splf->cboProcessType->currentText() == "Text file" && s.splf->txtFrom->text() == "3" &&
                     s.splf->txtTo->text() == "9" && s.splf->visible(QStringLiteral("fraText"));
          }},
-        {"a destination this PC does not offer", {{"Defaults", "True"}, {"Process", "Microsoft Excel"}},
+        {"a destination this PC does not offer",
+         {{"Defaults", "True"}, {"Process", "Microsoft Excel"}},
          [](Loaded& s) { return s.splf->cboProcessType->currentText() == "Please select a destination..."; }},
     };
     for (const Case& c : cases) {

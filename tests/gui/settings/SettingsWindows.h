@@ -8,8 +8,8 @@
 
 #include "DownloadWindows.h"
 #include "SettingsFile.h"
-#include "Viewers.h"
 #include "TestSupport.h"
+#include "Viewers.h"
 #include "frmMain.h"
 #include "frmSplf.h"
 

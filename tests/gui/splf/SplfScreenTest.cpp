@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,10 +44,10 @@ const char* const kFrames[] = {"fraText", "fraHTML", "fraPDF", "fraPrinter", "fr
 
 struct TypeCase {
     const char* type;
-    QStringList shown;        // option frames shown
-    const char* enabledChecks; // M minus sign, B blank lines, O overprinting, C chkMacro, A chkAttachMultiples
-    const char* parse;        // enabled optParse buttons, e.g. "01"
-    bool tabs;                // the Notes tab counts shown
+    QStringList shown;          // option frames shown
+    const char* enabledChecks;  // M minus sign, B blank lines, O overprinting, C chkMacro, A chkAttachMultiples
+    const char* parse;          // enabled optParse buttons, e.g. "01"
+    bool tabs;                  // the Notes tab counts shown
     const char* macroCaption;
 };
 }  // namespace
@@ -146,8 +146,8 @@ TEST(SplfHandlers, OptionsThatDoNotApplyToTheChoicesMadeAreOff) {
     // Paper size "Best fit" decides size, spacing and orientation itself.
     f.cboPaperSize->setEditText(QStringLiteral("Best fit"));
     f.cboPaperSize_Click();
-    for (const char* n : {"cboFontSize", "lblFontSize", "cboVertSize", "lblVertSize", "optPageOrientation_0",
-                          "optPageOrientation_1"})
+    for (const char* n :
+         {"cboFontSize", "lblFontSize", "cboVertSize", "lblVertSize", "optPageOrientation_0", "optPageOrientation_1"})
         EXPECT_FALSE(f.enabled(QString::fromLatin1(n))) << n;
     f.cboPaperSize->setEditText(QStringLiteral("Letter"));
     f.cboPaperSize_Click();
@@ -203,7 +203,8 @@ TEST(SplfControls, ReachedByName) {
     EXPECT_EQ(f.status(), QStringLiteral("Select one or more spool files to download, and the download destination."));
 
     // Option arrays: the whole array gives the first chosen index, an element its state.
-    EXPECT_EQ(f.value(QStringLiteral("optEmail")), 1) << "the load chooses \"Send as attachment\" when nothing is remembered";
+    EXPECT_EQ(f.value(QStringLiteral("optEmail")), 1)
+        << "the load chooses \"Send as attachment\" when nothing is remembered";
     EXPECT_EQ(f.value(QStringLiteral("optAddReplace")), 0);
     EXPECT_EQ(f.value(QStringLiteral("optAddReplace_2")), 0);
     f.setValue(QStringLiteral("optAddReplace"), 3);
@@ -264,7 +265,8 @@ TEST(SplfControls, TabLeavesTheGridWithTheSelectionAsItWas) {
     s.t.ctx.services.clock->waitUntil([&] { return f.isActiveWindow(); }, 2000);
     f.grdSplfTable->setFocus();
     ASSERT_TRUE(f.grdSplfTable->hasFocus());
-    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    for (const Qt::KeyboardModifiers mods :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
         f.grdSplfTable->setFocus();
         QKeyEvent tab(QEvent::KeyPress, mods ? Qt::Key_Backtab : Qt::Key_Tab, mods);
         QApplication::sendEvent(f.grdSplfTable, &tab);
@@ -553,7 +555,8 @@ TEST(SplfOptions, TheDialogsPartComesFromTheirSettings) {
     EXPECT_TRUE(o.naming.useJobNumber);
     EXPECT_FALSE(o.naming.useJobName);
     EXPECT_EQ(o.naming.savePath, QStringLiteral("/data/out"));
-    EXPECT_EQ(o.printer.fontSize, (std::array<QString, 3>{QStringLiteral("Auto"), QStringLiteral("9"), QStringLiteral("Auto")}));
+    EXPECT_EQ(o.printer.fontSize,
+              (std::array<QString, 3>{QStringLiteral("Auto"), QStringLiteral("9"), QStringLiteral("Auto")}));
     EXPECT_EQ(o.printer.landscape, (std::array<bool, 3>{true, true, false}));
 
     DownloadOptions none;

@@ -3,6 +3,7 @@
 // spooled-file screen up as "&Open" shows it and hostsim serving the report.
 #include <gtest/gtest.h>
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <qpa/qwindowsysteminterface.h>
 
 #include "DownloadWindows.h"
 #include "HostSimFixture.h"
@@ -52,8 +52,7 @@ public:
 class ReadBoxes : public ScriptedMessageBoxes {
 public:
     std::function<void()> whileUp;
-    int show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
-             int defaultButton) override {
+    int show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title, int defaultButton) override {
         QEventLoop reading;
         QTimer::singleShot(50, &reading, &QEventLoop::quit);
         reading.exec();
@@ -78,10 +77,12 @@ private:
 };
 
 std::string longReport() {
-    std::string s = "name=LEDGER\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\nnumber=1\nwidth=80\n"
-                    "formtype=*STD\ndate=2024-06-30\ntime=23:59:01\nuserdata=JUNE\n[records]\n";
+    std::string s =
+        "name=LEDGER\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\nnumber=1\nwidth=80\n"
+        "formtype=*STD\ndate=2024-06-30\ntime=23:59:01\nuserdata=JUNE\n[records]\n";
     // 40 pages of 50 lines.
-    for (int i = 1; i <= 2000; ++i) s += (i % 50 == 1 ? "001 " : "   1") + std::string("LEDGER LINE ") + std::to_string(i) + "\n";
+    for (int i = 1; i <= 2000; ++i)
+        s += (i % 50 == 1 ? "001 " : "   1") + std::string("LEDGER LINE ") + std::to_string(i) + "\n";
     return s;
 }
 }  // namespace
@@ -160,8 +161,7 @@ TEST(CloseBox, DuringADownloadItCancelsTheDownloadThenClosesTheProgram) {
         EXPECT_EQ(t.ctx.services.getSetting(QStringLiteral("Defaults")), QStringLiteral("True"));
         EXPECT_EQ(ReadFileBytes(file), "EARLIER LEDGER\r\n");
         EXPECT_FALSE(endedWhileBoxUp) << "the program ended while its message was still up";
-        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{QFileInfo(file).fileName()})
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()})
             << "the cancelled run left its hidden files in the folder";
         EXPECT_TRUE(t.boxes->shown().empty())
             << "a box kept the closing program waiting: " << t.boxes->texts().join(QLatin1Char('|')).toStdString();

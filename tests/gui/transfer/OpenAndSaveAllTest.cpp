@@ -9,8 +9,8 @@
 
 #include "DownloadWindows.h"
 #include "HostSimFixture.h"
-#include "TestPresenter.h"
 #include "SplfGrid.h"
+#include "TestPresenter.h"
 #include "TestSupport.h"
 #include "TransferTestSupport.h"
 #include "frmMain.h"
@@ -18,8 +18,7 @@
 
 namespace {
 std::string monthEnd(const std::string& name, int number) {
-    std::string s = "name=" + name + "\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\nnumber=" +
-                    std::to_string(number) +
+    std::string s = "name=" + name + "\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\nnumber=" + std::to_string(number) +
                     "\nwidth=80\nformtype=*STD\ndate=2024-06-30\ntime=23:59:01\nuserdata=JUNE\n[records]\n";
     for (int i = 1; i <= 30; ++i) s += (i == 1 ? "001 " : "   1") + name + " LINE " + std::to_string(i) + "\n";
     return s;
@@ -114,7 +113,8 @@ TEST(OpenAndSaveAll, ThreeReportsFromTheListedQueueUnderTheirAttributeNames) {
         EXPECT_EQ(ReadFileBytes(nameOf(i)), expected);
     }
     EXPECT_EQ(QDir(q.out.path()).entryList(QDir::Files).size(), 3);
-    EXPECT_EQ(finalStatus, QStringLiteral("Transfer is complete to ") + nameOf(2) + QStringLiteral(".  30 records transferred."));
+    EXPECT_EQ(finalStatus,
+              QStringLiteral("Transfer is complete to ") + nameOf(2) + QStringLiteral(".  30 records transferred."));
     EXPECT_EQ(selectedAfter, (std::vector<bool>{false, false, true}));
     EXPECT_FALSE(q.t.ctx.saveDialogs.text.all);
 }

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ConnectionWindows.h"
 #include "DownloadDriver.h"
 #include "DownloadWindows.h"
 #include "HostLink.h"
-#include "ConnectionWindows.h"
 #include "ScriptedHostSocket.h"
 #include "TestSupport.h"
 #include "TransferTestSupport.h"
@@ -115,8 +115,8 @@ TEST(SplfDownload, NothingElseTalksToTheHostWhileADownloadWaits) {
         s.t.dir.path() + QStringLiteral("/REPORTA QPADEV0001 JSMITH 004711 0003 2024-01-31 14-05-09.txt");
     const std::string written = ReadFileBytes(file);
     EXPECT_NE(written.find("LINE 30\r\n"), std::string::npos);
-    EXPECT_EQ(s.splf->status(), QStringLiteral("Transfer is complete to ") + file +
-                                    QStringLiteral(".  30 records transferred."));
+    EXPECT_EQ(s.splf->status(),
+              QStringLiteral("Transfer is complete to ") + file + QStringLiteral(".  30 records transferred."));
     // Back to what they were once the run has ended.
     EXPECT_TRUE(s.splf->itmRefresh->isEnabled());
     EXPECT_TRUE(m.cmdOK->isEnabled());
@@ -167,8 +167,8 @@ TEST(SplfDownload, TickingAutoConnectDuringADownloadLeavesItsLinkAlone) {
     for (const std::string& r : s.host->requests) EXPECT_EQ(r.substr(10, 1), "W");
     const QString file =
         s.t.dir.path() + QStringLiteral("/REPORTA QPADEV0001 JSMITH 004711 0003 2024-01-31 14-05-09.txt");
-    EXPECT_EQ(s.splf->status(), QStringLiteral("Transfer is complete to ") + file +
-                                    QStringLiteral(".  30 records transferred."));
+    EXPECT_EQ(s.splf->status(),
+              QStringLiteral("Transfer is complete to ") + file + QStringLiteral(".  30 records transferred."));
 }
 
 // Closing the main window while a report is on its way must not end the
@@ -212,7 +212,8 @@ TEST(SplfDownload, TheProposedNameIsFreeAmongFilesOfItsOwnExtension) {
     const struct {
         const char* processType;
         const char* extension;
-    } destinations[] = {{"Text file", "txt"}, {"HTML document", "html"}, {"XML document", "xml"}, {"PDF document", "pdf"}};
+    } destinations[] = {
+        {"Text file", "txt"}, {"HTML document", "html"}, {"XML document", "xml"}, {"PDF document", "pdf"}};
     for (const auto& d : destinations) {
         for (const bool documentThere : {false, true}) {
             SCOPED_TRACE(std::string(d.processType) + (documentThere ? ", a file of that kind there" : ""));
@@ -231,7 +232,8 @@ TEST(SplfDownload, TheProposedNameIsFreeAmongFilesOfItsOwnExtension) {
             };
             s.splf->cmdOK->click();
             const bool numbered = documentThere || ext == QLatin1String("txt");
-            EXPECT_EQ(proposed, s.t.dir.path() + base + (numbered ? QStringLiteral(" 001.") : QStringLiteral(".")) + ext);
+            EXPECT_EQ(proposed,
+                      s.t.dir.path() + base + (numbered ? QStringLiteral(" 001.") : QStringLiteral(".")) + ext);
             EXPECT_TRUE(s.host->requests.empty()) << "a cancelled dialog downloads nothing";
             EXPECT_EQ(ReadFileBytes(s.t.dir.path() + base + QStringLiteral(".txt")), "EARLIER TEXT\r\n");
         }

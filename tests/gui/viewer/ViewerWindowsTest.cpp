@@ -21,10 +21,10 @@
 #include "TestSupport.h"
 #include "TransferTestSupport.h"
 #include "Viewers.h"
+#include "WindowGeometry.h"
 #include "frmFullView.h"
 #include "frmMain.h"
 #include "frmPrint.h"
-#include "WindowGeometry.h"
 #include "frmView.h"
 
 namespace {
@@ -56,11 +56,13 @@ protected:
 
     int viewPages(const SpoolFileRow& row) {
         ScreenProgress progress(screen);
-        return TransferSpoolFileToViewer(t.ctx, ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable), progress, row);
+        return TransferSpoolFileToViewer(t.ctx, ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable),
+                                         progress, row);
     }
     int viewAll() {
         ScreenProgress progress(screen);
-        return ProcFullView(t.ctx, ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable), progress, SampleRow());
+        return ProcFullView(t.ctx, ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable), progress,
+                            SampleRow());
     }
     void remember(bool on) { t.ctx.mainWindow().itmSaveSettings->setChecked(on); }
     // Runs the preview; `hook` acts in the window as the user would.
@@ -120,9 +122,9 @@ TEST_F(ViewerTest, TheHeadingStandsOverItsColumnsAtEveryWidth) {
         const char* label;
         const char* value;
     };
-    const std::vector<Field> common = {{"Spool File", "QSYSPRT"}, {"User", "JSMITH"}, {"Pages", "3"},
-                                       {"Form", "*STD"},          {"Date", "2024/01/31"}, {"Time", "14:05:09"},
-                                       {"Job#", "004711"},        {"Job/Seq#", "QPADEV0001/0003"}};
+    const std::vector<Field> common = {
+        {"Spool File", "QSYSPRT"}, {"User", "JSMITH"},   {"Pages", "3"},     {"Form", "*STD"},
+        {"Date", "2024/01/31"},    {"Time", "14:05:09"}, {"Job#", "004711"}, {"Job/Seq#", "QPADEV0001/0003"}};
     for (const bool all : {false, true}) {
         SCOPED_TRACE(all ? "*ALL" : "a named queue");
         t.ctx.mainWindow().txtOutq->setText(all ? QStringLiteral("*ALL") : QStringLiteral("PRT01"));
@@ -396,7 +398,8 @@ TEST_F(ViewerTest, AFullViewThatFailsShowsNoWindowAndKeepsAnEarlierFile) {
 TEST_F(ViewerTest, ALargeReportShowsAtOnceAndTheRestFollowsWhole) {
     // Well over the first piece, so the rest comes while the window is up.
     QString report;
-    for (int i = 1; i <= 18000; ++i) report += QStringLiteral("LINE %1 ").arg(i, 6) + QString(70, QLatin1Char('X')) + QLatin1Char('\n');
+    for (int i = 1; i <= 18000; ++i)
+        report += QStringLiteral("LINE %1 ").arg(i, 6) + QString(70, QLatin1Char('X')) + QLatin1Char('\n');
     report += QStringLiteral("THE LAST LINE");
     const QString file = t.ctx.connection.gWorkDir + QStringLiteral("large.txt");
     QFile f(file);
@@ -530,7 +533,8 @@ TEST_F(ViewerTest, TheSpooledFileScreenDeliversToTheViewersAndThePrinter) {
         const char* type;
         const char* window;  // shown once per report, or none
         char request;
-    } cases[] = {{"View a few pages", "frmView", 'P'}, {"View entire report", "frmFullView", 'W'}, {"PC printer", "", 'W'}};
+    } cases[] = {
+        {"View a few pages", "frmView", 'P'}, {"View entire report", "frmFullView", 'W'}, {"PC printer", "", 'W'}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         screen.setText(ScreenText::ProcessType, QString::fromLatin1(c.type));
@@ -554,10 +558,11 @@ TEST_F(ViewerTest, TheSpooledFileScreenDeliversToTheViewersAndThePrinter) {
 }
 
 TEST_F(ViewerTest, ThePrinterFormatDialogShowsStoredValuesThatCannotPrintAsTheirDefaults) {
-    const std::pair<const char*, const char*> stored[] = {{"80 Fontsize", "200"},    {"132 Fontsize", "-3"},
-                                                          {"198 Fontsize", "9 pt"},  {"Orientation 1", "sideways"},
-                                                          {"Orientation 2", ""},     {"Orientation 3", "False"}};
-    for (const auto& [key, value] : stored) t.ctx.services.saveSetting(QString::fromLatin1(key), QString::fromLatin1(value));
+    const std::pair<const char*, const char*> stored[] = {{"80 Fontsize", "200"},   {"132 Fontsize", "-3"},
+                                                          {"198 Fontsize", "9 pt"}, {"Orientation 1", "sideways"},
+                                                          {"Orientation 2", ""},    {"Orientation 3", "False"}};
+    for (const auto& [key, value] : stored)
+        t.ctx.services.saveSetting(QString::fromLatin1(key), QString::fromLatin1(value));
     t.presenter->expectModal(QStringLiteral("frmPrint"), [&](QWidget* w) {
         auto& p = *static_cast<frmPrint*>(w);
         const PrintFormat f = read(p);

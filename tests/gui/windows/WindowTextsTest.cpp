@@ -40,9 +40,7 @@ QString name(const QWidget* w) {
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
-QSize textSize(const QFontMetrics& fm, const QString& text) {
-    return fm.size(Qt::TextShowMnemonic, text);
-}
+QSize textSize(const QFontMetrics& fm, const QString& text) { return fm.size(Qt::TextShowMnemonic, text); }
 
 struct Cut {
     QString widget, text;
@@ -57,14 +55,22 @@ public:
     void all() {
         for (QWidget* w : window_->findChildren<QWidget*>()) {
             if (!w->isVisibleTo(window_) || w->width() <= 0) continue;
-            if (auto* e = dynamic_cast<ElidingLabel*>(w)) eliding(e);
-            else if (auto* l = qobject_cast<QLabel*>(w)) label(l);
-            else if (auto* b = qobject_cast<QAbstractButton*>(w)) button(b);
-            else if (auto* c = qobject_cast<QComboBox*>(w)) combo(c);
-            else if (auto* g = qobject_cast<QGroupBox*>(w)) group(g);
-            else if (auto* t = qobject_cast<QTabBar*>(w)) tabs(t);
-            else if (auto* lw = qobject_cast<QListWidget*>(w)) list(lw);
-            else if (auto* le = qobject_cast<QLineEdit*>(w); le && !qobject_cast<QComboBox*>(le->parentWidget())) line(le);
+            if (auto* e = dynamic_cast<ElidingLabel*>(w))
+                eliding(e);
+            else if (auto* l = qobject_cast<QLabel*>(w))
+                label(l);
+            else if (auto* b = qobject_cast<QAbstractButton*>(w))
+                button(b);
+            else if (auto* c = qobject_cast<QComboBox*>(w))
+                combo(c);
+            else if (auto* g = qobject_cast<QGroupBox*>(w))
+                group(g);
+            else if (auto* t = qobject_cast<QTabBar*>(w))
+                tabs(t);
+            else if (auto* lw = qobject_cast<QListWidget*>(w))
+                list(lw);
+            else if (auto* le = qobject_cast<QLineEdit*>(w); le && !qobject_cast<QComboBox*>(le->parentWidget()))
+                line(le);
         }
     }
 
@@ -77,22 +83,28 @@ private:
                             QSize(inWindow.right() + 1, inWindow.bottom() + 1), window_->size()});
             return;
         }
-        if (needed.width() > room.width() || needed.height() > room.height()) cuts.push_back({name(w), text, needed, room});
+        if (needed.width() > room.width() || needed.height() > room.height())
+            cuts.push_back({name(w), text, needed, room});
     }
 
     void label(QLabel* l) {
         if (l->text().isEmpty()) return;
         QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
         // A framed label indents its text by half an "x" unless told otherwise.
-        const int indent = l->indent() >= 0 ? l->indent() : l->frameWidth() > 0 ? l->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+        const int indent = l->indent() >= 0      ? l->indent()
+                           : l->frameWidth() > 0 ? l->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                                                 : 0;
         room.setWidth(room.width() - indent);
-        const bool rich = l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+        const bool rich =
+            l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
         if (l->wordWrap() || rich) {
             QTextDocument doc;
             doc.setDefaultFont(l->font());
             doc.setDocumentMargin(0);
-            if (rich) doc.setHtml(l->text());
-            else doc.setPlainText(l->text());
+            if (rich)
+                doc.setHtml(l->text());
+            else
+                doc.setPlainText(l->text());
             if (l->wordWrap()) doc.setTextWidth(room.width());
             check(l, l->text(), doc.size().toSize(), room.size());
             return;
@@ -108,7 +120,8 @@ private:
         // What is left out is read in the tooltip.
         QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), l->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(l, &help);
-        if (QToolTip::text() != l->text()) cuts.push_back({name(l), QStringLiteral("tooltip: ") + QToolTip::text(), {}, {}});
+        if (QToolTip::text() != l->text())
+            cuts.push_back({name(l), QStringLiteral("tooltip: ") + QToolTip::text(), {}, {}});
         QToolTip::hideText();
     }
 
@@ -120,12 +133,16 @@ private:
         opt.icon = b->icon();
         opt.iconSize = b->iconSize();
         QStyle::SubElement contents = QStyle::SE_PushButtonContents;
-        if (qobject_cast<QCheckBox*>(b)) contents = QStyle::SE_CheckBoxContents;
-        else if (qobject_cast<QRadioButton*>(b)) contents = QStyle::SE_RadioButtonContents;
-        else if (!qobject_cast<QPushButton*>(b)) return;
+        if (qobject_cast<QCheckBox*>(b))
+            contents = QStyle::SE_CheckBoxContents;
+        else if (qobject_cast<QRadioButton*>(b))
+            contents = QStyle::SE_RadioButtonContents;
+        else if (!qobject_cast<QPushButton*>(b))
+            return;
         const QRect room = b->style()->subElementRect(contents, &opt, b);
         QSize needed = textSize(b->fontMetrics(), b->text());
-        if (!b->icon().isNull() && contents == QStyle::SE_PushButtonContents) needed.rwidth() += b->iconSize().width() + 4;
+        if (!b->icon().isNull() && contents == QStyle::SE_PushButtonContents)
+            needed.rwidth() += b->iconSize().width() + 4;
         check(b, b->text(), needed, room.size());
     }
 
@@ -181,7 +198,8 @@ private:
         const int room = l->viewport()->width();
         for (int i = 0; i < l->count(); ++i) {
             const QString text = l->item(i)->text();
-            check(l, text, {l->fontMetrics().horizontalAdvance(text), l->fontMetrics().height()}, {room, l->viewport()->height()});
+            check(l, text, {l->fontMetrics().horizontalAdvance(text), l->fontMetrics().height()},
+                  {room, l->viewport()->height()});
         }
     }
 
@@ -195,8 +213,8 @@ void expectWhole(QWidget* window, const QString& what) {
     Measure m(window);
     m.all();
     for (const Cut& c : m.cuts)
-        ADD_FAILURE() << c.widget.toStdString() << " \"" << c.text.toStdString() << "\" needs " << c.needed.width() << "x"
-                      << c.needed.height() << ", has " << c.room.width() << "x" << c.room.height();
+        ADD_FAILURE() << c.widget.toStdString() << " \"" << c.text.toStdString() << "\" needs " << c.needed.width()
+                      << "x" << c.needed.height() << ", has " << c.room.width() << "x" << c.room.height();
     EXPECT_LE(WindowTitle::widthFor(window->windowTitle()), window->width())
         << "title \"" << window->windowTitle().toStdString() << "\"";
     window->hide();
@@ -220,8 +238,9 @@ TEST(WindowTexts, EveryTextOfEveryWindowIsWholeAtTheDefaultSize) {
 
     // A short message under a save dialog's long title.
     for (const auto kind : {frmSaveAs::Kind::Text, frmSaveAs::Kind::Html, frmSaveAs::Kind::Xml, frmSaveAs::Kind::Pdf}) {
-        const auto box = QtMessageBoxes().build(QStringLiteral("A file name must be specified."), MsgButtons::OK,
-                                                MsgIcon::Exclamation, QString::fromLatin1(frmSaveAs::textsOf(kind).messageTitle), 1);
+        const auto box =
+            QtMessageBoxes().build(QStringLiteral("A file name must be specified."), MsgButtons::OK,
+                                   MsgIcon::Exclamation, QString::fromLatin1(frmSaveAs::textsOf(kind).messageTitle), 1);
         expectWhole(box.get(), QString::fromLatin1(frmSaveAs::textsOf(kind).objectName) + QStringLiteral(" message"));
     }
 }
@@ -237,8 +256,9 @@ TEST(WindowTexts, LongTextsOfARunShowTheirEndsAndTheWholeInTheTooltip) {
     EXPECT_EQ(dynamic_cast<ElidingLabel&>(*m.lblStatus).shownText(), usual);
 
     const QString host = QStringLiteral("Connected to reports-host.accounting.branch-office.example.org, Job:SWR65535");
-    const QString path = QStringLiteral("Transfer is complete to /home/jsmith/Documents/Reports/QSYSPRT QPADEV0001 JSMITH 004711 "
-                                        "0003 2024-01-31 14-05-09.txt.  120 pages, 7,920 records.");
+    const QString path = QStringLiteral(
+        "Transfer is complete to /home/jsmith/Documents/Reports/QSYSPRT QPADEV0001 JSMITH 004711 "
+        "0003 2024-01-31 14-05-09.txt.  120 pages, 7,920 records.");
     m.showConnected(host);
     m.setStatusPanel(path);
     expectWhole(&m, QStringLiteral("frmMain with long texts"));
@@ -258,7 +278,8 @@ TEST(WindowTexts, LongTextsOfARunShowTheirEndsAndTheWholeInTheTooltip) {
         if (screen.cboTranslation->itemText(i).size() > longest.size()) longest = screen.cboTranslation->itemText(i);
     screen.cboTranslation->setEditText(longest);
     // The caption of a listing whose library, queue and user take their ten characters each.
-    screen.setCaption(splfScreenCaption(QStringLiteral("ACCOUNTING"), QStringLiteral("PRTWESTWNG"), QStringLiteral("QPGMRADMIN")));
+    screen.setCaption(
+        splfScreenCaption(QStringLiteral("ACCOUNTING"), QStringLiteral("PRTWESTWNG"), QStringLiteral("QPGMRADMIN")));
     expectWhole(&screen, QStringLiteral("frmSplf with long texts"));
     EXPECT_EQ(screen.status(), path);
 
@@ -274,8 +295,9 @@ TEST(WindowTexts, LongTextsOfARunShowTheirEndsAndTheWholeInTheTooltip) {
     // The queue chooser shows whole rows: queue, library and a description of its full 50 characters.
     frmOutq& chooser = all.t.ctx.outqWindow();
     for (int i = 0; i < 14; ++i)
-        chooser.lstOutq->addItem(QStringLiteral("PRT%1      MYLIB      ").arg(i, 2, 10, QLatin1Char('0')) +
-                                 QStringLiteral("Accounting, second floor, by the west stairs, room ").leftJustified(50, QLatin1Char('9')));
+        chooser.lstOutq->addItem(
+            QStringLiteral("PRT%1      MYLIB      ").arg(i, 2, 10, QLatin1Char('0')) +
+            QStringLiteral("Accounting, second floor, by the west stairs, room ").leftJustified(50, QLatin1Char('9')));
     expectWhole(&chooser, QStringLiteral("frmOutq with whole rows"));
 
     // Closed and shown again for another queue, the screen does not show the last queue's status.

@@ -20,8 +20,8 @@ QString uniqueLoopbackAddress(quint16 port) {
     ensureCoreApplication();
     for (int attempt = 0; attempt < 200; ++attempt) {
         const quint32 r = QRandomGenerator::global()->bounded(1u, 250u * 250u * 250u);
-        const QString addr = QStringLiteral("127.%1.%2.%3").arg(1 + r % 250).arg(1 + (r / 250) % 250).arg(
-            1 + (r / 62500) % 250);
+        const QString addr =
+            QStringLiteral("127.%1.%2.%3").arg(1 + r % 250).arg(1 + (r / 250) % 250).arg(1 + (r / 62500) % 250);
         QTcpServer probe;
         if (probe.listen(QHostAddress(addr), port)) return addr;
     }

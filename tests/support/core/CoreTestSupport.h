@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "Clock.h"
-#include "TempPaths.h"
 #include "DownloadOptions.h"
 #include "HostLink.h"
 #include "MemoryMachineRegistry.h"
@@ -16,6 +15,7 @@
 #include "RecordingProcessStarter.h"
 #include "RunContext.h"
 #include "ScriptedMessageBoxes.h"
+#include "TempPaths.h"
 
 // The QCoreApplication of a test program of the libraries below the windows.
 void ensureCoreApplication();

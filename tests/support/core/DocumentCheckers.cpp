@@ -1,10 +1,10 @@
 #include "DocumentCheckers.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <charconv>
-#include <gtest/gtest.h>
 #include <map>
 
 #include "Codec.h"
@@ -63,8 +63,8 @@ std::string shown(const std::string& bytes) {
     for (unsigned char c : bytes) {
         const bool control = c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
         text += control || c == 0xA0 ? QStringLiteral(" ")
-                : c == 0xAD ? QStringLiteral("-")
-                            : Codec::toUnicode(std::string(1, char(c)));
+                : c == 0xAD          ? QStringLiteral("-")
+                                     : Codec::toUnicode(std::string(1, char(c)));
     }
     return squeeze(text.toStdString());
 }
@@ -142,7 +142,8 @@ void CheckPdf(const QString& path, const PdfExpectation& expect) {
     }
 
     if (expect.checkLines) {
-        const ToolRun text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        const ToolRun text =
+            RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
         EXPECT_EQ(text.exitCode, 0);
         EXPECT_EQ(text.err, "");
         std::vector<std::string> got;

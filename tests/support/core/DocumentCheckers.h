@@ -9,7 +9,7 @@
 // What a PDF must show: its pages, their size and the report's text lines
 // (Windows-1252 bytes, as the records arrived; blank lines are not counted).
 struct PdfExpectation {
-    int pages = -1;  // -1: not checked
+    int pages = -1;             // -1: not checked
     int width = 0, height = 0;  // 0: not checked
     std::vector<std::string> lines;
     bool checkLines = true;

@@ -1,6 +1,6 @@
 #pragma once
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 
 // Files of this process cannot grow past `bytes` while it lives: writing
 // more fails as on a full disk.

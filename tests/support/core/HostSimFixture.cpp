@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "RunContext.h"
-#include "FtpServer.h"
 #include "CoreTestSupport.h"
+#include "FtpServer.h"
+#include "RunContext.h"
 
 HostSimFixture::HostSimFixture(HostSimFixtureOptions o) {
     ensureCoreApplication();

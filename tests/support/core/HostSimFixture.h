@@ -16,16 +16,16 @@ class FtpServer;
 // only what matters (fields in this order):
 //   HostSimFixture host({.spool = dir, .faults = f, .clock = t.clock});
 struct HostSimFixtureOptions {
-    QString spool;                 // spool folder; empty: the project's samples/
-    HostSimFaults faults;          // knobs, also changeable later through faults()
-    Clock* clock = nullptr;        // fault delays measured on it (pass the test's VirtualClock)
-    bool listener = true;          // false: no listener, job ports only
+    QString spool;           // spool folder; empty: the project's samples/
+    HostSimFaults faults;    // knobs, also changeable later through faults()
+    Clock* clock = nullptr;  // fault delays measured on it (pass the test's VirtualClock)
+    bool listener = true;    // false: no listener, job ports only
     QString user = QStringLiteral("SWUSER");
     QString password = QStringLiteral("SWPASS");
     bool acceptAnyUser = false;
     int previewPages = 5;
-    bool ftp = false;              // also the FTP server, on a free port (ftpPort())
-    bool ftpFreshHost = false;     // its host has no server library yet
+    bool ftp = false;           // also the FTP server, on a free port (ftpPort())
+    bool ftpFreshHost = false;  // its host has no server library yet
 };
 
 // An in-process hostsim for one test, on a loopback address of its own

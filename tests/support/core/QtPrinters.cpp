@@ -1,8 +1,8 @@
 #include "QtPrinters.h"
 
+#include <gtest/gtest-printers.h>
 #include <QByteArray>
 #include <QString>
-#include <gtest/gtest-printers.h>
 #include <string>
 
 void PrintTo(const QString& s, std::ostream* os) { *os << ::testing::PrintToString(s.toStdString()); }

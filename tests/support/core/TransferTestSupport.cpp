@@ -1,10 +1,9 @@
 #include "TransferTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
-
 
 DownloadOptions TextFileOptions() {
     DownloadOptions o;
@@ -71,9 +70,10 @@ std::vector<SpoolReplies::Record> WideSalesReport(int width) {
 }
 
 std::string SampleSplf(const std::vector<SpoolReplies::Record>& records, int width) {
-    std::string s = "name=QSYSPRT\njob=QPADEV0001\nuser=JSMITH\njobnumber=004711\nnumber=3\nformtype=*STD\n"
-                    "date=2024-01-31\ntime=14:05:09\nuserdata=MONTHLY\nwidth=" +
-                    std::to_string(width) + "\n[records]\n";
+    std::string s =
+        "name=QSYSPRT\njob=QPADEV0001\nuser=JSMITH\njobnumber=004711\nnumber=3\nformtype=*STD\n"
+        "date=2024-01-31\ntime=14:05:09\nuserdata=MONTHLY\nwidth=" +
+        std::to_string(width) + "\n[records]\n";
     for (const SpoolReplies::Record& r : records) s += (r.skip + "   ").substr(0, 3) + r.spacing + r.text + "\n";
     return s;
 }
@@ -101,18 +101,36 @@ const OverprintCase& OverprintReport() {
             {"006", ' ', "LAST LINE"},
         },
         {
-            {1, 1, "ACME CORP      PAGE 1"}, {1, 3, "NAME           AMOUNT"}, {1, 4, "____           ______"},
-            {1, 5, "SMITH           10.00"}, {1, 6, "JONES           20.00"}, {1, 7, "TOTAL           30.00"},
-            {1, 8, "TOTAL           30.00"}, {1, 9, "TOTAL           30.00"}, {1, 11, "END OF PAGE 1"},
-            {2, 1, "ACME CORP      PAGE 2"}, {2, 3, "NAME           AMOUNT"}, {2, 4, "____           ______"},
-            {2, 5, "BROWN            5.00"}, {2, 7, "LAST LINE"},
+            {1, 1, "ACME CORP      PAGE 1"},
+            {1, 3, "NAME           AMOUNT"},
+            {1, 4, "____           ______"},
+            {1, 5, "SMITH           10.00"},
+            {1, 6, "JONES           20.00"},
+            {1, 7, "TOTAL           30.00"},
+            {1, 8, "TOTAL           30.00"},
+            {1, 9, "TOTAL           30.00"},
+            {1, 11, "END OF PAGE 1"},
+            {2, 1, "ACME CORP      PAGE 2"},
+            {2, 3, "NAME           AMOUNT"},
+            {2, 4, "____           ______"},
+            {2, 5, "BROWN            5.00"},
+            {2, 7, "LAST LINE"},
         },
         {
-            {1, 1, "ACME CORP      PAGE 1"}, {1, 3, "NAME           AMOUNT"}, {1, 3, "____           ______"},
-            {1, 4, "SMITH           10.00"}, {1, 5, "JONES           20.00"}, {1, 6, "TOTAL           30.00"},
-            {1, 6, "TOTAL           30.00"}, {1, 6, "TOTAL           30.00"}, {1, 8, "END OF PAGE 1"},
-            {2, 1, "ACME CORP      PAGE 2"}, {2, 3, "NAME           AMOUNT"}, {2, 3, "____           ______"},
-            {2, 4, "BROWN            5.00"}, {2, 6, "LAST LINE"},
+            {1, 1, "ACME CORP      PAGE 1"},
+            {1, 3, "NAME           AMOUNT"},
+            {1, 3, "____           ______"},
+            {1, 4, "SMITH           10.00"},
+            {1, 5, "JONES           20.00"},
+            {1, 6, "TOTAL           30.00"},
+            {1, 6, "TOTAL           30.00"},
+            {1, 6, "TOTAL           30.00"},
+            {1, 8, "END OF PAGE 1"},
+            {2, 1, "ACME CORP      PAGE 2"},
+            {2, 3, "NAME           AMOUNT"},
+            {2, 3, "____           ______"},
+            {2, 4, "BROWN            5.00"},
+            {2, 6, "LAST LINE"},
         },
     };
     return c;
@@ -194,7 +212,8 @@ void ExpectGolden(const std::string& actual, const QString& name) {
     WriteFileBytes(kept, actual);
     size_t at = 0;
     while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
-    const size_t line = static_cast<size_t>(std::count(expected.begin(), expected.begin() + static_cast<long>(at), '\n')) + 1;
+    const size_t line =
+        static_cast<size_t>(std::count(expected.begin(), expected.begin() + static_cast<long>(at), '\n')) + 1;
     ADD_FAILURE() << name.toStdString() << " differs from its golden file at byte " << at << " (line " << line
                   << "); the actual file is " << kept.toStdString();
 }

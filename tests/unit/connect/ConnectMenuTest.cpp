@@ -2,10 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,7 +45,8 @@ TEST_F(MenuFixture, ChangePasswordForgetsSavedAndHeldPassword) {
     ctx.connection.gUserId = "XXXXXXXXXX";
     ctx.connection.gPassword = std::string(128, 'x');
     ctx.loginWindow().chkSavePassword->setChecked(true);
-    t.boxes->expect("Any saved password has been removed.  You'll be prompted for a password the next time you connect.");
+    t.boxes->expect(
+        "Any saved password has been removed.  You'll be prompted for a password the next time you connect.");
     m.itmChangePassword_Click();
     EXPECT_TRUE(t.boxes->done());
     EXPECT_EQ(t.boxes->shown().back().icon, MsgIcon::Information);
@@ -84,8 +85,9 @@ TEST_F(MenuFixture, ChangedAddressWhileConnectedEndsTheProgram) {
     download.close();
     ctx.connection.gWorkDir = work;
     ctx.connection.noteCreatedFile(download.fileName());
-    t.boxes->expect("The selected iSeries host name or IP address has been changed while connected.  This utility will "
-                    "deallocate any conversations and end.  You may then restart.");
+    t.boxes->expect(
+        "The selected iSeries host name or IP address has been changed while connected.  This utility will "
+        "deallocate any conversations and end.  You may then restart.");
     try {
         m.itmChangeAddress_Click();
         ADD_FAILURE() << "the program went on";

@@ -61,17 +61,30 @@ TEST(HostSyntax, AddressesAndNames) {
         const char* text;
         bool valid;
     } cases[] = {
-        {"192.168.1.20", true},   {"10.0.0.1", true},           {"myiseries", true},
-        {"MYISERIES", true},      {"as400.example.com", true},  {"as400.example.com.", true},
-        {"sys_a", true},          {"host-1", true},             {"::1", true},
-        {"fe80::1", true},        {"", false},                  {"192.168.1", false},
-        {"192.168.1.256", false}, {"1.2.3.4.5", false},         {"my host", false},
-        {"-host", false},         {"host-", false},             {"a..b", false},
-        {"host/x", false},        {"http://as400", false},      {"::zz", false},
+        {"192.168.1.20", true},
+        {"10.0.0.1", true},
+        {"myiseries", true},
+        {"MYISERIES", true},
+        {"as400.example.com", true},
+        {"as400.example.com.", true},
+        {"sys_a", true},
+        {"host-1", true},
+        {"::1", true},
+        {"fe80::1", true},
+        {"", false},
+        {"192.168.1", false},
+        {"192.168.1.256", false},
+        {"1.2.3.4.5", false},
+        {"my host", false},
+        {"-host", false},
+        {"host-", false},
+        {"a..b", false},
+        {"host/x", false},
+        {"http://as400", false},
+        {"::zz", false},
         {"h\u00f6st", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(HostHistory::isValidHostSyntax(QString::fromUtf8(c.text)), c.valid) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(HostHistory::isValidHostSyntax(QString::fromUtf8(c.text)), c.valid) << c.text;
     EXPECT_FALSE(HostHistory::isValidHostSyntax(QString(64, 'a') + ".com"));
     EXPECT_TRUE(HostHistory::isValidHostSyntax(QString(63, 'a') + ".com"));
 }

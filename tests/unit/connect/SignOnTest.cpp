@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 #include "Codec.h"
+#include "ConnectionWindows.h"
 #include "HookPresenter.h"
 #include "HostLink.h"
-#include "ConnectionWindows.h"
 #include "TestSupport.h"
 #include "frmLogin.h"
 #include "frmMain.h"
@@ -74,8 +74,7 @@ TEST_F(SignOnFixture, OkRefusesWhatTheHostCannotTake) {
             EXPECT_EQ(t.boxes->shown().back().title, "iSeries Security") << c.name;
             EXPECT_FALSE(ctx.connection.gSignOnAccepted) << c.name;
             EXPECT_TRUE(login.isVisible()) << c.name;
-            EXPECT_EQ(login.focusWidget() ? login.focusWidget()->objectName() : QString(), c.focus)
-                << c.name;
+            EXPECT_EQ(login.focusWidget() ? login.focusWidget()->objectName() : QString(), c.focus) << c.name;
         } else {
             EXPECT_TRUE(ctx.connection.gSignOnAccepted) << c.name;
             EXPECT_FALSE(login.isVisible()) << c.name;

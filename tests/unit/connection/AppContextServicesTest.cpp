@@ -107,11 +107,13 @@ TEST(AppContextServices, TheMailMessagesNameTheSettingsFileInUse) {
     AppContext ctx;
     ctx.services.saveSetting(QStringLiteral("Mail server"), QString());
     const QString noServer =
-        SmtpSender::send(MailSetup::serverSettings(ctx), {QStringLiteral("ann@example.org")}, "Subject: x\r\n\r\n").error;
+        SmtpSender::send(MailSetup::serverSettings(ctx), {QStringLiteral("ann@example.org")}, "Subject: x\r\n\r\n")
+            .error;
     ctx.services.saveSetting(QStringLiteral("Mail server"), QStringLiteral("smtp://127.0.0.1:1"));
     ctx.services.saveSetting(QStringLiteral("Mail sender"), QString());
     const QString noSender =
-        SmtpSender::send(MailSetup::serverSettings(ctx), {QStringLiteral("ann@example.org")}, "Subject: x\r\n\r\n").error;
+        SmtpSender::send(MailSetup::serverSettings(ctx), {QStringLiteral("ann@example.org")}, "Subject: x\r\n\r\n")
+            .error;
     for (const QString& message : {noServer, noSender}) {
         EXPECT_TRUE(message.contains(QStringLiteral("(") + home.settingsFile() + QStringLiteral("; README")))
             << message.toStdString();

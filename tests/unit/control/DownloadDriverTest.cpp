@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "DownloadDriver.h"
 #include "DownloadWindows.h"
@@ -36,7 +36,8 @@ protected:
     }
     frmSaveAs& textDialog() { return SaveDialog(t.ctx, frmSaveAs::Kind::Text); }
     QString attributeName(const char* file) {
-        return dir + QString::fromLatin1(file) + QStringLiteral(" QPADEV0001 JSMITH 004711 0003 2024-01-31 14-05-09.txt");
+        return dir + QString::fromLatin1(file) +
+               QStringLiteral(" QPADEV0001 JSMITH 004711 0003 2024-01-31 14-05-09.txt");
     }
     std::vector<ReportOutcome::Status> statuses(const std::vector<ReportOutcome>& out) {
         std::vector<ReportOutcome::Status> s;
@@ -137,9 +138,18 @@ TEST_F(DriverTest, TheSameNameIsKeptWhenTheUserChoseItOrAddsToTheFile) {
 TEST_F(DriverTest, ACancelStopsTheRunAndDeliversNoFurtherReport) {
     presenter->onModal = [&](QWidget* w) { static_cast<frmSaveAs*>(w)->cmdOpenAll->click(); };
     host->script.clear();
-    host->replies(SpoolReplies::report({{"001", ' ', "A1"}, {"   ", '1', "A2"}, {"   ", '1', "A3"}, {"   ", '1', "A4"},
-                                        {"   ", '1', "A5"}, {"   ", '1', "A6"}, {"   ", '1', "A7"}, {"   ", '1', "A8"},
-                                        {"   ", '1', "A9"}, {"   ", '1', "A10"}, {"   ", '1', "A11"}, {"   ", '1', "A12"}},
+    host->replies(SpoolReplies::report({{"001", ' ', "A1"},
+                                        {"   ", '1', "A2"},
+                                        {"   ", '1', "A3"},
+                                        {"   ", '1', "A4"},
+                                        {"   ", '1', "A5"},
+                                        {"   ", '1', "A6"},
+                                        {"   ", '1', "A7"},
+                                        {"   ", '1', "A8"},
+                                        {"   ", '1', "A9"},
+                                        {"   ", '1', "A10"},
+                                        {"   ", '1', "A11"},
+                                        {"   ", '1', "A12"}},
                                        " 80"));
     // "&Cancel" pressed while the second block is on its way.
     host->afterReply = [&](int n) {
@@ -206,7 +216,8 @@ TEST_F(DriverTest, NothingSelected) {
 
 TEST_F(DriverTest, DestinationsThatAreNotThereAreNotDelivered) {
     screen.setText(ScreenText::ProcessType, QStringLiteral("Please select a destination..."));
-    for (int i = 0; i < 3; ++i) t.boxes->expect(QStringLiteral("Please select a valid application or format to download the spool file to."));
+    for (int i = 0; i < 3; ++i)
+        t.boxes->expect(QStringLiteral("Please select a valid application or format to download the spool file to."));
     auto out = RunSelectedDownloads(t.ctx);
     EXPECT_EQ(statuses(out), (std::vector<S>{S::Failed, S::Failed, S::Failed}));
     EXPECT_EQ(selection(), (std::vector<bool>{false, false, true}));

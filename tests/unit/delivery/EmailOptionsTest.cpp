@@ -1,12 +1,12 @@
 // The automated e-mail options and their text files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "EmailCommon.h"
 #include "EmailTextFiles.h"
@@ -15,7 +15,9 @@
 #include "frmEdit.h"
 
 namespace {
-std::string fileIn(const QString& dir, const char* name) { return ReadFileBytes(QDir(dir).filePath(QString::fromLatin1(name))); }
+std::string fileIn(const QString& dir, const char* name) {
+    return ReadFileBytes(QDir(dir).filePath(QString::fromLatin1(name)));
+}
 }  // namespace
 
 TEST(EmailOptions, SubjectAndMessageAreSavedAsCrLfLinesAndComeBackAsTyped) {
@@ -27,7 +29,8 @@ TEST(EmailOptions, SubjectAndMessageAreSavedAsCrLfLinesAndComeBackAsTyped) {
         const char* messageFile;
         const char* keptMessage;
     } cases[] = {
-        {"Monthly sales", "Line one\nLine two", "Monthly sales\r\n", "Line one\r\nLine two\r\n", "Line one\r\nLine two"},
+        {"Monthly sales", "Line one\nLine two", "Monthly sales\r\n", "Line one\r\nLine two\r\n",
+         "Line one\r\nLine two"},
         {"Sales\r\n\r\n", "Text\n\n\n", "Sales\r\n", "Text\r\n", "Text"},
         {"", "", "\r\n", "\r\n", ""},
         {"100% ^ {x}", "a & b < c", "100% ^ {x}\r\n", "a & b < c\r\n", "a & b < c"},

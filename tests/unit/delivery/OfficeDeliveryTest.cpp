@@ -9,10 +9,10 @@
 #include "DeliveryState.h"
 #include "DesktopAutomation.h"
 #include "DownloadWindows.h"
-#include "OfficeFiles.h"
-#include "OfficeStandIns.h"
 #include "OfficeAutomation.h"
 #include "OfficeDelivery.h"
+#include "OfficeFiles.h"
+#include "OfficeStandIns.h"
 #include "ScreenOptions.h"
 #include "ScriptedHostSocket.h"
 #include "TestSupport.h"
@@ -64,7 +64,8 @@ public:
         QStringList out;
         for (qsizetype i = 0; i < log.size(); ++i) {
             QString l = log.at(i);
-            if (l.startsWith(u"Release ") || l.endsWith(u".ActiveCell") || (i + 1 < log.size() && log.at(i + 1).startsWith(l + QLatin1Char('.'))))
+            if (l.startsWith(u"Release ") || l.endsWith(u".ActiveCell") ||
+                (i + 1 < log.size() && log.at(i + 1).startsWith(l + QLatin1Char('.'))))
                 continue;
             l.replace(t.ctx.connection.gWorkDir, QStringLiteral("<work>"));
             l.replace(this->out, QStringLiteral("<out>"));
@@ -80,8 +81,10 @@ public:
             auto* d = dynamic_cast<MacroDialog*>(w);
             ASSERT_NE(d, nullptr);
             d->txtMacroFileBox->setText(file);
-            if (ok) d->cmdOK_Click();
-            else d->cmdCancel_Click();
+            if (ok)
+                d->cmdOK_Click();
+            else
+                d->cmdCancel_Click();
         };
     }
     void batchName(const QString& name) {
@@ -98,28 +101,35 @@ public:
 };
 }  // namespace
 
-
 TEST_F(OfficeDeliveryTest, ExcelThreePagesInteractive) {
     office.install(QStringLiteral("excel.application"), true);
     office.fail(QStringLiteral("Cells.FindNext"), 91, QStringLiteral("none"), 1);
     ASSERT_TRUE(deliver(ProcExcel));
-    EXPECT_EQ(calls().join(QLatin1Char('\n')).toStdString(), QStringList({
-        "GetObject(, \"excel.application\")",
-        "excel.application.Visible = True",
-        "excel.application.Workbooks.OpenText(FileName:=\"<work>/Spwrt.txt\", Origin:=2, StartRow:=1, DataType:=1, FieldInfo:=Array(0, 1))",
-        "excel.application.Range(\"A1\").Select()",
-        QStringLiteral("excel.application.Cells.Find(What:=\"") + QChar(0x2022) + QStringLiteral("\", After:=excel.application.ActiveCell, LookAt:=1).Activate()"),
-        "excel.application.Selection.EntireRow.Delete()",
-        "excel.application.ActiveWindow.SelectedSheets.HPageBreaks.Add(Before:=excel.application.ActiveCell)",
-        "excel.application.Cells.FindNext(After:=excel.application.ActiveCell) -> error 91",
-        "excel.application.Range(\"A1\").Select()",
-        "excel.application.Cells.Select()",
-        "excel.application.Selection.Columns.AutoFit()",
-        "excel.application.Range(\"A1\").Select()",
-        "excel.application.ActiveWorkbook.SaveAs(FileName:=\"<out>/Spwrt.xlsx\", FileFormat:=51, Password:=\"\", WriteResPassword:=\"\", ReadOnlyRecommended:=False, CreateBackup:=False)",
-        "excel.application.ActiveWorkbook.Close()",
-        "excel.application.Workbooks.Open(FileName:=\"<out>/Spwrt.xlsx\", AddToMru:=True)",
-    }).join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(
+        calls().join(QLatin1Char('\n')).toStdString(),
+        QStringList(
+            {
+                "GetObject(, \"excel.application\")",
+                "excel.application.Visible = True",
+                "excel.application.Workbooks.OpenText(FileName:=\"<work>/Spwrt.txt\", Origin:=2, StartRow:=1, "
+                "DataType:=1, FieldInfo:=Array(0, 1))",
+                "excel.application.Range(\"A1\").Select()",
+                QStringLiteral("excel.application.Cells.Find(What:=\"") + QChar(0x2022) +
+                    QStringLiteral("\", After:=excel.application.ActiveCell, LookAt:=1).Activate()"),
+                "excel.application.Selection.EntireRow.Delete()",
+                "excel.application.ActiveWindow.SelectedSheets.HPageBreaks.Add(Before:=excel.application.ActiveCell)",
+                "excel.application.Cells.FindNext(After:=excel.application.ActiveCell) -> error 91",
+                "excel.application.Range(\"A1\").Select()",
+                "excel.application.Cells.Select()",
+                "excel.application.Selection.Columns.AutoFit()",
+                "excel.application.Range(\"A1\").Select()",
+                "excel.application.ActiveWorkbook.SaveAs(FileName:=\"<out>/Spwrt.xlsx\", FileFormat:=51, "
+                "Password:=\"\", WriteResPassword:=\"\", ReadOnlyRecommended:=False, CreateBackup:=False)",
+                "excel.application.ActiveWorkbook.Close()",
+                "excel.application.Workbooks.Open(FileName:=\"<out>/Spwrt.xlsx\", AddToMru:=True)",
+            })
+            .join(QLatin1Char('\n'))
+            .toStdString());
     EXPECT_EQ(lastStatus(), QStringLiteral("Load to Excel complete as ") + out + QStringLiteral("/Spwrt.xlsx."));
 }
 
@@ -132,18 +142,34 @@ TEST_F(OfficeDeliveryTest, ExcelEdgeCases) {
     };
     const Case cases[] = {
         {"NoMarks", [](auto&) {}, 1, {}, {"Delete", "HPageBreaks", "FindNext"}},
-        {"DefaultParsing", [](auto& f) { f.screen.setChosen(ScreenChoice::Parse, 1, true); }, 1,
-         {"DataType:=2)"}, {"FieldInfo"}},
+        {"DefaultParsing",
+         [](auto& f) { f.screen.setChosen(ScreenChoice::Parse, 1, true); },
+         1,
+         {"DataType:=2)"},
+         {"FieldInfo"}},
         {"WizardDropsBlankTopRowsThenTextToColumns",
          [](auto& f) {
              f.screen.setChosen(ScreenChoice::Parse, 2, true);
-             f.office.answer(QStringLiteral("ActiveCell.Value"), QString(), 1).answer(QStringLiteral("ActiveCell.Value"), QStringLiteral("PAGE 1"));
-         }, 1, {"Columns(\"A:A\").Select()", "Dialogs(422).Show()", "DataType:=1, FieldInfo:=Array(0, 1)"}, {}},
-        {"RunSilent", [](auto& f) { f.screen.setCheck(ScreenCheck::RunSilent, 1); }, 1, {"SaveAs"},
+             f.office.answer(QStringLiteral("ActiveCell.Value"), QString(), 1)
+                 .answer(QStringLiteral("ActiveCell.Value"), QStringLiteral("PAGE 1"));
+         },
+         1,
+         {"Columns(\"A:A\").Select()", "Dialogs(422).Show()", "DataType:=1, FieldInfo:=Array(0, 1)"},
+         {}},
+        {"RunSilent",
+         [](auto& f) { f.screen.setCheck(ScreenCheck::RunSilent, 1); },
+         1,
+         {"SaveAs"},
          {"Visible", "AddToMru"}},
-        {"BatchName", [](auto& f) { f.batchName(f.out + QStringLiteral("/batch.xlsx")); }, 1,
-         {"SaveAs(FileName:=\"<out>/batch.xlsx\""}, {"Visible", "AddToMru"}},
-        {"MacroCancelled", [](auto& f) { f.macroDialog(f.out + QStringLiteral("/m.xlsm"), false); }, 1, {"SaveAs"},
+        {"BatchName",
+         [](auto& f) { f.batchName(f.out + QStringLiteral("/batch.xlsx")); },
+         1,
+         {"SaveAs(FileName:=\"<out>/batch.xlsx\""},
+         {"Visible", "AddToMru"}},
+        {"MacroCancelled",
+         [](auto& f) { f.macroDialog(f.out + QStringLiteral("/m.xlsm"), false); },
+         1,
+         {"SaveAs"},
          {"Run(", "Workbooks.Open(FileName:=\"<out>/m.xlsm\")"}},
     };
     for (const Case& c : cases) {
@@ -209,15 +235,23 @@ TEST_F(OfficeDeliveryTest, WordEdgeCases) {
     };
     const QString replace = QStringLiteral("Selection.Find.Execute(Replace:=2)");
     const Case cases[] = {
-        {"Eighty", [](auto&) {}, " 80",
+        {"Eighty",
+         [](auto&) {},
+         " 80",
          {"Visible = True", "WindowState = 0", "Selection.Font.Size = 9", replace, "Selection.HomeKey(Unit:=6)",
           "Documents.Open(FileName:=\"<work>/Spwrt.txt\"", "ActiveDocument.SaveAs(FileName:=\"<out>/Spwrt.doc\"",
           "AddToRecentFiles:=True"},
          {"Run("}},
         {"Wide", [](auto&) {}, "132", {"Selection.Font.Size = 6"}, {"Size = 9"}},
-        {"RemoveBlankLines", [](auto& f) { f.screen.setCheck(ScreenCheck::RemoveBlankLines, 1); }, " 80", {"SaveAs"},
+        {"RemoveBlankLines",
+         [](auto& f) { f.screen.setCheck(ScreenCheck::RemoveBlankLines, 1); },
+         " 80",
+         {"SaveAs"},
          {"Font.Size", "Execute"}},
-        {"RunSilent", [](auto& f) { f.screen.setCheck(ScreenCheck::RunSilent, 1); }, " 80", {"SaveAs"},
+        {"RunSilent",
+         [](auto& f) { f.screen.setCheck(ScreenCheck::RunSilent, 1); },
+         " 80",
+         {"SaveAs"},
          {"Visible", "Documents.Open(FileName:=\"<out>"}},
         {"MacroCheckedIsNotSaved",
          [](auto& f) {
@@ -225,15 +259,22 @@ TEST_F(OfficeDeliveryTest, WordEdgeCases) {
              f.office.fail(QStringLiteral("Run"), OfficeMacros::kUnavailable, OfficeMacros::unavailableText());
              f.t.boxes->expect(QStringLiteral("macros are not available on this platform"));
          },
-         " 80", {"Run(MacroName:=\"Macro1\") -> error 32810"}, {"SaveAs", "AddIns"}},
+         " 80",
+         {"Run(MacroName:=\"Macro1\") -> error 32810"},
+         {"SaveAs", "AddIns"}},
         {"AddInAlreadyLoaded",
          [](auto& f) {
              f.macroDialog(f.existing(QStringLiteral("t.dot"), "dot"), true);
              f.office.fail(QStringLiteral("AddIns.Add"), WordApplication::kAddInAlreadyLoaded);
          },
-         " 80", {"AddIns.Add(FileName:=\"<out>/t.dot\", Install:=True) -> error 5681", "Run(MacroName:=\"'t.dot'!Macro1\")"}, {"SaveAs"}},
-        {"Autoformat", [](auto& f) { f.screen.setCheck(ScreenCheck::Autoformat, 1); }, " 80",
-         {"Selection.Document.Kind = 0", "Selection.Range.AutoFormat()"}, {}},
+         " 80",
+         {"AddIns.Add(FileName:=\"<out>/t.dot\", Install:=True) -> error 5681", "Run(MacroName:=\"'t.dot'!Macro1\")"},
+         {"SaveAs"}},
+        {"Autoformat",
+         [](auto& f) { f.screen.setCheck(ScreenCheck::Autoformat, 1); },
+         " 80",
+         {"Selection.Document.Kind = 0", "Selection.Range.AutoFormat()"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,9 +321,13 @@ TEST_F(OfficeDeliveryTest, TheParseChoiceGivesLotusItsTextOrAutoParseOption) {
         QStringList expected{"GetObject(, \"Lotus123.Workbook\")", "Lotus123.Workbook.Application.Visible = True",
                              "Lotus123.Workbook.Application.TextCodepage = \"$Windows\""};
         if (c.option)
-            expected << QStringLiteral("Lotus123.Workbook.Application.TextColumnParseOption = \"%1\"").arg(QLatin1String(c.option));
-        expected << "Lotus123.Workbook.Application.TextColumnParseUserDefined = \"\"" << "Lotus123.Workbook.Activate()"
-                 << QStringLiteral("Lotus123.Workbook.Application.OpenDocument(\"<work>/Spwrt%1.txt\", , \"Text (TXT;PRN;CSV;DAT;OUT;ASC)\", , False, True, True)")
+            expected << QStringLiteral("Lotus123.Workbook.Application.TextColumnParseOption = \"%1\"")
+                            .arg(QLatin1String(c.option));
+        expected << "Lotus123.Workbook.Application.TextColumnParseUserDefined = \"\""
+                 << "Lotus123.Workbook.Activate()"
+                 << QStringLiteral(
+                        "Lotus123.Workbook.Application.OpenDocument(\"<work>/Spwrt%1.txt\", , \"Text "
+                        "(TXT;PRN;CSV;DAT;OUT;ASC)\", , False, True, True)")
                         .arg(c.parse == 0 ? QString() : QStringLiteral("%1").arg(c.parse, 3, 10, QLatin1Char('0')));
         EXPECT_EQ(calls().join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
         EXPECT_TRUE(lastStatus().startsWith(u"Load to Lotus 123 complete under temporary file name "));
@@ -323,11 +368,14 @@ TEST_F(OfficeDeliveryTest, Word6StartsWordOnceWhenItDoesNotAnswerThenSendsTheCom
     ASSERT_TRUE(deliver(ProcWord_6));
     EXPECT_EQ(t.processes->commandLines(), QStringList({"/opt/word6/winword /w"}));
     EXPECT_EQ(calls().join(QLatin1Char('\n')).toStdString(),
-              QStringList({"DDEInitiate(\"Winword\", \"System\") -> error 282", "DDEInitiate(\"Winword\", \"System\") -> error 282",
-                           "DDEInitiate(\"Winword\", \"System\")", "DDEExecute(\"[FileOpen .Name = \"\"<work>/Spwrt.txt\"\"]\")",
-                           "DDEExecute(\"[ToolsMacro .Name = \"\"Macro1\"\", .Run, .Show = 0, .Description = \"\"\"\", .NewName = \"\"\"\"]\")",
+              QStringList({"DDEInitiate(\"Winword\", \"System\") -> error 282",
+                           "DDEInitiate(\"Winword\", \"System\") -> error 282", "DDEInitiate(\"Winword\", \"System\")",
+                           "DDEExecute(\"[FileOpen .Name = \"\"<work>/Spwrt.txt\"\"]\")",
+                           "DDEExecute(\"[ToolsMacro .Name = \"\"Macro1\"\", .Run, .Show = 0, .Description = \"\"\"\", "
+                           ".NewName = \"\"\"\"]\")",
                            "DDETerminate(\"Winword\", \"System\")"})
-                  .join(QLatin1Char('\n')).toStdString());
+                  .join(QLatin1Char('\n'))
+                  .toStdString());
     // A Word that never answers: bounded, and said.
     office.clearLog();
     office.fail(QStringLiteral("DDEInitiate"), 282, QStringLiteral("no answer"), -1);
@@ -356,9 +404,10 @@ TEST_F(OfficeDeliveryTest, AWorksheetTakesItsLimitOfPageBreaksAndEveryMarkRowSti
     ASSERT_EQ(breaks.size(), 1023);
     EXPECT_EQ(breaks.first().toInt(), 2);
     EXPECT_EQ(breaks.last().toInt(), 2 * 1023);
-    EXPECT_EQ(lastStatus(), QStringLiteral("Load to Excel complete as ") + book +
-                                QStringLiteral(".  A worksheet holds no more than 1023 page breaks; its printed page is made to "
-                                               "hold 2 rows, as many as the longest page above the last break, so each of "
-                                               "the 7 pages after it still prints on a page of its own."));
+    EXPECT_EQ(lastStatus(),
+              QStringLiteral("Load to Excel complete as ") + book +
+                  QStringLiteral(".  A worksheet holds no more than 1023 page breaks; its printed page is made to "
+                                 "hold 2 rows, as many as the longest page above the last break, so each of "
+                                 "the 7 pages after it still prints on a page of its own."));
     EXPECT_TRUE(t.processes->commandLines().isEmpty());
 }

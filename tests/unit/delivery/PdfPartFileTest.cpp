@@ -23,11 +23,9 @@ TEST(PdfPartFile, PageFollowsTheRecordWidthAndHoldsEveryLine) {
         int pageWidth, pageHeight;
     };
     const Case cases[] = {
-        {" 80", 595, 842},
-        {"132", 1224, 792},
-        {"198", 1224, 792},
-        {"990", 4198, 792},  // widened: a whole record stays on the paper
-        {"", 595, 842},      // no known width: the writer's own page
+        {" 80", 595, 842},  {"132", 1224, 792},
+        {"198", 1224, 792}, {"990", 4198, 792},  // widened: a whole record stays on the paper
+        {"", 595, 842},                          // no known width: the writer's own page
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

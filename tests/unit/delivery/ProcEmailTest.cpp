@@ -22,8 +22,8 @@ TEST(ProcEmail, NetscapeBodyIsHtmlOrPlainLinesFor46) {
         {"4.8",
          {"<HTML>", "<HEAD>", "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">",
           "<META NAME=\"Generator\" CONTENT=\"Microsoft Word\">", "</HEAD>", "<BODY>", "",
-          "<FONT FACE=\"Courier New\" SIZE=2><P>&nbsp;</P>", "<P>FIRST &amp; &lt;b&gt;</P>", "<P> </P>", "<P>SECOND</P>",
-          "</FONT></BODY>", "</HTML>"}},
+          "<FONT FACE=\"Courier New\" SIZE=2><P>&nbsp;</P>", "<P>FIRST &amp; &lt;b&gt;</P>", "<P> </P>",
+          "<P>SECOND</P>", "</FONT></BODY>", "</HTML>"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
@@ -46,7 +46,9 @@ TEST(ProcEmail, NetscapeBodyIsHtmlOrPlainLinesFor46) {
         EXPECT_EQ(start.args[0], QStringLiteral("-compose"));
         QFile body(start.args[1]);
         ASSERT_TRUE(body.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QString::fromLatin1(body.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(QLatin1Char('|')),
+        EXPECT_EQ(QString::fromLatin1(body.readAll())
+                      .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
+                      .join(QLatin1Char('|')),
                   c.lines.filter(QRegularExpression(QStringLiteral("."))).join(QLatin1Char('|')));
     }
 }

@@ -39,16 +39,26 @@ TEST_F(BatchNaming, EachKindByTheRememberedChoices) {
         {"html, the last file's name", {{"Html file", dir + "last.html"}}, {}, SaveDialogKind::Html, dir + "last.html"},
         {"xml, no name at all: the short one", {}, {}, SaveDialogKind::Xml, "Spwrt.xml"},
         {"text, numbered in Save Path", {{"Save Path", dir}}, {}, SaveDialogKind::Text, dir + "Spwrt.txt"},
-        {"text, numbered in the naming options' folder", {{"Save Path", dir}}, other, SaveDialogKind::Text,
+        {"text, numbered in the naming options' folder",
+         {{"Save Path", dir}},
+         other,
+         SaveDialogKind::Text,
          other + "Spwrt.txt"},
         {"html, numbered in Save Path", {{"Save Path", dir}}, {}, SaveDialogKind::Html, dir + "Spwrt.html"},
         {"xml, long names in Save Path",
-         {{"FullName", "1"}, {"Save Path", dir}}, {}, SaveDialogKind::Xml, dir + QString::fromLatin1(kLong) + ".xml"},
+         {{"FullName", "1"}, {"Save Path", dir}},
+         {},
+         SaveDialogKind::Xml,
+         dir + QString::fromLatin1(kLong) + ".xml"},
         {"text, long names in the naming options' folder",
-         {{"FullName", "1"}, {"Save Path", dir}}, other, SaveDialogKind::Text,
+         {{"FullName", "1"}, {"Save Path", dir}},
+         other,
+         SaveDialogKind::Text,
          other + QString::fromLatin1(kLong) + ".txt"},
         {"html ignores the naming options' folder",
-         {{"FullName", "1"}, {"Save Path", dir}}, other, SaveDialogKind::Html,
+         {{"FullName", "1"}, {"Save Path", dir}},
+         other,
+         SaveDialogKind::Html,
          dir + QString::fromLatin1(kLong) + ".html"},
         {"pdf, the last file's name", {{"PDF file", dir + "last.pdf"}}, {}, SaveDialogKind::Pdf, dir + "last.pdf"},
         {"pdf, numbered in Save Path", {{"Save Path", dir}}, {}, SaveDialogKind::Pdf, dir + "Spwrt.pdf"},
@@ -69,8 +79,8 @@ TEST_F(BatchNaming, EachKindByTheRememberedChoices) {
 TEST_F(BatchNaming, ATextFileTakesTheRememberedAddOrReplace) {
     for (const auto& [remembered, expected] :
          std::vector<std::pair<QString, DownloadOptions::AddReplace>>{{"True", DownloadOptions::AddReplace::Replace},
-                                                                     {"False", DownloadOptions::AddReplace::Add},
-                                                                     {"None", DownloadOptions::AddReplace::None}}) {
+                                                                      {"False", DownloadOptions::AddReplace::Add},
+                                                                      {"None", DownloadOptions::AddReplace::None}}) {
         SCOPED_TRACE(remembered.toStdString());
         settings = RunSettings{};
         set("Text file", dir + "last.txt");

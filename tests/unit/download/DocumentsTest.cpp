@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 #include <csignal>
-#include <sys/resource.h>
 
+#include "CoreTestSupport.h"
 #include "DocumentCheckers.h"
 #include "DocumentDownload.h"
 #include "ProcHtml.h"
@@ -14,7 +15,6 @@
 #include "SafeOutputFile.h"
 #include "ScriptedHostSocket.h"
 #include "SpoolDownload.h"
-#include "CoreTestSupport.h"
 #include "TransferTestSupport.h"
 
 using Record = SpoolReplies::Record;
@@ -96,7 +96,7 @@ protected:
             if (f.startsWith(QLatin1Char('.')) || f.endsWith(QLatin1String(".part"))) hidden << f;
         return hidden;
     }
-    
+
     ReportResult run(DocumentProc p, const QString& file, const std::vector<Record>& records,
                      const std::string& code = " 80") {
         host->replies(SpoolReplies::report(records, code));
@@ -115,12 +115,15 @@ const std::vector<RowCase>& layoutCases() {
     static const std::vector<RowCase> cases = {
         {"a first skip below the page fills blank rows", {{"005", ' ', "A"}, {"   ", '1', "B"}}, "_,_,_,_,A,B"},
         {"a skip below the current line starts a page",
-         {{"001", ' ', "A"}, {"   ", '1', "B"}, {"001", ' ', "C"}}, "A,B|C"},
+         {{"001", ' ', "A"}, {"   ", '1', "B"}, {"001", ' ', "C"}},
+         "A,B|C"},
         {"a skip to the line just written starts a page",
-         {{"001", ' ', "A"}, {"   ", '1', "B"}, {"002", ' ', "C"}}, "A,B|_,C"},
+         {{"001", ' ', "A"}, {"   ", '1', "B"}, {"002", ' ', "C"}},
+         "A,B|_,C"},
         {"spacing 2 and 3", {{"001", ' ', "A"}, {"   ", '2', "B"}, {"   ", '3', "C"}}, "A,_,B,_,_,C"},
         {"blank skip and spacing: the next row each",
-         {{"001", ' ', "A"}, {"   ", ' ', "B"}, {"   ", ' ', "C"}, {"004", ' ', "D"}}, "A,B,C,D"},
+         {{"001", ' ', "A"}, {"   ", ' ', "B"}, {"   ", ' ', "C"}, {"004", ' ', "D"}},
+         "A,B,C,D"},
         {"spacing 0 still gets a row", {{"001", ' ', "A"}, {"   ", '0', "B"}}, "A,B"},
         {"trailing blanks go, leading stay", {{"001", ' ', "  A  "}, {"   ", '1', ""}}, "  A,"},
     };
@@ -191,8 +194,8 @@ TEST_F(DocumentsTest, PdfPageSettingsFromTheOptions) {
         EXPECT_EQ(width, QString::fromLatin1(c.code));
         const std::string pdf = ReadFileBytes(file);
         const QStringList parts = QString::fromLatin1(c.fontAndLeading).split(QLatin1Char('|'));
-        EXPECT_NE(pdf.find(parts[0].toStdString() + "\r\n1 0 0 1 20 " + std::to_string(c.pageHeight - 20) +
-                           " Tm\r\n" + parts[1].toStdString() + "\r\n"),
+        EXPECT_NE(pdf.find(parts[0].toStdString() + "\r\n1 0 0 1 20 " + std::to_string(c.pageHeight - 20) + " Tm\r\n" +
+                           parts[1].toStdString() + "\r\n"),
                   std::string::npos);
         std::vector<std::string> lines;
         for (const Record& r : records) lines.push_back(r.text);
@@ -224,9 +227,10 @@ TEST_F(DocumentsTest, HtmlHeaderFontSizeAndEscapes) {
     const QString file = path(QStringLiteral("head.html"));
     ASSERT_TRUE(run(ProcHtml, file, {{"001", ' ', "A<B & C>D \x01\x81 \xE9"}}));
     const std::string html = ReadFileBytes(file);
-    EXPECT_TRUE(html.starts_with("<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"\r\n"
-                                 "xmlns: w = \"urn:schemas-microsoft-com:office:word\"\r\n"
-                                 "xmlns=\"http://www.w3.org/TR/REC-html40\">\r\n<head>\r\n"));
+    EXPECT_TRUE(
+        html.starts_with("<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"\r\n"
+                         "xmlns: w = \"urn:schemas-microsoft-com:office:word\"\r\n"
+                         "xmlns=\"http://www.w3.org/TR/REC-html40\">\r\n<head>\r\n"));
     EXPECT_EQ(std::count(html.begin(), html.end(), '\n'), 39 + 1 + 3);
     size_t at = 0;
     int sizes = 0;
@@ -253,8 +257,9 @@ TEST_F(DocumentsTest, HtmlAddModeTwiceOntoOneDocument) {
     const std::string html = ReadFileBytes(file);
     const std::string separator = "<P>" + std::string(48, '.') + "</P>\r\n<div class=Section1>\r\n";
     std::string expected = first.substr(0, first.size() - std::string("</body>\r\n</html>\r\n").size()) +
-                           "       \r\n       \r\n" + separator + "<Pre>SECOND</Pre>\r\n</div>\r\n       \r\n       \r\n" +
-                           separator + "<Pre>THIRD</Pre>\r\n</div>\r\n</body>\r\n</html>\r\n";
+                           "       \r\n       \r\n" + separator +
+                           "<Pre>SECOND</Pre>\r\n</div>\r\n       \r\n       \r\n" + separator +
+                           "<Pre>THIRD</Pre>\r\n</div>\r\n</body>\r\n</html>\r\n";
     EXPECT_EQ(html, expected);
     CheckHtml(file);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
@@ -278,7 +283,9 @@ TEST_F(DocumentsTest, HtmlAddModeWaitsForAnotherRunsDocument) {
     enum Other { Ends, GoesOn, Cancelled };
     for (const Other o : {Ends, GoesOn, Cancelled}) {
         const bool otherEnds = o == Ends;
-        SCOPED_TRACE(otherEnds ? "the other run ends" : o == GoesOn ? "the other run goes on" : "cancelled while waiting");
+        SCOPED_TRACE(otherEnds     ? "the other run ends"
+                     : o == GoesOn ? "the other run goes on"
+                                   : "cancelled while waiting");
         WriteFileBytes(file, "<HTML><BODY>\r\n<p>earlier</p>\r\n</BODY></HTML>\r\n");
         SafeOutputFile other;
         other.open(file, {});
@@ -325,28 +332,28 @@ TEST_F(DocumentsTest, AnEarlierDocumentSurvivesWhateverStopsTheDownload) {
             host->script.clear();
             std::vector<std::string> replies = SpoolReplies::report(NumberedRecords(30), " 80");
             switch (stop) {
-            case Refused:
-                host->reply(SpoolReplies::reply({}, "(INVALID)", " 80"));
-                t.boxes->expect(QStringLiteral("Spool file is not available."));
-                break;
-            case Dropped:
-                host->reply(replies[0]);
-                host->drop();
-                t.boxes->expect(QStringLiteral("Error in SendReceive procedure."));
-                break;
-            case Canceled:
-                host->replies(replies);
-                // Cancel while the second block is on its way.
-                host->afterReply = [&, second = int(host->requests.size()) + 1](int n) {
-                    if (n == second) t.ctx.link.requestCancel();
-                };
-                t.boxes->expect(QStringLiteral("Operation has been canceled by request of the user."));
-                break;
-            case Denied:
-                host->reply(replies[0]);
-                host->reply(SpoolReplies::reply({}, "(INVALID)", " 80"));
-                t.boxes->expect(QStringLiteral("Access denied.  Possible authority problem."));
-                break;
+                case Refused:
+                    host->reply(SpoolReplies::reply({}, "(INVALID)", " 80"));
+                    t.boxes->expect(QStringLiteral("Spool file is not available."));
+                    break;
+                case Dropped:
+                    host->reply(replies[0]);
+                    host->drop();
+                    t.boxes->expect(QStringLiteral("Error in SendReceive procedure."));
+                    break;
+                case Canceled:
+                    host->replies(replies);
+                    // Cancel while the second block is on its way.
+                    host->afterReply = [&, second = int(host->requests.size()) + 1](int n) {
+                        if (n == second) t.ctx.link.requestCancel();
+                    };
+                    t.boxes->expect(QStringLiteral("Operation has been canceled by request of the user."));
+                    break;
+                case Denied:
+                    host->reply(replies[0]);
+                    host->reply(SpoolReplies::reply({}, "(INVALID)", " 80"));
+                    t.boxes->expect(QStringLiteral("Access denied.  Possible authority problem."));
+                    break;
             }
             EXPECT_FALSE(target.proc(t.ctx, options, screen, file, SampleRow()));
             host->afterReply = nullptr;
@@ -454,8 +461,9 @@ TEST_F(DocumentsTest, AnUnfinishedDocumentWhoseEndDoesNotFitIsNotKept) {
         struct rlimit small = before;
         small.rlim_cur = rlim_t(whole - 1);
         setrlimit(RLIMIT_FSIZE, &small);
-        const ReportResult result = brokenRun(QStringLiteral("PC level file error:61   Description: Disk full  Path and file: ") +
-                                     file + QLatin1Char(' '));
+        const ReportResult result =
+            brokenRun(QStringLiteral("PC level file error:61   Description: Disk full  Path and file: ") + file +
+                      QLatin1Char(' '));
         setrlimit(RLIMIT_FSIZE, &before);
         EXPECT_FALSE(result);
         EXPECT_FALSE(QFileInfo::exists(file)) << "a document of " << QFileInfo(file).size() << " bytes was kept";
@@ -467,8 +475,8 @@ TEST_F(DocumentsTest, AnUnfinishedDocumentWhoseEndDoesNotFitIsNotKept) {
 }
 
 TEST_F(DocumentsTest, XmlLinesAndPagesInEveryLayout) {
-    const std::vector<Record> report = {{"001", ' ', "HEAD"},  {"004", ' ', "FOURTH"}, {"   ", '2', "SIXTH"},
-                                        {"   ", ' ', "SAME"},  {"   ", '0', "OVER"},   {"002", ' ', "NEXT PAGE"},
+    const std::vector<Record> report = {{"001", ' ', "HEAD"}, {"004", ' ', "FOURTH"}, {"   ", '2', "SIXTH"},
+                                        {"   ", ' ', "SAME"}, {"   ", '0', "OVER"},   {"002", ' ', "NEXT PAGE"},
                                         {"  5", '1', "SKIP5"}};
     const struct {
         const char* what;
@@ -543,7 +551,8 @@ TEST_F(DocumentsTest, XmlAttributesAndAReportWithoutRecords) {
               "<DateCreated>2024/01/31 14:05:09</DateCreated>\r\n"
               "<DateDownloaded>2024/02/29 09:08:07</DateDownloaded>\r\n<PageCount>3</PageCount>\r\n"
               "<Forms>*STD</Forms>\r\n</Attributes>\r\n<Pages>\r\n</Pages>\r\n</Report>\r\n");
-    EXPECT_EQ(lastStatus(), QStringLiteral("Transfer is complete to ") + file + QStringLiteral(".  0 records transferred."));
+    EXPECT_EQ(lastStatus(),
+              QStringLiteral("Transfer is complete to ") + file + QStringLiteral(".  0 records transferred."));
     CheckXml(file);
     // The same report as PDF and HTML: a valid document without lines.
     host->reply(SpoolReplies::reply({}, "(END)", " 80"));
@@ -573,10 +582,12 @@ TEST_F(DocumentsTest, ProgressEveryFiftyRecords) {
     QStringList progress;
     for (const QString& s : screen.history)
         if (s.startsWith(QLatin1String("Records transferred: "))) progress << s;
-    EXPECT_EQ(progress, (QStringList{QStringLiteral("Records transferred: 55   "), QStringLiteral("Records transferred: 110   ")}));
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("Records transferred: 55   "),
+                                     QStringLiteral("Records transferred: 110   ")}));
     EXPECT_EQ(screen.history.first(),
               QStringLiteral("Preparing records for transfer to file ") + file + QStringLiteral(".   "));
-    EXPECT_EQ(lastStatus(), QStringLiteral("Transfer is complete to ") + file + QStringLiteral(".  120 records transferred."));
+    EXPECT_EQ(lastStatus(),
+              QStringLiteral("Transfer is complete to ") + file + QStringLiteral(".  120 records transferred."));
 }
 
 // Every paper, both ways, every width, at the default font size: every line
@@ -595,9 +606,9 @@ std::vector<PaperCase> everyPaperWayAndWidth() {
     const struct {
         const char* name;
         int width, height;
-    } papers[] = {{"Wide", 842, 1190},    {"Standard A4", 595, 842}, {"Narrow A5", 421, 595},
-                  {"Tabloid", 792, 1224}, {"Ledger", 1224, 792},     {"Legal", 612, 1008},
-                  {"Statement", 396, 612}, {"Executive", 540, 720},  {"Letter", 612, 792}};
+    } papers[] = {{"Wide", 842, 1190},     {"Standard A4", 595, 842}, {"Narrow A5", 421, 595},
+                  {"Tabloid", 792, 1224},  {"Ledger", 1224, 792},     {"Legal", 612, 1008},
+                  {"Statement", 396, 612}, {"Executive", 540, 720},   {"Letter", 612, 792}};
     std::vector<PaperCase> out;
     for (const auto& paper : papers)
         for (bool landscape : {false, true})
@@ -642,7 +653,8 @@ TEST_F(DocumentsTest, BestFitKeepsEveryHostPageOnOnePdfPage) {
         std::vector<Record> records;
         for (int page = 1; page <= 3; ++page) {
             records.push_back({"001", ' ', "PAGE " + std::to_string(page)});
-            records.push_back({(last < 100 ? "0" : "") + std::to_string(last), ' ', "FOOTER OF PAGE " + std::to_string(page)});
+            records.push_back(
+                {(last < 100 ? "0" : "") + std::to_string(last), ' ', "FOOTER OF PAGE " + std::to_string(page)});
         }
         const QString file = path(QStringLiteral("fit.pdf"));
         ASSERT_TRUE(run(ProcPDF, file, records));

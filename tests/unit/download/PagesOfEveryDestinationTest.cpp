@@ -29,23 +29,23 @@ const std::vector<Record>& fixtures() {
     static const std::vector<Record> records = {
         {"001", ' ', "HEAD"},
         {"   ", '1', "SECOND"},
-        {"005", ' ', "SKIP BELOW"},          // line 5 of page 1
-        {"005", ' ', "SKIP TO THE SAME"},    // a new page
-        {"003", ' ', "SKIP ABOVE"},          // and again
-        {"006", '2', "SKIP AND SPACING"},    // the skip places it
+        {"005", ' ', "SKIP BELOW"},        // line 5 of page 1
+        {"005", ' ', "SKIP TO THE SAME"},  // a new page
+        {"003", ' ', "SKIP ABOVE"},        // and again
+        {"006", '2', "SKIP AND SPACING"},  // the skip places it
         {"   ", '2', "SPACING 2"},
         {"   ", '3', "SPACING 3"},
         {"   ", ' ', "NO CONTROL"},
-        {"   ", '1', ""},                    // a blank record keeps its line
+        {"   ", '1', ""},  // a blank record keeps its line
         {"   ", '1', "AFTER BLANK"},
         {"   ", '1', "BOLD"},
-        {"   ", '0', "BOLD"},                // an overprint: a line of its own
+        {"   ", '0', "BOLD"},  // an overprint: a line of its own
         {"070", ' ', "BEYOND 66"},
         {"001", ' ', "ONE LINE PAGE"},
         {"001", ' ', "TOP"},
         {"066", ' ', "FOOTER ON 66"},
         {"001", ' ', "LAST PAGE"},
-        {"   ", '1', "\x95"},                // the office page mark's character, alone
+        {"   ", '1', "\x95"},  // the office page mark's character, alone
         {"   ", '1', "A \x95 INSIDE"},
         {"   ", '1', "FORM\fFEED"},
         {"   ", '1', "CONTROL [\x01\x07\x1b\x7f\x81] BYTES"},
@@ -155,12 +155,12 @@ Placement asaPlacement(const std::vector<std::string>& lines) {
             continue;
         }
         switch (l[0]) {
-        case '1': ++page, line = 1; break;
-        case ' ': line += 1; break;
-        case '0': line += 2; break;
-        case '-': line += 3; break;
-        case '+': break;
-        default: ADD_FAILURE() << "not an ASA control character: " << l;
+            case '1': ++page, line = 1; break;
+            case ' ': line += 1; break;
+            case '0': line += 2; break;
+            case '-': line += 3; break;
+            case '+': break;
+            default: ADD_FAILURE() << "not an ASA control character: " << l;
         }
         if (l.size() > 1) out.push_back({page, line, l.substr(1)});
     }
@@ -190,7 +190,8 @@ Placement xmlPlacement(const std::string& xml) {
     int page = 0, expected = 0;
     while (!r.atEnd()) {
         if (r.readNext() != QXmlStreamReader::StartElement) continue;
-        static const QRegularExpression pageName(QStringLiteral("^Page\\d{6}$")), lineName(QStringLiteral("^Line\\d+$"));
+        static const QRegularExpression pageName(QStringLiteral("^Page\\d{6}$")),
+            lineName(QStringLiteral("^Line\\d+$"));
         const QString name = r.name().toString();
         if (pageName.match(name).hasMatch()) {
             ++page;

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "CoreTestSupport.h"
 #include "PcFileName.h"
 #include "ReportFile.h"
-#include "CoreTestSupport.h"
 #include "TransferTestSupport.h"
 #include "WorkDirectory.h"
 
@@ -31,7 +31,9 @@ protected:
     void SetUp() override { QDir::setCurrent(t.dir.path()); }
     void TearDown() override { QDir::setCurrent(saved); }
     void touch(const QString& name) { WriteFileBytes(t.dir.path() + QLatin1Char('/') + name, ""); }
-    void set(const char* key, const char* value) { t.ctx.services.saveSetting(QString::fromLatin1(key), QString::fromLatin1(value)); }
+    void set(const char* key, const char* value) {
+        t.ctx.services.saveSetting(QString::fromLatin1(key), QString::fromLatin1(value));
+    }
     QString name(QString directory, bool attributes = true, const SpoolFileRow& row = SampleRow()) {
         return BuildPcFileName(t.ctx, directory, row, attributes);
     }
@@ -94,12 +96,17 @@ TEST_F(PcFileNameTest, TheChosenAttributeComesFirst) {
         {{"Use job name"}, "MONTHLY", QStringLiteral("QPADEV0001 QSYSPRT JSMITH 004711 0003 2024-01-31 14-05-09")},
         {{"Use job number"}, "MONTHLY", QStringLiteral("004711 QSYSPRT QPADEV0001 JSMITH 0003 2024-01-31 14-05-09")},
         {{"Use date and time"}, "MONTHLY", QStringLiteral("2024-01-31 14-05-09 JSMITH QSYSPRT QPADEV0001 004711 0003")},
-        {{"Use user data"}, "MONTHLY", QStringLiteral("MONTHLY QPADEV0001 QSYSPRT JSMITH 004711 0003 2024-01-31 14-05-09")},
+        {{"Use user data"},
+         "MONTHLY",
+         QStringLiteral("MONTHLY QPADEV0001 QSYSPRT JSMITH 004711 0003 2024-01-31 14-05-09")},
         {{"Use user data"}, "", QStringLiteral("QPADEV0001 QSYSPRT JSMITH 004711 0003 2024-01-31 14-05-09")},
-        {{"Use job name", "Use user name"}, "MONTHLY", QStringLiteral("JSMITH QSYSPRT QPADEV0001 004711 0003 2024-01-31 14-05-09")},
+        {{"Use job name", "Use user name"},
+         "MONTHLY",
+         QStringLiteral("JSMITH QSYSPRT QPADEV0001 004711 0003 2024-01-31 14-05-09")},
     };
     for (const auto& c : cases) {
-        for (const char* key : {"Use job name", "Use job number", "Use user name", "Use date and time", "Use user data"})
+        for (const char* key :
+             {"Use job name", "Use job number", "Use user name", "Use date and time", "Use user data"})
             set(key, "False");
         for (const char* key : c.on) set(key, "True");
         SpoolFileRow::Fields f = SampleRowFields();
@@ -113,7 +120,8 @@ TEST_F(PcFileNameTest, JobNamesAreCutAtTheirSlash) {
     SpoolFileRow::Fields f;
     f.file = "QSYSPRT";
     f.job = "ABCDEFGHIJ/0001";
-    EXPECT_TRUE(AttributeName(t.ctx, SpoolFileRow::fromFields(f)).startsWith(QStringLiteral("QSYSPRT ABCDEFGHIJ   0001")));
+    EXPECT_TRUE(
+        AttributeName(t.ctx, SpoolFileRow::fromFields(f)).startsWith(QStringLiteral("QSYSPRT ABCDEFGHIJ   0001")));
     f.job = "QPRT/0001";
     EXPECT_TRUE(AttributeName(t.ctx, SpoolFileRow::fromFields(f)).startsWith(QStringLiteral("QSYSPRT QPRT   0001")));
 }
@@ -140,14 +148,18 @@ TEST_F(PcFileNameTest, HostSuppliedPartsStayInsideTheFolder) {
     set("Use user data", "True");
     const QString n = name(dir, true, SpoolFileRow::fromFields(f));
     EXPECT_EQ(QFileInfo(n).absolutePath(), QFileInfo(t.dir.path()).absoluteFilePath());
-    EXPECT_EQ(n.toStdString(), (dir + QStringLiteral("_etc_pass __ __ a_b_c 00__11 .._x 2024-01-31 14-05-09.txt")).toStdString());
+    EXPECT_EQ(n.toStdString(),
+              (dir + QStringLiteral("_etc_pass __ __ a_b_c 00__11 .._x 2024-01-31 14-05-09.txt")).toStdString());
     EXPECT_NO_THROW(ReportFile::check(t.ctx, n, false));
 }
 
 TEST_F(PcFileNameTest, ControlCharactersInHostPartsBecomeUnderscoresAndTheCodePagesOwnStay) {
     set("FullName", "1");
     SpoolFileRow::Fields f = SampleRowFields();
-    f.userData = "a\x1b" "b\x7f" "c\t\x80";
+    f.userData =
+        "a\x1b"
+        "b\x7f"
+        "c\t\x80";
     set("Use user data", "True");
     const QString n = name(dir, true, SpoolFileRow::fromFields(f));
     EXPECT_TRUE(QFileInfo(n).fileName().startsWith(QString::fromUtf8("a_b_c_\u20ac "))) << n.toStdString();
@@ -189,8 +201,9 @@ TEST(WorkDirectory, BuiltFromSavePathAndUserPrivately) {
     EXPECT_TRUE(QFileInfo(t.ctx.connection.gWorkDir).isDir());
 
     // A folder left open to others by an earlier run is closed again.
-    QFile::setPermissions(t.ctx.connection.gWorkDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                              QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(t.ctx.connection.gWorkDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                         QFileDevice::ExeOther);
     ApplyWorkDirectoryRule(t.ctx.services, t.ctx.connection);
     EXPECT_FALSE(QFileInfo(t.ctx.connection.gWorkDir).permissions() & (QFileDevice::ReadOther | QFileDevice::ExeOther));
 }

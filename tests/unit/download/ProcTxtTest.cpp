@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <sys/stat.h>
+#include <functional>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "CoreTestSupport.h"
 #include "FileDownload.h"
 #include "FileSizeLimit.h"
 #include "ProcTxt.h"
-#include "SpoolExchange.h"
 #include "ReportFile.h"
-#include "SpoolDownload.h"
 #include "ScriptedHostSocket.h"
-#include "CoreTestSupport.h"
+#include "SpoolDownload.h"
+#include "SpoolExchange.h"
 #include "TransferTestSupport.h"
 #include "WorkDirectory.h"
 
@@ -87,7 +87,8 @@ TEST_F(ProcTxtTest, AReportWithoutRecordsGivesAnEmptyFile) {
         EXPECT_TRUE(run(file));
         // Replaced by the empty report, or nothing added to it.
         EXPECT_EQ(ReadFileBytes(file), replace ? "" : "EARLIER REPORT\r\n");
-        EXPECT_EQ(lastStatus(), QStringLiteral("Transfer is complete to ") + file + QStringLiteral(".  0 records transferred."));
+        EXPECT_EQ(lastStatus(),
+                  QStringLiteral("Transfer is complete to ") + file + QStringLiteral(".  0 records transferred."));
     }
     QFile::remove(file);
     host->reply(SpoolReplies::reply({}, "(END)", " 80"));
@@ -102,7 +103,8 @@ TEST_F(ProcTxtTest, BlocksAreRequestedUntilTheEndAndBlankSlotsSkipped) {
     ASSERT_EQ(replies.size(), 3u);
     // A blank slot between two used ones in the first block.
     std::vector<std::string> first;
-    for (int i = 1; i <= 10; ++i) first.push_back(SpoolReplies::slot(80, {i == 1 ? "001" : "   ", '1', "RECORD " + std::to_string(i)}));
+    for (int i = 1; i <= 10; ++i)
+        first.push_back(SpoolReplies::slot(80, {i == 1 ? "001" : "   ", '1', "RECORD " + std::to_string(i)}));
     first.insert(first.begin() + 5, std::string(84, ' '));
     replies[0] = SpoolReplies::reply(first, "(MORE)", " 80");
     host->replies(replies);
@@ -114,7 +116,8 @@ TEST_F(ProcTxtTest, BlocksAreRequestedUntilTheEndAndBlankSlotsSkipped) {
     for (int i = 1; i <= 23; ++i)
         if (i != 11) expected += "RECORD " + std::to_string(i) + "\r\n";
     EXPECT_EQ(ReadFileBytes(file), expected);
-    EXPECT_EQ(lastStatus(), QStringLiteral("Transfer is complete to ") + file + QStringLiteral(".  22 records transferred."));
+    EXPECT_EQ(lastStatus(),
+              QStringLiteral("Transfer is complete to ") + file + QStringLiteral(".  22 records transferred."));
 }
 
 TEST_F(ProcTxtTest, TheRequestCarriesTheScreensOptions) {
@@ -140,7 +143,8 @@ TEST_F(ProcTxtTest, ProgressEveryFiftyRecords) {
     QStringList progress;
     for (const QString& s : screen.history)
         if (s.startsWith(QLatin1String("Records transferred: "))) progress << s;
-    EXPECT_EQ(progress, (QStringList{QStringLiteral("Records transferred: 55   "), QStringLiteral("Records transferred: 110   ")}));
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("Records transferred: 55   "),
+                                     QStringLiteral("Records transferred: 110   ")}));
     EXPECT_EQ(screen.history.first(),
               QStringLiteral("Preparing records for transfer to file ") + file + QStringLiteral(".   "));
 }
@@ -160,7 +164,8 @@ TEST_F(ProcTxtTest, ARefusedReportLeavesAnExistingFileUntouched) {
         SCOPED_TRACE(replace);
         const QString file = earlierFile(replace);
         host->reply(SpoolReplies::reply({}, "(INVALID)", " 80"));
-        t.boxes->expect(QStringLiteral("Spool file is not available. The spool file may have been removed from the system, may be empty,"));
+        t.boxes->expect(QStringLiteral(
+            "Spool file is not available. The spool file may have been removed from the system, may be empty,"));
         EXPECT_FALSE(run(file));
         EXPECT_EQ(ReadFileBytes(file), "EARLIER REPORT\r\n");
         EXPECT_TRUE(width.isEmpty());
@@ -214,7 +219,8 @@ TEST_F(ProcTxtTest, ALaterRefusalLeavesAnIncompleteReport) {
     EXPECT_EQ(t.boxes->shown().back().title, QStringLiteral("iSeries Spoolwright"));
     const std::string written = ReadFileBytes(file);
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 11);
-    EXPECT_EQ(lastStatus(), QStringLiteral("Transfer to file ") + file + QStringLiteral(" is incomplete.  11 records transferred."));
+    EXPECT_EQ(lastStatus(),
+              QStringLiteral("Transfer to file ") + file + QStringLiteral(" is incomplete.  11 records transferred."));
 }
 
 TEST_F(ProcTxtTest, ABrokenLinkLeavesAnIncompleteReport) {
@@ -226,7 +232,8 @@ TEST_F(ProcTxtTest, ABrokenLinkLeavesAnIncompleteReport) {
     EXPECT_FALSE(run(file));
     const std::string written = ReadFileBytes(file);
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 11);
-    EXPECT_EQ(lastStatus(), QStringLiteral("Transfer to file ") + file + QStringLiteral(" is incomplete.  11 records transferred."));
+    EXPECT_EQ(lastStatus(),
+              QStringLiteral("Transfer to file ") + file + QStringLiteral(" is incomplete.  11 records transferred."));
 }
 
 TEST_F(ProcTxtTest, ACancelAfterTheFirstBlockKeepsTheCancelTexts) {
@@ -248,7 +255,8 @@ TEST_F(ProcTxtTest, ACancelAfterTheFirstBlockKeepsTheCancelTexts) {
 TEST_F(ProcTxtTest, EveryFailureAfterTheFirstBlockLeavesAnEarlierFileByteForByte) {
     options.pageLength = QStringLiteral("Variable");
     const std::string firstBlock = SpoolReplies::report(NumberedRecords(15), " 80")[0];
-    const QString incomplete = QStringLiteral(" is incomplete.  11 records transferred.  The earlier file is unchanged.");
+    const QString incomplete =
+        QStringLiteral(" is incomplete.  11 records transferred.  The earlier file is unchanged.");
     const struct {
         const char* what;
         std::function<void()> script;
@@ -258,7 +266,10 @@ TEST_F(ProcTxtTest, EveryFailureAfterTheFirstBlockLeavesAnEarlierFileByteForByte
         {"a later refusal", [&] { host->reply(SpoolReplies::reply({}, "(INVALID)", " 80")); },
          "Access denied.  Possible authority problem.", false},
         {"a lost link", [&] { host->drop(); }, "Error in SendReceive procedure.", false},
-        {"a host that stops answering", [&] { host->script.push_back({ScriptedHost::Step::Silence, {}}); },
+        {"a host that stops answering",
+         [&] {
+             host->script.push_back({ScriptedHost::Step::Silence, {}});
+         },
          "Error in SendReceive procedure.", false},
         {"a cancel",
          [&] {
@@ -305,8 +316,9 @@ TEST_F(ProcTxtTest, AHostThatKeepsSayingMoreIsStoppedAtWhatThePagesCanHold) {
     EXPECT_EQ(host->downloadRequests(), 25);
     EXPECT_EQ(host->cancelRequests, 1);
     EXPECT_EQ(ReadFileBytes(file), "EARLIER REPORT\r\n");
-    EXPECT_EQ(lastStatus(), QStringLiteral("Transfer to file ") + file +
-                                QStringLiteral(" is incomplete.  264 records transferred.  The earlier file is unchanged."));
+    EXPECT_EQ(lastStatus(),
+              QStringLiteral("Transfer to file ") + file +
+                  QStringLiteral(" is incomplete.  264 records transferred.  The earlier file is unchanged."));
     EXPECT_TRUE(t.boxes->done());
 }
 
@@ -336,7 +348,8 @@ TEST_F(ProcTxtTest, TheGuardCountsTheSameLinesWhateverTheLayout) {
         options.printControl = c.printControl;
         const QString file = earlierFile(1);
         host->replies(SpoolReplies::report(records, " 80"));
-        t.boxes->expect(QStringLiteral("The host keeps sending lines beyond what the report's page count (10) can hold."));
+        t.boxes->expect(
+            QStringLiteral("The host keeps sending lines beyond what the report's page count (10) can hold."));
         EXPECT_FALSE(run(file, QStringLiteral("Text"), SpoolFileRow::fromFields(tenPages)));
         EXPECT_EQ(host->downloadRequests(), 3);
         EXPECT_EQ(host->cancelRequests, 1);
@@ -408,10 +421,8 @@ TEST_F(ProcTxtTest, RunsOfEmptyBlocksFromASlowHostAreAReportUntilNoPageCouldHold
         qint64 replyMs;
         int emptyBlocks;  // after each of the three records; -1: for ever
     } cases[] = {
-        {"quick host, a page of empty lines", 0, 23},
-        {"3 s a block, a few empty lines", 3000, 3},
-        {"3 s a block, a page of empty lines", 3000, 23},
-        {"30 s a block, a page of empty lines", 30000, 23},
+        {"quick host, a page of empty lines", 0, 23},     {"3 s a block, a few empty lines", 3000, 3},
+        {"3 s a block, a page of empty lines", 3000, 23}, {"30 s a block, a page of empty lines", 30000, 23},
         {"3 s a block, empty blocks for ever", 3000, -1},
     };
     SpoolFileRow::Fields noCount = SampleRowFields();
@@ -536,7 +547,8 @@ TEST_F(ProcTxtTest, AMissingFolderIsReportedBeforeTheHostIsAskedAndOpensTheNamin
     const QString file = path(QStringLiteral("missing/out.txt"));
     t.boxes->expect(QStringLiteral("PC level file error: 76  File may already be in use or the default directory for "
                                    "saving files is invalid.  Please specify a valid directory in Naming Options.  "
-                                   "Description: Path not found  Path and file: ") + file + QLatin1Char(' '));
+                                   "Description: Path not found  Path and file: ") +
+                    file + QLatin1Char(' '));
     EXPECT_FALSE(run(file));
     EXPECT_EQ(t.boxes->shown().back().title, QStringLiteral("iSeries Spoolwright - ProcTxt"));
     EXPECT_EQ(t.boxes->shown().back().icon, MsgIcon::Exclamation);
@@ -704,9 +716,8 @@ TEST_F(ProcTxtTest, ADiskThatFillsUpBeforeAHostFallsSilentIsToldWithinASecond) {
 TEST(PcFileErrors, NumbersAsTheMessagesShowThem) {
     // A read-only file or a folder closed to the user is 75 (path/file access
     // error); 70 (permission denied) is a write-protected disk or a locked file.
-    const std::pair<int, int> cases[] = {{ENOENT, 76}, {ENOTDIR, 76}, {EACCES, 75},       {EPERM, 75},
-                                         {EROFS, 70},  {ETXTBSY, 70}, {ENOSPC, 61},       {EISDIR, 75},
-                                         {ENAMETOOLONG, 52}, {EMFILE, 67}};
+    const std::pair<int, int> cases[] = {{ENOENT, 76},  {ENOTDIR, 76}, {EACCES, 75}, {EPERM, 75},        {EROFS, 70},
+                                         {ETXTBSY, 70}, {ENOSPC, 61},  {EISDIR, 75}, {ENAMETOOLONG, 52}, {EMFILE, 67}};
     for (const auto& [err, number] : cases) EXPECT_EQ(PcFileErrorFromErrno(err, true).number, number) << err;
     EXPECT_EQ(PcFileErrorFromErrno(ENOENT, false).number, 53);
     EXPECT_EQ(PcFileErrorFromErrno(ENOENT, false).description, QStringLiteral("File not found"));

@@ -154,8 +154,10 @@ TEST_F(ReportDeliveryTest, AReportThatCannotStartIsNotDeliveredAndItsProcedureNe
         o.processType = c.processType;
         const ReportOutcome out = DeliverReport(run, o, report("R1"));
         EXPECT_EQ(out.status, c.status);
-        if (*c.message) EXPECT_TRUE(out.reason.startsWith(QString::fromLatin1(c.message))) << out.reason.toStdString();
-        else EXPECT_TRUE(out.reason.isEmpty()) << out.reason.toStdString();
+        if (*c.message)
+            EXPECT_TRUE(out.reason.startsWith(QString::fromLatin1(c.message))) << out.reason.toStdString();
+        else
+            EXPECT_TRUE(out.reason.isEmpty()) << out.reason.toStdString();
         EXPECT_TRUE(t.boxes->done());
     }
     EXPECT_EQ(runs, 0);

@@ -71,27 +71,31 @@ TEST(Reporting, ARunNobodyWatchesWritesFailuresAndQuestionsOnStandardError) {
     t.ctx.services.report(Failure{QStringLiteral("iSeries library or outq not found.")});
     EXPECT_EQ(t.ctx.services.ask(retry()), vbNo);
     EXPECT_TRUE(t.ctx.services.nobodyAnswers());
-    EXPECT_EQ(t.ctx.services.ask(Question{QStringLiteral("Please note:  No iSeries TCP/IP host name or IP address has been "
-                                                         "specified.  Would you like to enter a host name or IP address now?"),
-                                          MsgButtons::YesNo, MsgIcon::Information, QStringLiteral("Tolvane"), 1, 2}),
+    EXPECT_EQ(t.ctx.services.ask(
+                  Question{QStringLiteral("Please note:  No iSeries TCP/IP host name or IP address has been "
+                                          "specified.  Would you like to enter a host name or IP address now?"),
+                           MsgButtons::YesNo, MsgIcon::Information, QStringLiteral("Tolvane"), 1, 2}),
               vbNo);
-    t.ctx.services.report(Failure{
-        QStringLiteral("PC level file error: 75  File may already be in use or the default directory for saving files is "
-                       "invalid.  Please specify a valid directory in Naming Options.  Description: Permission denied  "
-                       "Path and file: /srv/reports/daily.txt "),
-        MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ProcTxt")});
+    t.ctx.services.report(
+        Failure{QStringLiteral(
+                    "PC level file error: 75  File may already be in use or the default directory for saving files is "
+                    "invalid.  Please specify a valid directory in Naming Options.  Description: Permission denied  "
+                    "Path and file: /srv/reports/daily.txt "),
+                MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ProcTxt")});
     t.ctx.services.report(Failure{QStringLiteral("PC level file error:70   Description: /srv/a.pdf is being written by "
                                                  "another program  Path and file: /srv/a.pdf "),
                                   MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ProcPDF")});
     // A whole queue keeps its refusals to the batch lines.
     t.ctx.mode.gBatchNoDialogs = true;
     t.ctx.services.report(refusal());
-    EXPECT_EQ(lines,
-              (QStringList{QStringLiteral("Tolvane: iSeries library or outq not found."),
-                           QStringLiteral("Tolvane: Signon to the iSeries has timed out.  Nobody answers this run: it takes \"No\"."),
-                           QStringLiteral("Tolvane: Please note:  No iSeries TCP/IP host name or IP address has been specified.  "
-                                          "Nobody answers this run: it takes \"No\"."),
-                           QStringLiteral("Tolvane: Permission denied: /srv/reports/daily.txt  (PC level file error 75)"),
-                           QStringLiteral("Tolvane: /srv/a.pdf is being written by another program  (PC level file error 70)")}));
+    EXPECT_EQ(
+        lines,
+        (QStringList{
+            QStringLiteral("Tolvane: iSeries library or outq not found."),
+            QStringLiteral("Tolvane: Signon to the iSeries has timed out.  Nobody answers this run: it takes \"No\"."),
+            QStringLiteral("Tolvane: Please note:  No iSeries TCP/IP host name or IP address has been specified.  "
+                           "Nobody answers this run: it takes \"No\"."),
+            QStringLiteral("Tolvane: Permission denied: /srv/reports/daily.txt  (PC level file error 75)"),
+            QStringLiteral("Tolvane: /srv/a.pdf is being written by another program  (PC level file error 70)")}));
     EXPECT_TRUE(t.boxes->shown().empty());
 }

@@ -49,7 +49,8 @@ TEST(SpoolFileRow, BuiltFromAGridRowAtItsColumns) {
 TEST(SpoolFileRow, TranslationNameIsTheEntrysLastTenCharacters) {
     PlainSplfScreen s;
     AddGridRow(s, QStringLiteral("QSYSPRT"), QStringLiteral("QPRTJOB/0003"));
-    const std::string row = SpoolFileRow::fromGrid(s.grdSplf(), 1, QStringLiteral("From: USA/Canada    To: PC-USA   Q037337437")).text();
+    const std::string row =
+        SpoolFileRow::fromGrid(s.grdSplf(), 1, QStringLiteral("From: USA/Canada    To: PC-USA   Q037337437")).text();
     EXPECT_EQ(cols(row, 103, 112), "Q037337437");
 }
 
@@ -82,7 +83,8 @@ TEST(SpoolFileRow, TheShownRowKeepsEveryDigitOfThePages) {
         f.pages = QString::fromLatin1(pages).rightJustified(6).toStdString();
         f.form = "*STD";
         const SpoolFileRow row = SpoolFileRow::fromFields(f);
-        EXPECT_TRUE(row.shownText().simplified().split(u' ').contains(QString::fromLatin1(pages))) << row.shownText().toStdString();
+        EXPECT_TRUE(row.shownText().simplified().split(u' ').contains(QString::fromLatin1(pages)))
+            << row.shownText().toStdString();
         EXPECT_TRUE(row.shownText().contains(QStringLiteral("*STD")));
     }
 }
@@ -91,9 +93,11 @@ TEST(PageNumber, OnlyWholePageNumbersCount) {
     const struct {
         const char* text;
         qint64 page;  // 0: not a page number
-    } cases[] = {{"3", 3},        {" 7 ", 7},   {"9999999999", 9999999999LL}, {"*Start", 0}, {"*End", 0},
-                 {"-5", 0},       {"1.5", 0},   {"1e3", 0},                   {"0", 0},      {"", 0},
-                 {"12345678901", 0}, {"&H10", 0}, {"+4", 0}};
+    } cases[] = {{"3", 3},      {" 7 ", 7},         {"9999999999", 9999999999LL},
+                 {"*Start", 0}, {"*End", 0},        {"-5", 0},
+                 {"1.5", 0},    {"1e3", 0},         {"0", 0},
+                 {"", 0},       {"12345678901", 0}, {"&H10", 0},
+                 {"+4", 0}};
     for (const auto& c : cases) {
         const auto n = PageNumber(QString::fromLatin1(c.text));
         EXPECT_EQ(n.value_or(0), c.page) << c.text;
@@ -185,7 +189,8 @@ TEST(SpoolFileRow, APageLimitHoldsEveryPageTheListNamed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pages);
         PlainSplfScreen s;
-        gridWith(s, QString::fromLatin1(c.pages), QStringLiteral("QPRTJOB/0003"), QStringLiteral("2009/03/14 08:05:09"));
+        gridWith(s, QString::fromLatin1(c.pages), QStringLiteral("QPRTJOB/0003"),
+                 QStringLiteral("2009/03/14 08:05:09"));
         const SpoolFileRow row = SpoolFileRow::fromGrid(s.grdSplf(), 1, QStringLiteral("<Default>"));
         EXPECT_EQ(PageLimitOf(row), c.limit);
         EXPECT_EQ(row.text().size(), 112u);

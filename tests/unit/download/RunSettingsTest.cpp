@@ -71,13 +71,14 @@ TEST(RunSettings, AFileSavedFromSettingsReadsBackTheSame) {
 
 // The two readers know different keys and take blanks differently.
 TEST(RunSettings, EachReaderTakesItsOwnKeys) {
-    const QByteArray text = "[Properties]\r\n"
-                            "Email=True\r\n"
-                            "Save path=/reports\r\n"
-                            "Use print control characters=1\r\n"
-                            "Print font size132=8\r\n"
-                            "Outq = PRT01 \r\n"
-                            "Text or PDF=False\r\n";
+    const QByteArray text =
+        "[Properties]\r\n"
+        "Email=True\r\n"
+        "Save path=/reports\r\n"
+        "Use print control characters=1\r\n"
+        "Print font size132=8\r\n"
+        "Outq = PRT01 \r\n"
+        "Text or PDF=False\r\n";
     std::vector<Part> batchParts, windowParts;
     const RunSettings batch = read(text, Reader::Batch, &batchParts);
     const RunSettings window = read(text, Reader::Window, &windowParts);
@@ -128,8 +129,8 @@ TEST(RunSettings, ValuesThatCannotBeTakenLeaveTheSettingAlone) {
 TEST(RunSettings, AnOfficeFileIsJudgedAgainstTheFinalProcessType) {
     const QString excel = ProcessTypeOf(Destination::MicrosoftExcel).text;
     const QString word = ProcessTypeOf(Destination::MicrosoftWord).text;
-    const QByteArray later = "[Properties]\nExcel file=/x/book.xls\nWord file=/x/doc.doc\nProcess=" +
-                             excel.toLatin1() + "\n";
+    const QByteArray later =
+        "[Properties]\nExcel file=/x/book.xls\nWord file=/x/doc.doc\nProcess=" + excel.toLatin1() + "\n";
     RunSettings s = read(later, Reader::Batch);
     EXPECT_EQ(s.saveNames[RunSettings::TextSave].name, QStringLiteral("/x/book.xls"));
     EXPECT_TRUE(s.saveNames[RunSettings::TextSave].fromFile);

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <fcntl.h>
-#include <functional>
-#include <optional>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+#include <optional>
 
 #include "SafeOutputFile.h"
 #include "TransferTestSupport.h"
@@ -26,8 +26,7 @@ protected:
     QString target = path(QStringLiteral("report.txt"));
     // Every name in the folder: what a failure left behind.
     QStringList names() const {
-        return QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                                          QDir::Name);
+        return QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
     static mode_t modeOf(const QString& p) {
         struct stat st {};
@@ -164,7 +163,6 @@ TEST_F(SafeOutputFileTest, NoLinkIsWrittenThrough) {
     }
     EXPECT_EQ(ReadFileBytes(target), "NEW\r\n");
     EXPECT_EQ(ReadFileBytes(victim), "NOT YOURS\r\n");
-
 }
 
 // A link at the target is followed only where it and the file it names are
@@ -227,7 +225,8 @@ TEST_F(SafeOutputFileTest, ALinkIsFollowedOnlyWhereItAndItsFileAreTheUsersOwn) {
                             attempt();
                             ADD_FAILURE() << "written through another user's link";
                         } catch (const PcFileError& e) {
-                            EXPECT_EQ(e.description, link + QStringLiteral(" is a link to a file of another user, not written"));
+                            EXPECT_EQ(e.description,
+                                      link + QStringLiteral(" is a link to a file of another user, not written"));
                         }
                     }
                     EXPECT_EQ(ReadFileBytes(file), "EARLIER\r\n");
@@ -269,7 +268,7 @@ TEST_F(SafeOutputFileTest, EveryLinkOnTheWayCountsFoldersToo) {
     const QString file = at("fake/report.txt"), theirFile = at("theirs/report.txt");
     ASSERT_TRUE(QFile::link(at("fake"), at("dl")));  // another user's link to the user's folder
     ASSERT_EQ(::lchown(QFile::encodeName(at("dl")).constData(), other, other), 0);
-    ASSERT_TRUE(QFile::link(at("fake"), at("mine")));     // the user's own, to the user's folder
+    ASSERT_TRUE(QFile::link(at("fake"), at("mine")));      // the user's own, to the user's folder
     ASSERT_TRUE(QFile::link(at("theirs"), at("tothem")));  // the user's own, to another user's folder
     ASSERT_TRUE(QFile::link(at("dl/report.txt"), at("own/via-dl.txt")));
     ASSERT_TRUE(QFile::link(at("mine/report.txt"), at("own/via-mine.txt")));
@@ -300,7 +299,9 @@ TEST_F(SafeOutputFileTest, EveryLinkOnTheWayCountsFoldersToo) {
                         attempt();
                         ADD_FAILURE() << "written through a link of another user";
                     } catch (const PcFileError& e) {
-                        EXPECT_EQ(e.description, at(c.refusedLink) + QStringLiteral(" is a link to a folder of another user, not written"));
+                        EXPECT_EQ(
+                            e.description,
+                            at(c.refusedLink) + QStringLiteral(" is a link to a folder of another user, not written"));
                     }
                 }
             } else {
@@ -311,7 +312,8 @@ TEST_F(SafeOutputFileTest, EveryLinkOnTheWayCountsFoldersToo) {
                 EXPECT_EQ(f.path(), name);
                 EXPECT_EQ(f.writtenFile(), file);
             }
-            EXPECT_EQ(ReadFileBytes(file), !c.refusedLink ? mode == Mode::Add ? "EARLIER\r\nNEW\r\n" : "NEW\r\n" : "EARLIER\r\n");
+            EXPECT_EQ(ReadFileBytes(file),
+                      !c.refusedLink ? mode == Mode::Add ? "EARLIER\r\nNEW\r\n" : "NEW\r\n" : "EARLIER\r\n");
             EXPECT_EQ(ReadFileBytes(theirFile), "EARLIER\r\n");
             EXPECT_EQ(modeOf(file), mode_t(0640));
             for (const char* folder : {"fake", "theirs"})
@@ -467,7 +469,8 @@ TEST_F(SafeOutputFileTest, AFileOfAnotherUserInASharedFolderIsNotWritten) {
                 EXPECT_FALSE(shared) << "written into another user's file in a shared folder";
             } catch (const PcFileError& e) {
                 EXPECT_TRUE(shared) << e.description.toStdString();
-                EXPECT_EQ(e.description, file + QStringLiteral(" is a file of another user in a shared folder, not written"));
+                EXPECT_EQ(e.description,
+                          file + QStringLiteral(" is a file of another user in a shared folder, not written"));
             }
             if (shared) {
                 EXPECT_EQ(ReadFileBytes(file), "THEIRS\r\n");
@@ -481,7 +484,8 @@ TEST_F(SafeOutputFileTest, AFileOfAnotherUserInASharedFolderIsNotWritten) {
 
 TEST_F(SafeOutputFileTest, ALinkToAFileOnAnotherFileSystemIsReplacedBesideThatFile) {
     QTemporaryDir memory(QStringLiteral("/dev/shm/swdesk-XXXXXX"));
-    struct stat here {}, there {};
+    struct stat here {
+    }, there{};
     if (!memory.isValid() || ::stat(QFile::encodeName(dir.path()).constData(), &here) != 0 ||
         ::stat(QFile::encodeName(memory.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
         GTEST_SKIP() << "no second file system at /dev/shm";
@@ -934,7 +938,8 @@ TEST_F(SafeOutputFileTest, AnAdditionInAFolderThatTakesNoLockFileIsCutBackAllThe
     // The longest path the system takes: its folders of 200 characters each.
     QString longest = path(QStringLiteral("long"));
     const QString fileName = QStringLiteral("/daily.txt");
-    while (longest.size() + 1 + 200 + fileName.size() <= 4095) longest += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    while (longest.size() + 1 + 200 + fileName.size() <= 4095)
+        longest += QLatin1Char('/') + QString(200, QLatin1Char('d'));
     longest += QLatin1Char('/') + QString(4095 - longest.size() - 1 - fileName.size(), QLatin1Char('e'));
     const struct {
         const char* what;
@@ -1015,8 +1020,7 @@ TEST_F(SafeOutputFileTest, ALockFileThatIsNotTheUsersOwnIsNeverTakenOver) {
     // A record that would cut the whole file away.
     const std::string record = "add " + std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + " 0 0 " +
                                std::to_string(st.st_size) + ' ' +
-                               QByteArray::fromStdString(earlier.substr(0, 16)).toHex().toStdString() +
-                               "\nreport.txt";
+                               QByteArray::fromStdString(earlier.substr(0, 16)).toHex().toStdString() + "\nreport.txt";
     const struct {
         const char* what;
         bool anotherUser;
@@ -1120,8 +1124,8 @@ void ExpectRefusedAndKept(const QString& special, mode_t type, const char* what)
             ADD_FAILURE() << "passed the check";
         } catch (const PcFileError& e) {
             EXPECT_EQ(e.number, 75);
-            EXPECT_EQ(e.description,
-                      special + QStringLiteral(" is ") + QString::fromLatin1(what) + QStringLiteral(", not a plain file"));
+            EXPECT_EQ(e.description, special + QStringLiteral(" is ") + QString::fromLatin1(what) +
+                                         QStringLiteral(", not a plain file"));
         }
         SafeOutputFile f;
         EXPECT_THROW(f.open(special, o), PcFileError);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "CoreTestSupport.h"
 #include "ScriptedHostSocket.h"
 #include "SpoolExchange.h"
-#include "CoreTestSupport.h"
 #include "TransferTestSupport.h"
 
 using Record = SpoolReplies::Record;
@@ -17,7 +17,8 @@ public:
 
 std::vector<std::string> block(int width, int first, int count) {
     std::vector<std::string> out;
-    for (int i = first; i < first + count; ++i) out.push_back(SpoolReplies::slot(width, {"   ", '1', "R" + std::to_string(i)}));
+    for (int i = first; i < first + count; ++i)
+        out.push_back(SpoolReplies::slot(width, {"   ", '1', "R" + std::to_string(i)}));
     return out;
 }
 

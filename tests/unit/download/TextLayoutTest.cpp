@@ -76,12 +76,12 @@ std::vector<Page> replayAsa(const std::vector<std::string>& lines) {
             line = 0;
         }
         switch (c) {
-        case '1': line = 1; break;
-        case ' ': line += 1; break;
-        case '0': line += 2; break;
-        case '-': line += 3; break;
-        case '+': break;
-        default: ADD_FAILURE() << "not an ASA control character: " << l;
+            case '1': line = 1; break;
+            case ' ': line += 1; break;
+            case '0': line += 2; break;
+            case '-': line += 3; break;
+            case '+': break;
+            default: ADD_FAILURE() << "not an ASA control character: " << l;
         }
         if (l.size() > 1) pages.back()[line] += l.substr(1);
     }
@@ -92,7 +92,8 @@ std::vector<Page> replayAsa(const std::vector<std::string>& lines) {
 std::vector<Page> plainPages(const std::vector<std::string>& lines, int length) {
     std::vector<Page> pages((lines.size() + static_cast<size_t>(length) - 1) / static_cast<size_t>(length));
     for (size_t i = 0; i < lines.size(); ++i)
-        if (!lines[i].empty()) pages[i / static_cast<size_t>(length)][static_cast<int>(i % static_cast<size_t>(length)) + 1] = lines[i];
+        if (!lines[i].empty())
+            pages[i / static_cast<size_t>(length)][static_cast<int>(i % static_cast<size_t>(length)) + 1] = lines[i];
     return pages;
 }
 
@@ -145,13 +146,16 @@ std::vector<Record> generatedReport(unsigned seed, int pages) {
 
 TEST(PlainLayout, SkipRecordsLandOnTheirLineAndPagesKeepTheirLength) {
     // Skip records with a blank spacing, as the host sends them.
-    const std::vector<Record> records = {{"001", ' ', "A"}, {"005", ' ', "B"}, {"009", ' ', "C"},
-                                         {"   ", '1', "D"}, {"012", ' ', "E"}, {"001", ' ', "F"},
-                                         {"003", ' ', "G"}};
+    const std::vector<Record> records = {{"001", ' ', "A"}, {"005", ' ', "B"}, {"009", ' ', "C"}, {"   ", '1', "D"},
+                                         {"012", ' ', "E"}, {"001", ' ', "F"}, {"003", ' ', "G"}};
     for (int length : {66, 88}) {
         const auto lines = layOut(plain(length), records);
         ASSERT_EQ(lines.size(), static_cast<size_t>(2 * length)) << length;
-        const std::map<std::string, size_t> at = {{"A", 1}, {"B", 5}, {"C", 9}, {"D", 10}, {"E", 12},
+        const std::map<std::string, size_t> at = {{"A", 1},
+                                                  {"B", 5},
+                                                  {"C", 9},
+                                                  {"D", 10},
+                                                  {"E", 12},
                                                   {"F", static_cast<size_t>(length) + 1},
                                                   {"G", static_cast<size_t>(length) + 3}};
         for (const auto& [text, line] : at) EXPECT_EQ(lines[line - 1], text) << length << " " << text;
@@ -178,13 +182,17 @@ TEST(PlainLayout, ARecordBelowThePageEndGoesOnToTheNextPage) {
         std::vector<Record> records;
         std::map<std::string, size_t> at;  // the file's line of each record
     } cases[] = {
-        {"spaced below the end", {{"001", ' ', "A"}, {"009", ' ', "B"}, {"   ", '3', "C"}, {"   ", '1', "D"}},
+        {"spaced below the end",
+         {{"001", ' ', "A"}, {"009", ' ', "B"}, {"   ", '3', "C"}, {"   ", '1', "D"}},
          {{"B", 9}, {"C", 12}, {"D", 13}}},  // line 12 = line 2 of page 2
-        {"a skip to the last line", {{"001", ' ', "A"}, {"010", ' ', "B"}, {"   ", '1', "C"}},
+        {"a skip to the last line",
+         {{"001", ' ', "A"}, {"010", ' ', "B"}, {"   ", '1', "C"}},
          {{"A", 1}, {"B", 10}, {"C", 11}}},
-        {"spaced onto the last line", {{"001", ' ', "A"}, {"008", ' ', "B"}, {"   ", '2', "C"}, {"   ", '1', "D"}},
+        {"spaced onto the last line",
+         {{"001", ' ', "A"}, {"008", ' ', "B"}, {"   ", '2', "C"}, {"   ", '1', "D"}},
          {{"B", 8}, {"C", 10}, {"D", 11}}},
-        {"one line at a time onto the last line", {{"009", ' ', "A"}, {"   ", ' ', "B"}, {"   ", ' ', "C"}},
+        {"one line at a time onto the last line",
+         {{"009", ' ', "A"}, {"   ", ' ', "B"}, {"   ", ' ', "C"}},
          {{"A", 9}, {"B", 10}, {"C", 11}}},
     };
     for (const auto& c : cases) {
@@ -205,11 +213,14 @@ TEST(PlainLayout, PageBreaksOfEachProcessCode) {
         {ProcessCode::Text, std::nullopt, {"A", "", "B", "\x0c", "C"}},
         {ProcessCode::Office, std::nullopt, {"A", "", "B", "\x95", "C"}},
         {ProcessCode::Other, std::nullopt, {"A", "", "B", "\x0c", "C"}},
-        {ProcessCode::FullView, std::nullopt, {"A", "", "B", "", std::string(80, '_'), std::string(81, ' ') + "2", "C"}},
+        {ProcessCode::FullView,
+         std::nullopt,
+         {"A", "", "B", "", std::string(80, '_'), std::string(81, ' ') + "2", "C"}},
         // A page length is a "Text" matter only.
         {ProcessCode::Office, 66, {"A", "", "B", "\x95", "C"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(layOut(plain(c.length, c.code), records), c.lines) << static_cast<int>(c.code);
+    for (const Case& c : cases)
+        EXPECT_EQ(layOut(plain(c.length, c.code), records), c.lines) << static_cast<int>(c.code);
 }
 
 TEST(PlainLayout, RemovingBlankLinesLeavesOneLinePerRecord) {
@@ -241,9 +252,15 @@ TEST(FcfcLayout, NoPageEjectIsLost) {
         std::vector<Record> records;
         std::vector<std::string> lines;
     } cases[] = {
-        {"a skip together with a spacing", {{"001", ' ', "A"}, {"   ", '1', "B"}, {"001", '1', "C"}}, {"1A", " B", "1C"}},
-        {"a skip to the line last written", {{"001", ' ', "A"}, {"   ", '1', "B"}, {"002", ' ', "C"}}, {"1A", " B", "1", " C"}},
-        {"a first record without a skip", {{"   ", '1', "A"}, {"   ", '1', "B"}, {"005", ' ', "C"}}, {" A", " B", "-C"}},
+        {"a skip together with a spacing",
+         {{"001", ' ', "A"}, {"   ", '1', "B"}, {"001", '1', "C"}},
+         {"1A", " B", "1C"}},
+        {"a skip to the line last written",
+         {{"001", ' ', "A"}, {"   ", '1', "B"}, {"002", ' ', "C"}},
+         {"1A", " B", "1", " C"}},
+        {"a first record without a skip",
+         {{"   ", '1', "A"}, {"   ", '1', "B"}, {"005", ' ', "C"}},
+         {" A", " B", "-C"}},
         {"a spacing of more than three", {{"001", ' ', "A"}, {"   ", '5', "B"}}, {"1A", "-", "0B"}},
         {"neither skip nor spacing", {{"001", ' ', "A"}, {"   ", '2', "B"}, {"   ", ' ', "C"}}, {"1A", "0B", " C"}},
     };
@@ -269,15 +286,21 @@ TEST(WholeSlotLayouts, PrtctlAndAutomaticMailKeepThePrefix) {
 }
 
 TEST(ProcessCodes, EveryCodeTheTransferTests) {
-    const std::pair<const char*, ProcessCode> cases[] = {
-        {"Text", ProcessCode::Text},           {"ProcFullView", ProcessCode::FullView},
-        {"ProcExcel", ProcessCode::Office},    {"ProcLotus123", ProcessCode::Office},
-        {"ProcWord_8", ProcessCode::Office},   {"ProcWord_6", ProcessCode::Office},
-        {"ProcWordPro", ProcessCode::Office},  {"ProcAttachOAMS", ProcessCode::AutoMail},
-        {"ProcAttachNotesAMS", ProcessCode::AutoMail}, {"ProcAttachIEAMS", ProcessCode::AutoMail},
-        {"text", ProcessCode::Other},          {"", ProcessCode::Other}};
+    const std::pair<const char*, ProcessCode> cases[] = {{"Text", ProcessCode::Text},
+                                                         {"ProcFullView", ProcessCode::FullView},
+                                                         {"ProcExcel", ProcessCode::Office},
+                                                         {"ProcLotus123", ProcessCode::Office},
+                                                         {"ProcWord_8", ProcessCode::Office},
+                                                         {"ProcWord_6", ProcessCode::Office},
+                                                         {"ProcWordPro", ProcessCode::Office},
+                                                         {"ProcAttachOAMS", ProcessCode::AutoMail},
+                                                         {"ProcAttachNotesAMS", ProcessCode::AutoMail},
+                                                         {"ProcAttachIEAMS", ProcessCode::AutoMail},
+                                                         {"text", ProcessCode::Other},
+                                                         {"", ProcessCode::Other}};
     for (const auto& [text, code] : cases) EXPECT_EQ(ProcessCodeOf(QString::fromLatin1(text)), code) << text;
-    for (const char* length : {"Variable", "0", "-66", "6.5", ""}) EXPECT_FALSE(PageLengthOf(QString::fromLatin1(length))) << length;
+    for (const char* length : {"Variable", "0", "-66", "6.5", ""})
+        EXPECT_FALSE(PageLengthOf(QString::fromLatin1(length))) << length;
     EXPECT_EQ(PageLengthOf(QStringLiteral("88")), 88);
 }
 

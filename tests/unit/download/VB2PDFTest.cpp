@@ -46,8 +46,11 @@ TEST_F(VB2PDFTest, ADocumentOfTwoPagesIsExactlyItsGoldenFile) {
         });
     ExpectGolden(bytes, QStringLiteral("pdf/writer_two_pages.pdf"));
     EXPECT_EQ(PdfStructureFault(bytes), "");
-    CheckPdf(path(), {.pages = 2, .width = 595, .height = 842,
-                      .lines = {"ACME CORP   SALES (NORTH) \\ 100%", "   BOLD TOTAL CONTINUED", "PAGE 2 \xE9t\xE9 \x80 5"}});
+    CheckPdf(path(),
+             {.pages = 2,
+              .width = 595,
+              .height = 842,
+              .lines = {"ACME CORP   SALES (NORTH) \\ 100%", "   BOLD TOTAL CONTINUED", "PAGE 2 \xE9t\xE9 \x80 5"}});
 }
 
 TEST_F(VB2PDFTest, StartAndEndAloneGiveOneEmptyPage) {
@@ -60,7 +63,8 @@ TEST_F(VB2PDFTest, StartAndEndAloneGiveOneEmptyPage) {
     EXPECT_TRUE(has(bytes, "12 0 obj\r\n"));
     EXPECT_FALSE(has(bytes, "13 0 obj"));
     // The info dictionary: an absent user is ten blanks, no empty entries.
-    EXPECT_TRUE(has(bytes, "/CreationDate (D:20240131140509)\r\n/Creator (          )\r\n/Producer (iSeries Spoolwright)\r\n>>"));
+    EXPECT_TRUE(has(
+        bytes, "/CreationDate (D:20240131140509)\r\n/Creator (          )\r\n/Producer (iSeries Spoolwright)\r\n>>"));
     CheckPdf(path(), {.pages = 1, .width = 595, .height = 842});
 }
 
@@ -89,8 +93,9 @@ TEST_F(VB2PDFTest, TextAndInfoFieldsAreEscaped) {
             pdf.Author = QStringLiteral("me");
         },
         [](VB2PDF& pdf) { pdf.WritePDF("((unbalanced", true); });
-    EXPECT_TRUE(has(bytes, "/Creator (O\\(NEIL)\r\n/Producer (iSeries Spoolwright)\r\n/Title (Q1\\) report)\r\n"
-                           "/Subject (a\\\\b)\r\n/Author (me)\r\n"));
+    EXPECT_TRUE(has(bytes,
+                    "/Creator (O\\(NEIL)\r\n/Producer (iSeries Spoolwright)\r\n/Title (Q1\\) report)\r\n"
+                    "/Subject (a\\\\b)\r\n/Author (me)\r\n"));
     EXPECT_TRUE(has(bytes, "T* (\\(\\(unbalanced) Tj\r\n"));
     CheckPdf(path(), {.pages = 1, .lines = {"((unbalanced"}});
     const ToolRun info = RunTool(QStringLiteral("pdfinfo"), {path()});
@@ -131,13 +136,16 @@ TEST_F(VB2PDFTest, TheLeadingFollowsThePdfOptions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         int vertSpace = 0;
-        const std::string bytes = write([&](VB2PDF& pdf) {
-            pdf.PaperSize = c.paper;
-            pdf.LandScape = c.landscape;
-            pdf.Spacing = {c.bestFit, c.vertical};
-            pdf.VertSpace = 99;
-        }, [&](VB2PDF& pdf) { vertSpace = pdf.VertSpace; });
-        EXPECT_TRUE(has(bytes, "/F1 10 Tf\r\n1 0 0 1 20 " + std::to_string(c.landscape ? 592 : 772) + " Tm\r\n" + c.tl + "\r\n"));
+        const std::string bytes = write(
+            [&](VB2PDF& pdf) {
+                pdf.PaperSize = c.paper;
+                pdf.LandScape = c.landscape;
+                pdf.Spacing = {c.bestFit, c.vertical};
+                pdf.VertSpace = 99;
+            },
+            [&](VB2PDF& pdf) { vertSpace = pdf.VertSpace; });
+        EXPECT_TRUE(has(
+            bytes, "/F1 10 Tf\r\n1 0 0 1 20 " + std::to_string(c.landscape ? 592 : 772) + " Tm\r\n" + c.tl + "\r\n"));
         EXPECT_EQ(vertSpace, c.vertical && !c.bestFit ? *c.vertical : 10);
     }
 }
@@ -158,15 +166,16 @@ TEST_F(VB2PDFTest, AFontOfItsOwnForOneTextOnly) {
         const std::string bytes = write([&](VB2PDF& pdf) { pdf.FontType = c.fontType; },
                                         [&](VB2PDF& pdf) { pdf.WritePDF("text", true, c.newFont); });
         EXPECT_TRUE(has(bytes, c.written));
-        EXPECT_FALSE(has(bytes, "/F7")) ;
+        EXPECT_FALSE(has(bytes, "/F7"));
         EXPECT_FALSE(has(bytes, "/F9"));
         EXPECT_EQ(PdfStructureFault(bytes), "");
     }
     // Without a new row the text goes on where the last one ended.
-    const std::string bytes = write([](VB2PDF&) {}, [](VB2PDF& pdf) {
-        pdf.WritePDF("A  ", true);
-        pdf.WritePDF("B", false);
-    });
+    const std::string bytes = write([](VB2PDF&) {},
+                                    [](VB2PDF& pdf) {
+                                        pdf.WritePDF("A  ", true);
+                                        pdf.WritePDF("B", false);
+                                    });
     EXPECT_TRUE(has(bytes, "T* (A  ) Tj\r\n(B) Tj\r\nET"));
 }
 
@@ -223,12 +232,14 @@ TEST_F(VB2PDFTest, BestFitKeepsAWholeHostPageOnOnePage) {
 
 TEST_F(VB2PDFTest, ColumnsToFitWidenThePage) {
     const std::string line(990, 'W');
-    write([](VB2PDF& pdf) {
-        pdf.PaperSize = 4;
-        pdf.LandScape = true;
-        pdf.FontSize = 7;
-        pdf.FitColumns = 990;
-    }, [&](VB2PDF& pdf) { pdf.WritePDF(line, true); });
+    write(
+        [](VB2PDF& pdf) {
+            pdf.PaperSize = 4;
+            pdf.LandScape = true;
+            pdf.FontSize = 7;
+            pdf.FitColumns = 990;
+        },
+        [&](VB2PDF& pdf) { pdf.WritePDF(line, true); });
     // 990 x 0.6 x 7 = 4158 points of text between the two margins.
     CheckPdf(path(), {.pages = 1, .width = 4198, .height = 792, .lines = {line}});
 }
@@ -238,9 +249,10 @@ TEST_F(VB2PDFTest, NumbersDoNotFollowTheLocale) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     std::setlocale(LC_ALL, "de_DE.UTF-8");
     std::vector<std::string> lines(1500, "ROW");
-    const std::string bytes = write([](VB2PDF&) {}, [&](VB2PDF& pdf) {
-        for (const std::string& l : lines) pdf.WritePDF(l, true);
-    });
+    const std::string bytes = write([](VB2PDF&) {},
+                                    [&](VB2PDF& pdf) {
+                                        for (const std::string& l : lines) pdf.WritePDF(l, true);
+                                    });
     std::setlocale(LC_ALL, "C");
     QLocale::setDefault(before);
     EXPECT_EQ(PdfStructureFault(bytes), "");
@@ -272,15 +284,16 @@ TEST_F(VB2PDFTest, TheStructureCheckCatchesWhatQpdfLetsPass) {
     const struct {
         const char* what;
         std::string bytes;
-    } cases[] = {{"a Length one byte too long", replaced("12 0 obj\r\n150\r\n", "12 0 obj\r\n151\r\n")},
-                 {"a Length one byte too short", replaced("12 0 obj\r\n150\r\n", "12 0 obj\r\n149\r\n")},
-                 // The last digit of object 1's entry (17 becomes 11).
-                 {"an xref entry that misses its object", std::string(good).replace(good.find("xref\r\n") + 41, 1, "1")},
-                 {"startxref one byte off", [&] {
-                      std::string b = good;
-                      const size_t at = b.rfind("startxref\r\n") + 11;
-                      const size_t end = b.find("\r\n", at);
-                      return b.replace(at, end - at, std::to_string(std::stoll(b.substr(at, end - at)) + 1));
-                  }()}};
+    } cases[] = {
+        {"a Length one byte too long", replaced("12 0 obj\r\n150\r\n", "12 0 obj\r\n151\r\n")},
+        {"a Length one byte too short", replaced("12 0 obj\r\n150\r\n", "12 0 obj\r\n149\r\n")},
+        // The last digit of object 1's entry (17 becomes 11).
+        {"an xref entry that misses its object", std::string(good).replace(good.find("xref\r\n") + 41, 1, "1")},
+        {"startxref one byte off", [&] {
+             std::string b = good;
+             const size_t at = b.rfind("startxref\r\n") + 11;
+             const size_t end = b.find("\r\n", at);
+             return b.replace(at, end - at, std::to_string(std::stoll(b.substr(at, end - at)) + 1));
+         }()}};
     for (const auto& c : cases) EXPECT_NE(PdfStructureFault(c.bytes), "") << c.what;
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "HostLink.h"
 #include "CoreTestSupport.h"
+#include "HostLink.h"
 
 namespace {
 // A socket whose peer answered and closed before a data-arrival count was seen.

@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <functional>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "HostSimCommandLine.h"
 #include "HostSimFixture.h"
@@ -24,8 +24,9 @@ std::string splf(const std::string& attributes, const std::vector<std::string>& 
 }
 
 std::string downloadBody(char code, const std::string& file, const std::string& job, const std::string& user,
-                         const std::string& number, const std::string& splfNumber, const std::string& from = "0000000001",
-                         const std::string& to = "9999999999", const std::string& flags = "  ") {
+                         const std::string& number, const std::string& splfNumber,
+                         const std::string& from = "0000000001", const std::string& to = "9999999999",
+                         const std::string& flags = "  ") {
     return pad("", 10) + code + pad(file, 10) + pad(job, 10) + pad(user, 10) + number + splfNumber + from + to + flags;
 }
 
@@ -100,15 +101,16 @@ TEST(SpoolStoreRules, PagesStartWhereASkipGoesUpThePage) {
     };
     const Case cases[] = {
         {{"001 a", "   1b", "006 c", "001 d", "   2e"}, {1, 1, 1, 2, 2}},
-        {{"   1a", "   1b", "002 c"}, {1, 1, 2}},                 // line 3 then a skip to 2
-        {{"005 a", "005 b", "003 c"}, {1, 1, 2}},                 // a skip to the same line stays
-        {{"060 a", "", "001 b"}, {1, 1, 2}},                      // an empty slot keeps its page
+        {{"   1a", "   1b", "002 c"}, {1, 1, 2}},  // line 3 then a skip to 2
+        {{"005 a", "005 b", "003 c"}, {1, 1, 2}},  // a skip to the same line stays
+        {{"060 a", "", "001 b"}, {1, 1, 2}},       // an empty slot keeps its page
     };
     for (const Case& c : cases) {
         std::vector<SpoolRecord> recs;
         for (const std::string& r : c.records) {
             SpoolRecord rec;
-            if (r.empty()) rec.empty = true;
+            if (r.empty())
+                rec.empty = true;
             else {
                 rec.skip = r.substr(0, 3);
                 rec.space = r[3];
@@ -168,8 +170,8 @@ TEST_F(JobSessionTest, ValuesTooLargeForTheirFieldsLeaveTheFileOut) {
         // Its download is refused like any file the host does not have.
         heard.clear();
         JobSession js{s, "swuser", 2, faults};
-        const std::string reply = *js.answer(request(downloadBody(
-            'W', "BIG", "QPRTJOB", "QUSER", c.served ? "123456" : "000001", c.served ? "9999" : "0001")));
+        const std::string reply = *js.answer(request(
+            downloadBody('W', "BIG", "QPRTJOB", "QUSER", c.served ? "123456" : "000001", c.served ? "9999" : "0001")));
         EXPECT_EQ(control(reply).substr(0, 9) == "(INVALID)", !c.served);
         if (c.served) {
             EXPECT_EQ(names, (std::vector<std::string>{"BIG", "PLAIN"}));
@@ -178,15 +180,18 @@ TEST_F(JobSessionTest, ValuesTooLargeForTheirFieldsLeaveTheFileOut) {
         }
         EXPECT_EQ(names, std::vector<std::string>{"PLAIN"});
         ASSERT_EQ(heardInList.size(), 1);
-        EXPECT_TRUE(heardInList[0].endsWith("big.splf: " + QString::fromLatin1(c.reason))) << heardInList[0].toStdString();
+        EXPECT_TRUE(heardInList[0].endsWith("big.splf: " + QString::fromLatin1(c.reason)))
+            << heardInList[0].toStdString();
         int leftOut = 0;
-        EXPECT_TRUE(HostSimCommandLine::listing(spool.path(), &leftOut).contains("big.splf left out: " + QString::fromLatin1(c.reason)));
+        EXPECT_TRUE(HostSimCommandLine::listing(spool.path(), &leftOut)
+                        .contains("big.splf left out: " + QString::fromLatin1(c.reason)));
         EXPECT_EQ(leftOut, 1);
     }
 }
 
 TEST_F(JobSessionTest, OutputQueueListAndCheck) {
-    for (int i = 0; i < 16; ++i) QDir().mkpath(dir.filePath(QStringLiteral("MYLIB/Q%1").arg(i, 2, 10, QLatin1Char('0'))));
+    for (int i = 0; i < 16; ++i)
+        QDir().mkpath(dir.filePath(QStringLiteral("MYLIB/Q%1").arg(i, 2, 10, QLatin1Char('0'))));
     QDir().mkpath(dir.filePath("OTHER/Q05"));
     QDir().mkpath(dir.filePath("OTHER/ONLYHERE"));
     {
@@ -263,10 +268,13 @@ TEST_F(JobSessionTest, DownloadSlotsForEachWidth) {
     };
     for (const Case& c : {Case{80, 11, " 80"}, Case{132, 7, "132"}, Case{198, 4, "198"}, Case{990, 1, "990"}}) {
         std::vector<std::string> recs;
-        for (size_t i = 0; i < c.perBlock + 1; ++i) recs.push_back((i == 0 ? "001 " : "   1") + std::string("line ") + std::to_string(i));
+        for (size_t i = 0; i < c.perBlock + 1; ++i)
+            recs.push_back((i == 0 ? "001 " : "   1") + std::string("line ") + std::to_string(i));
         const std::string name = "W" + std::to_string(c.width);
         write("QGPL", "QPRINT", QString::fromStdString(name) + ".splf",
-              splf("name=" + name + "\njob=J\nuser=U\njobnumber=000042\nnumber=7\nwidth=" + std::to_string(c.width) + "\n", recs));
+              splf("name=" + name + "\njob=J\nuser=U\njobnumber=000042\nnumber=7\nwidth=" + std::to_string(c.width) +
+                       "\n",
+                   recs));
         const std::string body = downloadBody('W', name, "J", "U", "000042", "0007");
         std::string r = ask(body);
         const size_t len = static_cast<size_t>(c.width) + 4;
@@ -305,7 +313,8 @@ TEST_F(JobSessionTest, DownloadPagesAndOptions) {
         EXPECT_EQ(control(r), pad("(END)", 21) + " 80");
     }
     // What the host cannot find or will not give is refused.
-    write("QGPL", "QPRINT", "afp.splf", splf("name=AFP\njob=JOB1\nuser=ANN\njobnumber=000007\nnumber=3\nrefuse=yes\n", {"001 x"}));
+    write("QGPL", "QPRINT", "afp.splf",
+          splf("name=AFP\njob=JOB1\nuser=ANN\njobnumber=000007\nnumber=3\nrefuse=yes\n", {"001 x"}));
     for (const std::string& body : {downloadBody('W', "REP", "JOB1", "ANN", "000007", "0009"),
                                     downloadBody('W', "AFP", "JOB1", "ANN", "000007", "0003")})
         EXPECT_EQ(control(ask(body)), pad("(INVALID)", 24));
@@ -331,7 +340,11 @@ TEST_F(JobSessionTest, ADownloadFollowsTheSpoolFolderAsItIsNow) {
              write("QGPL", "OTHERQ", "moved.splf", splf(attrs, {"001 moved"}));
          },
          "moved"},
-        {"renumbered", [&] { write("QGPL", "QPRINT", "r.splf", splf("name=REP\njob=JOB1\nuser=ANN\njobnumber=000007\nnumber=3\n", {"001 x"})); },
+        {"renumbered",
+         [&] {
+             write("QGPL", "QPRINT", "r.splf",
+                   splf("name=REP\njob=JOB1\nuser=ANN\njobnumber=000007\nnumber=3\n", {"001 x"}));
+         },
          ""},
         {"removed", [&] { QFile::remove(first); }, ""},
     };
@@ -341,8 +354,10 @@ TEST_F(JobSessionTest, ADownloadFollowsTheSpoolFolderAsItIsNow) {
         EXPECT_EQ(rtrim(slot(ask(body), 84, 1).substr(4)), "first edition") << c.change;
         c.apply();
         const std::string r = ask(body);
-        if (c.firstText.empty()) EXPECT_EQ(control(r), pad("(INVALID)", 24)) << c.change;
-        else EXPECT_EQ(rtrim(slot(r, 84, 1).substr(4)), c.firstText) << c.change;
+        if (c.firstText.empty())
+            EXPECT_EQ(control(r), pad("(INVALID)", 24)) << c.change;
+        else
+            EXPECT_EQ(rtrim(slot(r, 84, 1).substr(4)), c.firstText) << c.change;
     }
 }
 
@@ -369,15 +384,15 @@ TEST_F(JobSessionTest, PositionIsKeptOnlyForTheIdenticalRequest) {
     const auto first = [&](const std::string& b) { return HostText::trimmed(slot(ask(b), 84, 1)); };
     EXPECT_EQ(first(body), "1r0");
     EXPECT_EQ(first(body), "1r11");
-    EXPECT_EQ(first(other), "1r0");   // another request starts afresh
+    EXPECT_EQ(first(other), "1r0");  // another request starts afresh
     EXPECT_EQ(first(body), "1r0");
     std::string cancel(124, ' ');
     cancel[99] = 'X';
     EXPECT_EQ(*session.answer(cancel), HostReply::make({}, "(END)"));
-    EXPECT_EQ(first(body), "1r0");    // the cancel ends the download
+    EXPECT_EQ(first(body), "1r0");  // the cancel ends the download
     EXPECT_EQ(first(body), "1r11");
-    EXPECT_EQ(first(body), "1r22");   // the last block: "(END)"
-    EXPECT_EQ(first(body), "1r0");    // so the same request starts over
+    EXPECT_EQ(first(body), "1r22");  // the last block: "(END)"
+    EXPECT_EQ(first(body), "1r0");   // so the same request starts over
     EXPECT_FALSE(session.answer(pad("", 120) + "test").has_value());
     EXPECT_EQ(control(ask(pad("", 10) + "Z")), pad("(INVALID)", 24));
 }
@@ -393,8 +408,8 @@ TEST_F(JobSessionTest, DownloadFaultKnobs) {
         return out;
     };
     faults.widthCode = " 81";
-    EXPECT_EQ(controls(3), std::vector<std::string>({pad("(MORE)", 21) + " 81", pad("(MORE)", 21) + " 81",
-                                                     pad("(END)", 21) + " 81"}));
+    EXPECT_EQ(controls(3), std::vector<std::string>(
+                               {pad("(MORE)", 21) + " 81", pad("(MORE)", 21) + " 81", pad("(END)", 21) + " 81"}));
     faults = {};
     faults.invalidAfterBlocks = 1;
     EXPECT_EQ(controls(2), std::vector<std::string>({pad("(MORE)", 21) + " 80", pad("(INVALID)", 21) + " 80"}));

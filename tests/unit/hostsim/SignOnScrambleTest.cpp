@@ -20,15 +20,14 @@ TEST(SignOnScramble, EachPositionMovesItsCharacterAlongTheAlphabet) {
         char expected;
     };
     const Case cases[] = {
-        {'a', 1, 'Z'},               // 1 + 1
-        {' ', 1, 'b'},               // blank is the 4th character
-        {' ', 2, 'Y'},
-        {'~', 1, 'a'},               // 94 + 1 wraps once to 1
-        {'\xE9', 5, at(5)},          // not in the alphabet: the position's own character
-        {'\xE9', 100, at(6)},        // ... less 94 past the end
-        {'~', 95, '~'},              // 94 + 95 - 94 is still past the end: unchanged
-        {'|', 100, '|'},             // 91 + 100 - 94 = 97
-        {'Z', 93, at(1)},            // 2 + 93 = 95 wraps to 1
+        {'a', 1, 'Z'},                        // 1 + 1
+        {' ', 1, 'b'},                        // blank is the 4th character
+        {' ', 2, 'Y'},        {'~', 1, 'a'},  // 94 + 1 wraps once to 1
+        {'\xE9', 5, at(5)},                   // not in the alphabet: the position's own character
+        {'\xE9', 100, at(6)},                 // ... less 94 past the end
+        {'~', 95, '~'},                       // 94 + 95 - 94 is still past the end: unchanged
+        {'|', 100, '|'},                      // 91 + 100 - 94 = 97
+        {'Z', 93, at(1)},                     // 2 + 93 = 95 wraps to 1
     };
     for (const Case& c : cases) {
         std::string field(128, ' ');

@@ -2,11 +2,11 @@
 // hosts list, files, folder and menu groups.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 
 #include "IniSettingsStore.h"
 #include "MemorySettingsStore.h"
@@ -55,21 +55,24 @@ struct MigrationFixture : ::testing::Test {
     QString old(const QString& name = {}) const { return QDir(layout.oldProgramDir).filePath(name); }
     // The older version as its setup left it.
     void installOldVersion() {
-        for (const QString& f : Migration::programFiles() + Migration::documentFiles()) write(old(f), "old " + f.toUtf8());
+        for (const QString& f : Migration::programFiles() + Migration::documentFiles())
+            write(old(f), "old " + f.toUtf8());
         write(old("SpwHosts.ini"), "[Spoolwright Hosts]\r\nHost0=AS400A\r\nHost1=10.1.2.3");
         for (const QString& g : layout.menuGroups) {
             write(QDir(g).filePath("Swdesk.lnk"), "shortcut");
             write(QDir(g).filePath("Readme.LNK"), "shortcut");
         }
     }
-    MigrationReport migrate() { return Migration::run(store, layout, [this] { return store.problems; }); }
+    MigrationReport migrate() {
+        return Migration::run(store, layout, [this] { return store.problems; });
+    }
     // Every file and folder under the test's folder, with contents.
     QStringList tree() const {
         QStringList out;
         QDir root(dir.path());
         std::function<void(const QString&)> walk = [&](const QString& d) {
-            for (const QFileInfo& fi : QDir(d).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                                              QDir::System, QDir::Name)) {
+            for (const QFileInfo& fi : QDir(d).entryInfoList(
+                     QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name)) {
                 out << root.relativeFilePath(fi.filePath()) + (fi.isSymLink() ? " -> link" : "") +
                            (fi.isFile() && !fi.isSymLink() ? " = " + QString::fromUtf8(read(fi.filePath())) : "");
                 if (fi.isDir() && !fi.isSymLink()) walk(fi.filePath());
@@ -131,16 +134,18 @@ TEST_F(MigrationFixture, OldInstallIsTakenOverAndRemoved) {
     write(QDir(installer).filePath("SpwHosts.ini"), "[Spoolwright Hosts]\r\nHost0=CURRENT\r\n");
     const MigrationReport r = migrate();
     // The hosts list had no final line end; each line now ends in CR LF.
-    EXPECT_EQ(read(QDir(installer).filePath("SpwHosts.ini")), "[Spoolwright Hosts]\r\nHost0=AS400A\r\nHost1=10.1.2.3\r\n");
+    EXPECT_EQ(read(QDir(installer).filePath("SpwHosts.ini")),
+              "[Spoolwright Hosts]\r\nHost0=AS400A\r\nHost1=10.1.2.3\r\n");
     EXPECT_EQ(read(QDir(installer).filePath("SpwHosts.ini.bak")), "[Spoolwright Hosts]\r\nHost0=CURRENT\r\n");
     EXPECT_TRUE(r.hostsListTaken);
     EXPECT_FALSE(QFileInfo::exists(layout.oldProgramDir));
     for (const QString& g : layout.menuGroups) EXPECT_FALSE(QFileInfo::exists(g)) << g.toStdString();
-    EXPECT_EQ(tree(), (QStringList{"app", "app/SpwHosts.ini = [Spoolwright Hosts]\r\nHost0=AS400A\r\nHost1=10.1.2.3\r\n",
-                                   "app/SpwHosts.ini.bak = [Spoolwright Hosts]\r\nHost0=CURRENT\r\n", "drive_c",
-                                   "drive_c/Program Files", "drive_c/WinNT", "drive_c/WinNT/Start Menu",
-                                   "drive_c/WinNT/Start Menu/Programs", "drive_c/Windows", "drive_c/Windows/Start Menu",
-                                   "drive_c/Windows/Start Menu/Programs"}));
+    EXPECT_EQ(tree(),
+              (QStringList{"app", "app/SpwHosts.ini = [Spoolwright Hosts]\r\nHost0=AS400A\r\nHost1=10.1.2.3\r\n",
+                           "app/SpwHosts.ini.bak = [Spoolwright Hosts]\r\nHost0=CURRENT\r\n", "drive_c",
+                           "drive_c/Program Files", "drive_c/WinNT", "drive_c/WinNT/Start Menu",
+                           "drive_c/WinNT/Start Menu/Programs", "drive_c/Windows", "drive_c/Windows/Start Menu",
+                           "drive_c/Windows/Start Menu/Programs"}));
 
     // A second start finds nothing left to do.
     const QStringList after = tree();
@@ -220,7 +225,8 @@ TEST_F(MigrationFixture, OldFolderThatIsALinkOrHoldsNoOldProgramIsUntouched) {
         QDir(drive).removeRecursively();
         QDir(dir.filePath("real")).removeRecursively();
         const QString real = dir.filePath("real");
-        for (const QString& f : Migration::documentFiles() + QStringList{"SpwHosts.ini"}) write(QDir(real).filePath(f), "x");
+        for (const QString& f : Migration::documentFiles() + QStringList{"SpwHosts.ini"})
+            write(QDir(real).filePath(f), "x");
         if (c.link) {
             write(QDir(real).filePath("swdesk.exe"), "x");
             QDir().mkpath(QFileInfo(layout.oldProgramDir).path());

@@ -30,8 +30,8 @@ std::string splfSlot(const SplfFields& f) {
            pad(f.userData, 10);
 }
 SplfFields sample() {
-    return {"QSYSPRT", "PAYROLL", "JSMITH", "123456", "PRT01", "*STD", "1", "040315", "142207", "0003", "000120",
-            "MONTH END "};
+    return {"QSYSPRT", "PAYROLL", "JSMITH", "123456", "PRT01",  "*STD",
+            "1",       "040315",  "142207", "0003",   "000120", "MONTH END "};
 }
 }  // namespace
 
@@ -59,7 +59,9 @@ TEST(OutqSlots, RowsOfABlock) {
     const std::string blank(70, ' ');
     const Case cases[] = {
         {"one slot", {q1}, {QString::fromLatin1("QPRINT     QGPL       Default printer") + QString(35, ' ')}},
-        {"description only counts", {descOnly}, {QString(22, ' ') + QString::fromLatin1(pad("Only a description", 50).c_str())}},
+        {"description only counts",
+         {descOnly},
+         {QString(22, ' ') + QString::fromLatin1(pad("Only a description", 50).c_str())}},
         {"empty slot ends the block", {q1, blank, q1}, {QString::fromLatin1(OutqListSlot::row(q1).toLatin1())}},
         {"no slot", {}, {}},
         {"fourteen full parts", std::vector<std::string>(14, q1), QStringList(14, OutqListSlot::row(q1))},
@@ -106,9 +108,15 @@ TEST(SpoolSlots, DecodesEveryField) {
     };
     const Case cases[] = {
         {"sample", sample(), "2004/03/15    14:22:07", "   120", "PAYROLL/0003", "MONTH END "},
-        {"century 0 is 19xx", with([](SplfFields& s) { s.century = "0"; s.date = "991231"; }), "1999/12/31    14:22:07",
-         "   120", "PAYROLL/0003", "MONTH END "},
-        {"blank century is 20xx", with([](SplfFields& s) { s.century = " "; s.date = "050101"; }),
+        {"century 0 is 19xx", with([](SplfFields& s) {
+             s.century = "0";
+             s.date = "991231";
+         }),
+         "1999/12/31    14:22:07", "   120", "PAYROLL/0003", "MONTH END "},
+        {"blank century is 20xx", with([](SplfFields& s) {
+             s.century = " ";
+             s.date = "050101";
+         }),
          "2005/01/01    14:22:07", "   120", "PAYROLL/0003", "MONTH END "},
         {"no pages keeps the last 0", with([](SplfFields& s) { s.pages = "000000"; }), "2004/03/15    14:22:07",
          "     0", "PAYROLL/0003", "MONTH END "},

@@ -10,7 +10,8 @@ TEST(SpoolFileList, RowsOfABlockComeBackByColumnAndReachTheViewWhenTheListEnds) 
     ASSERT_TRUE(list.addColumn(QStringLiteral("File"), QStringLiteral("File")));
     EXPECT_FALSE(list.addColumn(QStringLiteral("File"), QStringLiteral("again"))) << "one column a key";
     // Cells given in another order than the columns', one missing.
-    list.addRows({1, 0}, {{QStringLiteral("INVOICE"), QStringLiteral("2004/03/15 14:22:07")}, {QStringLiteral("STMT")}});
+    list.addRows({1, 0},
+                 {{QStringLiteral("INVOICE"), QStringLiteral("2004/03/15 14:22:07")}, {QStringLiteral("STMT")}});
     list.publish();
     ASSERT_EQ(list.rowCount(), 2);
     EXPECT_EQ(list.data(list.index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("INVOICE"));

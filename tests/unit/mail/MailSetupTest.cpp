@@ -45,7 +45,8 @@ TEST(MailSetup, TimeoutBoundsTheWaitForTheServer) {
         const char* value;  // null: not set
         long timeout, connect;
     };
-    const Case cases[] = {{nullptr, 120, 20}, {"3", 3, 3}, {" 60 ", 60, 20}, {"0", 120, 20}, {"-5", 120, 20}, {"soon", 120, 20}};
+    const Case cases[] = {{nullptr, 120, 20}, {"3", 3, 3},     {" 60 ", 60, 20},
+                          {"0", 120, 20},     {"-5", 120, 20}, {"soon", 120, 20}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "not set");
         TestContext t;

@@ -8,10 +8,10 @@
 
 #include "MailAutomation.h"
 #include "MailStandIns.h"
-#include "RecordingMailOutbox.h"
 #include "MemoryMachineRegistry.h"
 #include "RecordingAutomation.h"
 #include "RecordingKeyboard.h"
+#include "RecordingMailOutbox.h"
 #include "RecordingProcessStarter.h"
 #include "RegistryAccess.h"
 #include "SendKeys.h"
@@ -86,7 +86,8 @@ TEST_F(StandIns, NetscapeComposeWithAFileHasItAsTheBody) {
     html.write("<HTML>\r\n<BODY>\r\n<P>A &amp; B</P>\r\n</BODY>\r\n</HTML>\r\n");
     html.close();
     ASSERT_NE(starter->startTask(QStringLiteral("swmail-netscape"), {QStringLiteral("-compose"), html.fileName()},
-                                 ProcessStarter::NormalFocus), 0);
+                                 ProcessStarter::NormalFocus),
+              0);
     standIns->closeWindows();
     ASSERT_EQ(outbox->entries.size(), 1u);
     EXPECT_TRUE(outbox->entries[0].message.htmlBody);
@@ -131,7 +132,8 @@ TEST_F(StandIns, OutlookExpressTakesTheSequencesOfAttachmentAutomaticMailAndBody
     EXPECT_TRUE(standIns->openWindows().isEmpty());
 
     // Body: back into the text, Insert Text from File, path, Open.
-    task = starter->startTask(QStringLiteral("swmail-msimn.exe"), {QStringLiteral("/mailurl:test")}, ProcessStarter::NormalFocus);
+    task = starter->startTask(QStringLiteral("swmail-msimn.exe"), {QStringLiteral("/mailurl:test")},
+                              ProcessStarter::NormalFocus);
     ASSERT_TRUE(keyboard->activateTask(task));
     keys(QStringLiteral("+{TAB}"));
     keys(QStringLiteral("%IT"));
@@ -184,7 +186,8 @@ TEST_F(StandIns, NotesMemoTakesAttachmentsWithTheDefaultTabsAndSendsTheAutomatic
 TEST_F(StandIns, NotesBodyByFieldAppendTextIsLeftToTheUser) {
     NotesUIWorkspace ws(automation->createObject(QStringLiteral("Notes.NotesUIWorkspace")));
     ws.openMailDatabase(QString(), QStringLiteral("mail/user.nsf"));
-    ws.composeMemo(QString(), QStringLiteral("mail/user.nsf")).fieldAppendText(QStringLiteral("Body"), QStringLiteral("l1\r\nl2"));
+    ws.composeMemo(QString(), QStringLiteral("mail/user.nsf"))
+        .fieldAppendText(QStringLiteral("Body"), QStringLiteral("l1\r\nl2"));
     ASSERT_EQ(outbox->entries.size(), 1u);
     EXPECT_EQ(outbox->entries[0].message.body, QStringLiteral("l1\r\nl2"));
 }
@@ -216,12 +219,13 @@ TEST_F(StandIns, OutlookItemIsDraftedWhenDisplayedAndSentWhenSent) {
 
 // What the stand-ins do not know is an error, never ignored.
 TEST_F(StandIns, UnknownKeysCallsAndArgumentsAreErrors) {
-    const qint64 ns = starter->startTask(QStringLiteral("swmail-netscape"), {QStringLiteral("-compose")}, ProcessStarter::NormalFocus);
+    const qint64 ns = starter->startTask(QStringLiteral("swmail-netscape"), {QStringLiteral("-compose")},
+                                         ProcessStarter::NormalFocus);
     ASSERT_TRUE(keyboard->activateTask(ns));
     for (const char* k : {"%E", "hello", "%F{TAB}", "{Enter}"}) {
         SCOPED_TRACE(k);
-        ASSERT_TRUE(keyboard->activateTask(starter->startTask(QStringLiteral("swmail-netscape"), {QStringLiteral("-compose")},
-                                                              ProcessStarter::NormalFocus)));
+        ASSERT_TRUE(keyboard->activateTask(starter->startTask(
+            QStringLiteral("swmail-netscape"), {QStringLiteral("-compose")}, ProcessStarter::NormalFocus)));
         EXPECT_THROW(keys(QString::fromLatin1(k)), KeysError);
     }
     ASSERT_TRUE(keyboard->activateTask(ns));
@@ -229,7 +233,9 @@ TEST_F(StandIns, UnknownKeysCallsAndArgumentsAreErrors) {
     type(QDir(dir.path()).filePath(QStringLiteral("missing.txt")));
     EXPECT_THROW(keys(QStringLiteral("{Enter}")), KeysError);
 
-    EXPECT_EQ(starter->startTask(QStringLiteral("swmail-netscape"), {QStringLiteral("-mail")}, ProcessStarter::NormalFocus), 0);
+    EXPECT_EQ(
+        starter->startTask(QStringLiteral("swmail-netscape"), {QStringLiteral("-mail")}, ProcessStarter::NormalFocus),
+        0);
     EXPECT_EQ(starter->startTask(QStringLiteral("swmail-msimn.exe"), {}, ProcessStarter::NormalFocus), 0);
 
     OutlookApplication app(automation->createObject(QStringLiteral("Outlook.application")));
@@ -260,11 +266,14 @@ TEST_F(StandIns, DiscoveryFindsTheFourProgramsWithUsableCommands) {
     auto registry = standIns->wrap(std::unique_ptr<MachineRegistry>(std::make_unique<MemoryMachineRegistry>()));
     const QString mail = QStringLiteral("Software\\Clients\\Mail\\");
     qint32 n = 0;
-    const QString ns = ReadMachineRegistryValue(*registry, mail + QStringLiteral("Netscape Messenger\\Protocols\\mailto\\shell\\open\\command"), n);
+    const QString ns = ReadMachineRegistryValue(
+        *registry, mail + QStringLiteral("Netscape Messenger\\Protocols\\mailto\\shell\\open\\command"), n);
     EXPECT_EQ(ns.left(n - 6), QStringLiteral("swmail-netscape"));
-    const QString oe = ReadMachineRegistryValue(*registry, mail + QStringLiteral("Outlook Express\\shell\\open\\command"), n);
+    const QString oe =
+        ReadMachineRegistryValue(*registry, mail + QStringLiteral("Outlook Express\\shell\\open\\command"), n);
     EXPECT_EQ(oe.mid(1, oe.indexOf(QLatin1Char('.')) + 3), QStringLiteral("swmail-msimn.exe"));
     for (const char* k : {"Microsoft Outlook\\shell\\open\\command", "Lotus Notes\\shell\\open\\command"})
         EXPECT_FALSE(ReadMachineRegistryValue(*registry, mail + QString::fromLatin1(k), n).isEmpty()) << k;
-    EXPECT_TRUE(ReadMachineRegistryValue(*registry, QStringLiteral("SOFTWARE\\Classes\\Excel.Application\\CurVer"), n).isEmpty());
+    EXPECT_TRUE(ReadMachineRegistryValue(*registry, QStringLiteral("SOFTWARE\\Classes\\Excel.Application\\CurVer"), n)
+                    .isEmpty());
 }

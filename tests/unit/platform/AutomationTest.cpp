@@ -37,25 +37,27 @@ TEST(RecordingAutomation, LogsEveryOperationWithItsArguments) {
     {
         auto app = automation.createObject(QStringLiteral("excel.application"));
         app->set(QStringLiteral("Visible"), true);
-        app->call(QStringLiteral("Workbooks.Open"), {{QStringLiteral("FileName"), QStringLiteral("/w/say \"hi\".txt")}});
+        app->call(QStringLiteral("Workbooks.Open"),
+                  {{QStringLiteral("FileName"), QStringLiteral("/w/say \"hi\".txt")}});
         app->object(QStringLiteral("Range"), {QStringLiteral("A1")})->call(QStringLiteral("Select"));
         app->get(QStringLiteral("ActiveCell.Value"));
         Lotus123Workbook(app).openTextDocument(QStringLiteral("/w/a.txt"));
     }
-    EXPECT_EQ(automation.log(),
-              QStringList({
-                  "GetObject(, \"excel.application\") -> error 429",
-                  "CreateObject(\"excel.application\")",
-                  "excel.application.Visible = True",
-                  "excel.application.Workbooks.Open(FileName:=\"/w/say \"\"hi\"\".txt\")",
-                  "excel.application.Range(\"A1\")",
-                  "excel.application.Range(\"A1\").Select()",
-                  "Release excel.application.Range(\"A1\")",
-                  "excel.application.ActiveCell.Value",
-                  "excel.application.Application.OpenDocument(\"/w/a.txt\", , \"Text (TXT;PRN;CSV;DAT;OUT;ASC)\", , False, "
-                  "True, True)",
-                  "Release excel.application",
-              }));
+    EXPECT_EQ(
+        automation.log(),
+        QStringList({
+            "GetObject(, \"excel.application\") -> error 429",
+            "CreateObject(\"excel.application\")",
+            "excel.application.Visible = True",
+            "excel.application.Workbooks.Open(FileName:=\"/w/say \"\"hi\"\".txt\")",
+            "excel.application.Range(\"A1\")",
+            "excel.application.Range(\"A1\").Select()",
+            "Release excel.application.Range(\"A1\")",
+            "excel.application.ActiveCell.Value",
+            "excel.application.Application.OpenDocument(\"/w/a.txt\", , \"Text (TXT;PRN;CSV;DAT;OUT;ASC)\", , False, "
+            "True, True)",
+            "Release excel.application",
+        }));
 }
 
 TEST(RecordingAutomation, ScriptedAnswersAndErrorsAreUsedInOrder) {
@@ -134,12 +136,15 @@ TEST(OfficeAutomation, ExcelPageBreakSearchEndsAtTheFirstError) {
               QStringList({"excel.application.ActiveWindow.SelectedSheets.HPageBreaks.Add(Before:=excel.application."
                            "ActiveCell)"}));
     EXPECT_EQ(automation.logged(QStringLiteral("Cells.Find(")).first(),
-              QStringLiteral("excel.application.Cells.Find(What:=\"") + marker + QStringLiteral("\", After:=excel.application.ActiveCell, LookAt:=1)"));
+              QStringLiteral("excel.application.Cells.Find(What:=\"") + marker +
+                  QStringLiteral("\", After:=excel.application.ActiveCell, LookAt:=1)"));
 }
 
 TEST(MailAutomation, EachStepOfAnOutlookMessageAndANotesMemoIsOneCall) {
     RecordingAutomation automation;
-    automation.install(OutlookApplication::kProgId, true).install(NotesSession::kProgId).install(NotesUIWorkspace::kProgId);
+    automation.install(OutlookApplication::kProgId, true)
+        .install(NotesSession::kProgId)
+        .install(NotesUIWorkspace::kProgId);
     automation.name(QStringLiteral("CreateItem"), QStringLiteral("mailItem"));
     automation.answer(QStringLiteral("GETENVIRONMENTSTRING"), QStringLiteral("Mail01/Acme"));
     automation.answer(QStringLiteral("NOTESVERSION"), QStringLiteral("Release 5.0.8"));
@@ -158,7 +163,8 @@ TEST(MailAutomation, EachStepOfAnOutlookMessageAndANotesMemoIsOneCall) {
     EXPECT_EQ(server, QStringLiteral("Mail01/Acme"));
     EXPECT_EQ(session.version(), QStringLiteral("Release 5.0.8"));
     ws.openMailDatabase(server, QStringLiteral("mail/ann.nsf"));
-    ws.composeMemo(server, QStringLiteral("mail/ann.nsf")).fieldAppendText(QStringLiteral("Body"), QStringLiteral("text"));
+    ws.composeMemo(server, QStringLiteral("mail/ann.nsf"))
+        .fieldAppendText(QStringLiteral("Body"), QStringLiteral("text"));
 
     const QStringList log = automation.log();
     for (const char* line : {
@@ -171,9 +177,11 @@ TEST(MailAutomation, EachStepOfAnOutlookMessageAndANotesMemoIsOneCall) {
              "Release mailItem",
              "Notes.NotesSession.GETENVIRONMENTSTRING(\"MailServer\", True)",
              "Notes.NotesUIWorkspace.OpenDatabase(\"Mail01/Acme\", \"mail/ann.nsf\", \"($Inbox)\", \"\", False, False)",
-             "Notes.NotesUIWorkspace.ComposeDocument(\"Mail01/Acme\", \"mail/ann.nsf\", \"Memo\").FieldAppendText(\"Body\", "
+             "Notes.NotesUIWorkspace.ComposeDocument(\"Mail01/Acme\", \"mail/ann.nsf\", "
+             "\"Memo\").FieldAppendText(\"Body\", "
              "\"text\")",
          })
         EXPECT_TRUE(log.contains(QString::fromLatin1(line))) << line;
-    EXPECT_LT(log.indexOf(QStringLiteral("Release mailItem")), log.indexOf(QStringLiteral("Release Outlook.application")));
+    EXPECT_LT(log.indexOf(QStringLiteral("Release mailItem")),
+              log.indexOf(QStringLiteral("Release Outlook.application")));
 }

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "Codec.h"
 #include "IniSettingsStore.h"
@@ -28,8 +28,7 @@ void writeAll(const QString& path, const QByteArray& data) {
 }
 
 struct Store {
-    explicit Store(const QString& folder)
-        : store(folder, [this](const QString& m) { problems << m; }) {}
+    explicit Store(const QString& folder) : store(folder, [this](const QString& m) { problems << m; }) {}
     IniSettingsStore store;
     QStringList problems;
 };
@@ -103,7 +102,8 @@ TEST(IniSettingsStore, KeysAndSectionsMatchWithoutRegardToCase) {
         Store s(dir.path());
         s.store.save(kApp, kSec, QStringLiteral("Save Path"), QStringLiteral("/first/"));
         s.store.save(kApp, QStringLiteral("SETTINGS"), QStringLiteral("SAVE PATH"), QStringLiteral("/second/"));
-        EXPECT_EQ(s.store.get(kApp, kSec, QStringLiteral("save path"), QStringLiteral("None")), QStringLiteral("/second/"));
+        EXPECT_EQ(s.store.get(kApp, kSec, QStringLiteral("save path"), QStringLiteral("None")),
+                  QStringLiteral("/second/"));
     }
     Store fresh(dir.path());
     EXPECT_EQ(fresh.store.get(QStringLiteral("ISERIES SPOOLWRIGHT"), QStringLiteral("settings"),
@@ -160,7 +160,8 @@ TEST(IniSettingsStore, AHandEditedFileIsRead) {
     EXPECT_EQ(get("Escaped"), QString::fromUtf8("A\xe2\x82\xac\\"));
     EXPECT_EQ(get("Host"), QStringLiteral("later wins"));
     EXPECT_EQ(get("Missing"), QStringLiteral("None"));
-    EXPECT_EQ(s.store.get(kApp, QStringLiteral("other"), QStringLiteral("save path"), {}), QStringLiteral("/elsewhere/"));
+    EXPECT_EQ(s.store.get(kApp, QStringLiteral("other"), QStringLiteral("save path"), {}),
+              QStringLiteral("/elsewhere/"));
     EXPECT_TRUE(s.problems.isEmpty());
 }
 
@@ -183,8 +184,10 @@ TEST(IniSettingsStore, ADamagedFileGivesOneMessageTheDefaultsAndIsKept) {
         Store s(dir.path());
         const QString path = s.store.fileName(kApp);
         writeAll(path, bytes);
-        EXPECT_EQ(s.store.get(kApp, kSec, QStringLiteral("User"), QStringLiteral("None")), QStringLiteral("None")) << name;
-        EXPECT_EQ(s.store.get(kApp, kSec, QStringLiteral("Host"), QStringLiteral("None")), QStringLiteral("None")) << name;
+        EXPECT_EQ(s.store.get(kApp, kSec, QStringLiteral("User"), QStringLiteral("None")), QStringLiteral("None"))
+            << name;
+        EXPECT_EQ(s.store.get(kApp, kSec, QStringLiteral("Host"), QStringLiteral("None")), QStringLiteral("None"))
+            << name;
         ASSERT_EQ(s.problems.size(), 1) << name;
         EXPECT_TRUE(s.problems[0].contains(QStringLiteral("is damaged"))) << s.problems[0].toStdString();
         EXPECT_TRUE(s.problems[0].contains(QDir::toNativeSeparators(path))) << name;
@@ -303,7 +306,7 @@ TEST(IniSettingsStore, ASaveThatDoesNotFitLeavesTheFileAsItWas) {
     // The file size limit makes the writes fail as a full disk does.
     struct rlimit limit {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const struct rlimit small {rlim_t(before.size() / 2), limit.rlim_max};
+    const struct rlimit small { rlim_t(before.size() / 2), limit.rlim_max };
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     s.store.save(kApp, kSec, QStringLiteral("User"), QStringLiteral("ann"));
@@ -320,13 +323,14 @@ TEST(IniSettingsStore, ASaveThatDoesNotFitLeavesTheFileAsItWas) {
 // of the key it saves (adds one where the key is new): comments, spacing,
 // line ends, the byte order mark, the owner and the mode stay.
 TEST(IniSettingsStore, ARunThatChangesLinesOnlyLeavesEveryOtherByte) {
-    const QByteArray file = "\xef\xbb\xbf; by hand\r\n"
-                            "[Settings]\r\n"
-                            "User = ann\r\n"
-                            "Password=\"old\"\r\n"
-                            "\r\n"
-                            "[Other]\r\n"
-                            "Host=as400\r\n";
+    const QByteArray file =
+        "\xef\xbb\xbf; by hand\r\n"
+        "[Settings]\r\n"
+        "User = ann\r\n"
+        "Password=\"old\"\r\n"
+        "\r\n"
+        "[Other]\r\n"
+        "Host=as400\r\n";
     const struct {
         const char* what;
         const char* section;
@@ -339,7 +343,8 @@ TEST(IniSettingsStore, ARunThatChangesLinesOnlyLeavesEveryOtherByte) {
         {"a key removed", "Settings", "Password", nullptr,
          "\xef\xbb\xbf; by hand\r\n[Settings]\r\nUser = ann\r\n\r\n[Other]\r\nHost=as400\r\n"},
         {"a new key", "Other", "Port", "449",
-         "\xef\xbb\xbf; by hand\r\n[Settings]\r\nUser = ann\r\nPassword=\"old\"\r\n\r\n[Other]\r\nHost=as400\r\nPort=\"449\"\r\n"},
+         "\xef\xbb\xbf; by hand\r\n[Settings]\r\nUser = "
+         "ann\r\nPassword=\"old\"\r\n\r\n[Other]\r\nHost=as400\r\nPort=\"449\"\r\n"},
         {"a new section", "Third", "Key", "v",
          "\xef\xbb\xbf; by hand\r\n[Settings]\r\nUser = ann\r\nPassword=\"old\"\r\n\r\n[Other]\r\nHost=as400\r\n"
          "[Third]\r\nKey=\"v\"\r\n"},
@@ -358,7 +363,8 @@ TEST(IniSettingsStore, ARunThatChangesLinesOnlyLeavesEveryOtherByte) {
         else
             s.store.remove(kApp, QString::fromLatin1(c.section), QString::fromLatin1(c.key));
         EXPECT_EQ(readAll(path), c.after);
-        EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::ReadGroup);
+        EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                  QFileDevice::ReadGroup);
         EXPECT_TRUE(s.problems.isEmpty()) << s.problems.join(u'\n').toStdString();
         EXPECT_EQ(s.store.get(kApp, QString::fromLatin1(c.section), QString::fromLatin1(c.key), QStringLiteral("None")),
                   c.value ? value : QStringLiteral("None"));

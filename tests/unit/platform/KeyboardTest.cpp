@@ -14,7 +14,9 @@
 
 namespace {
 using M = Qt::KeyboardModifier;
-KeyStroke k(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) { return {key, mods, text}; }
+KeyStroke k(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+    return {key, mods, text};
+}
 KeyStroke t(char c) { return {QChar(c).toUpper().unicode(), Qt::NoModifier, QString(QChar(c))}; }
 }  // namespace
 

@@ -64,7 +64,8 @@ TEST(RegistryAccess, ReadMachineRegistryValueGivesTheTextAndItsSizeWithTheTermin
     }
     // The callers take the version from positions length - 2 and length - 1.
     qint32 n = 0;
-    const QString curVer = ReadMachineRegistryValue(reg, QStringLiteral("SOFTWARE\\Classes\\Word.Application\\CurVer"), n);
+    const QString curVer =
+        ReadMachineRegistryValue(reg, QStringLiteral("SOFTWARE\\Classes\\Word.Application\\CurVer"), n);
     EXPECT_EQ(curVer.mid(n - 3, 2), QStringLiteral("11"));
 }
 
@@ -85,8 +86,8 @@ TEST(RegistryAccess, StringsAndNumbersAreReadAndOtherTypesLeaveTheResultAlone) {
         {kHkeyLocalMachine, tools, QStringLiteral("Templates"), true, before},
         {kHkeyLocalMachine, tools, QStringLiteral("Blob"), true, before},
         {kHkeyLocalMachine, tools, QStringLiteral("Missing"), false, QString()},
-        {kHkeyLocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"), QStringLiteral("MSINFO"), false,
-         QString()},
+        {kHkeyLocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"), QStringLiteral("MSINFO"),
+         false, QString()},
         {kHkeyCurrentUser, tools, QStringLiteral("PATH"), false, QString()},
         {12345, tools, QStringLiteral("PATH"), false, QString()},
     };
@@ -103,8 +104,10 @@ TEST(RegistryAccess, ReadRegistryValueRefusesDataLargerThanItsBuffer) {
     reg.setString(key, QStringLiteral("Fits"), QString(1023, QLatin1Char('a')));
     reg.setString(key, QStringLiteral("TooLong"), QString(1024, QLatin1Char('a')));
     QString result = QStringLiteral("x");
-    EXPECT_TRUE(ReadRegistryValue(reg, kHkeyLocalMachine, QStringLiteral("SOFTWARE\\Big"), QStringLiteral("Fits"), result));
+    EXPECT_TRUE(
+        ReadRegistryValue(reg, kHkeyLocalMachine, QStringLiteral("SOFTWARE\\Big"), QStringLiteral("Fits"), result));
     EXPECT_EQ(result.size(), 1023);
-    EXPECT_FALSE(ReadRegistryValue(reg, kHkeyLocalMachine, QStringLiteral("SOFTWARE\\Big"), QStringLiteral("TooLong"), result));
+    EXPECT_FALSE(
+        ReadRegistryValue(reg, kHkeyLocalMachine, QStringLiteral("SOFTWARE\\Big"), QStringLiteral("TooLong"), result));
     EXPECT_EQ(result, QString());
 }

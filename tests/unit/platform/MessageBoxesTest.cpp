@@ -40,7 +40,12 @@ TEST(QtMessageBoxes, ShowsTheAskedButtonsIconDefaultAndTitleAndAnswersWithThePre
     const Case cases[] = {
         {MsgButtons::OK, MsgIcon::None, 1, {B::Ok}, B::NoIcon, B::Ok, vbOK},
         {MsgButtons::OKCancel, MsgIcon::Exclamation, 2, {B::Ok, B::Cancel}, B::Warning, B::Cancel, vbCancel},
-        {MsgButtons::AbortRetryIgnore, MsgIcon::Critical, 2, {B::Abort, B::Retry, B::Ignore}, B::Critical, B::Ignore,
+        {MsgButtons::AbortRetryIgnore,
+         MsgIcon::Critical,
+         2,
+         {B::Abort, B::Retry, B::Ignore},
+         B::Critical,
+         B::Ignore,
          vbIgnore},
         {MsgButtons::YesNoCancel, MsgIcon::Question, 3, {B::Yes, B::No, B::Cancel}, B::Question, B::Yes, vbYes},
         {MsgButtons::YesNo, MsgIcon::Information, 2, {B::Yes, B::No}, B::Information, B::No, vbNo},
@@ -78,19 +83,22 @@ TEST(QtMessageBoxes, EscapeGivesCancelAndAnEmptyTitleIsTheApplicationsTitle) {
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(box, &escape);
     });
-    EXPECT_EQ(boxes.show(QStringLiteral("Replace?"), MsgButtons::OKCancel, MsgIcon::Exclamation, QString(), 1), vbCancel);
+    EXPECT_EQ(boxes.show(QStringLiteral("Replace?"), MsgButtons::OKCancel, MsgIcon::Exclamation, QString(), 1),
+              vbCancel);
     EXPECT_EQ(title, QStringLiteral("iSeries Spoolwright"));
 }
 
 TEST(BatchMessageBoxes, WritesTitleAndTextAndAnswersTheDefaultButton) {
     QStringList lines;
     BatchMessageBoxes boxes([&](const QString& l) { lines << l; });
-    EXPECT_EQ(boxes.show(QStringLiteral("Replace?"), MsgButtons::OKCancel, MsgIcon::Exclamation, QStringLiteral("Save"), 2),
-              vbCancel);
+    EXPECT_EQ(
+        boxes.show(QStringLiteral("Replace?"), MsgButtons::OKCancel, MsgIcon::Exclamation, QStringLiteral("Save"), 2),
+        vbCancel);
     EXPECT_EQ(boxes.show(QStringLiteral("Error number: 7\r\nDescription: x"), MsgButtons::YesNo, MsgIcon::Critical,
                          QStringLiteral("Tolvane")),
               vbYes);
-    EXPECT_EQ(lines, QStringList({QStringLiteral("Save: Replace?"), QStringLiteral("Tolvane: Error number: 7\nDescription: x")}));
+    EXPECT_EQ(lines, QStringList({QStringLiteral("Save: Replace?"),
+                                  QStringLiteral("Tolvane: Error number: 7\nDescription: x")}));
 }
 
 // A report's name from the host may hold an escape sequence: the terminal

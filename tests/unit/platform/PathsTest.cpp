@@ -36,7 +36,8 @@ TEST(DesktopPaths, FoldersOfADesktopInstall) {
 TEST(TempPaths, EveryFolderLivesUnderTheRoot) {
     QTemporaryDir dir;
     TempPaths paths(dir.path());
-    for (const QString& p : {paths.appPath(), paths.tempPath(), paths.configPath(), paths.systemPath(), paths.cachePath()}) {
+    for (const QString& p :
+         {paths.appPath(), paths.tempPath(), paths.configPath(), paths.systemPath(), paths.cachePath()}) {
         EXPECT_TRUE(p.startsWith(dir.path() + QLatin1Char('/'))) << p.toStdString();
         EXPECT_TRUE(QFileInfo(p).isDir()) << p.toStdString();
     }

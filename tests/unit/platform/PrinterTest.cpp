@@ -55,9 +55,10 @@ TEST(QtPrinter, PrintsLinesPagesAndOrientationIntoAPdf) {
     ASSERT_GE(first, 0) << lines.join('|').toStdString();
     EXPECT_EQ(lines[first + 1], QString());  // the empty line keeps its place
     EXPECT_EQ(lines[first + 2], QStringLiteral("RECORD TWO"));
-    for (const char* line : {"SECOND PAGE", "LINE 0", "LINE 79"}) EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line;
-    const QString info = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                            QStringLiteral("3"), pdf});
+    for (const char* line : {"SECOND PAGE", "LINE 0", "LINE 79"})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line;
+    const QString info = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                             QStringLiteral("-l"), QStringLiteral("3"), pdf});
     EXPECT_TRUE(info.contains(QStringLiteral("Pages:           3"))) << info.toStdString();
     // Page 1 portrait (taller than wide), page 2 landscape.
     const QRegularExpression size(QStringLiteral("Page +(\\d) size: +([\\d.]+) x ([\\d.]+)"));

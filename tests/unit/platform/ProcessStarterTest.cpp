@@ -29,8 +29,8 @@ TEST(QProcessStarter, RunPassesEachArgumentAsItIsAndGivesTheExitCode) {
     QProcessStarter starter([&] { return static_cast<Clock*>(&clock); });
     const QString tricky = QStringLiteral("a b;c $(id) 'q' \"d\"");
     EXPECT_EQ(starter.run(QStringLiteral("/bin/sh"),
-                          {QStringLiteral("-c"), QStringLiteral("printf %s \"$1\" > \"$2\"; exit 3"), QStringLiteral("sh"),
-                           tricky, out}),
+                          {QStringLiteral("-c"), QStringLiteral("printf %s \"$1\" > \"$2\"; exit 3"),
+                           QStringLiteral("sh"), tricky, out}),
               3);
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

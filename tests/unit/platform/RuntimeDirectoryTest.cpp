@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "RuntimeDirectory.h"
 
@@ -50,9 +50,10 @@ TEST(RuntimeDirectory, AlwaysAPrivateFolderOfTheUsersOwn) {
     const std::vector<Case> cases = {
         {"not set", [](const QString&) { return QString(); }, Usual},
         {"set to an empty text", [](const QString&) { return QStringLiteral(""); }, Usual},
-        {"a private folder of ours is kept", [](const QString& root) { return makeFolder(root + "/mine", 0700); }, Given},
-        {"a folder open to others is not used",
-         [](const QString& root) { return makeFolder(root + "/open", 0755); }, Usual},
+        {"a private folder of ours is kept", [](const QString& root) { return makeFolder(root + "/mine", 0700); },
+         Given},
+        {"a folder open to others is not used", [](const QString& root) { return makeFolder(root + "/open", 0755); },
+         Usual},
         {"a folder that does not exist", [](const QString& root) { return root + "/gone"; }, Usual},
         {"the usual folder, too open, is closed and used",
          [uid](const QString& root) {

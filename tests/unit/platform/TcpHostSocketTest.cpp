@@ -63,7 +63,10 @@ TEST(TcpHostSocket, ConnectsCountsWhatArrivesAndReadsAtMostWhatIsAsked) {
         l.peer->write(piece);
         l.peer->flush();
         ASSERT_TRUE(l.clock.waitUntil(
-            [&] { return std::accumulate(l.arrivals.begin(), l.arrivals.end(), qint64{0}) == total + qint64(strlen(piece)); },
+            [&] {
+                return std::accumulate(l.arrivals.begin(), l.arrivals.end(), qint64{0}) ==
+                       total + qint64(strlen(piece));
+            },
             5000))
             << piece;
     }

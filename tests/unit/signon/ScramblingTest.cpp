@@ -45,8 +45,8 @@ TEST(Scrambling, WholePasswordFieldIncludingFillingBlanks) {
 
 TEST(Scrambling, PositionsBeyondTheAlphabet) {
     std::string f(128, ' ');
-    f[94] = '"';   // absent at position 95: the (95 - 94)th character
-    f[99] = '~';   // k + i = 94 + 100 > 188: unchanged
+    f[94] = '"';  // absent at position 95: the (95 - 94)th character
+    f[99] = '~';  // k + i = 94 + 100 > 188: unchanged
     f[127] = '\x7F';
     const std::string out = scrambleField(f);
     EXPECT_EQ(out[94], 'a');
@@ -66,7 +66,8 @@ TEST(Scrambling, CharactersTheScramblingCannotCarry) {
         {QString::fromUtf8("\u20ac100"), QChar(0x20AC)},
         {QStringLiteral("tab\there"), QLatin1Char('\t')},
     };
-    for (const Case& c : cases) EXPECT_EQ(SignOnScrambling::firstUncarriedCharacter(c.text), c.refused) << c.text.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(SignOnScrambling::firstUncarriedCharacter(c.text), c.refused) << c.text.toStdString();
 }
 
 TEST(Scrambling, SavedPasswordIsUsableOnlyWhole) {

@@ -44,15 +44,16 @@ TEST(LocalDde, TheStandInProgramAnswersOnlyOnceStartedAndShowsTheDocumentWhenThe
     RecordingOpener opener;
     QProcess word;
     word.start(QStringLiteral(SW_BINARY_DIR "/swoffice"),
-               {QStringLiteral("--opener"), opener.program(), QStringLiteral("--documents"), work.filePath(QStringLiteral("shown")),
-                QStringLiteral("--idle-exit"), QStringLiteral("60")});
+               {QStringLiteral("--opener"), opener.program(), QStringLiteral("--documents"),
+                work.filePath(QStringLiteral("shown")), QStringLiteral("--idle-exit"), QStringLiteral("60")});
     ASSERT_TRUE(word.waitForStarted(10000));
     auto link = initiateWithin(100);
     ASSERT_NE(link, nullptr);
 
     const QString report = work.filePath(QStringLiteral("SPW 0001.txt"));
     WriteMarkedReport(report, {{"page one"}, {"page two"}, {"page three"}});
-    EXPECT_EQ(errorOf(*link, WordBasic::fileOpen(work.filePath(QStringLiteral("macros.dot")))), OfficeMacros::kUnavailable);
+    EXPECT_EQ(errorOf(*link, WordBasic::fileOpen(work.filePath(QStringLiteral("macros.dot")))),
+              OfficeMacros::kUnavailable);
     EXPECT_EQ(errorOf(*link, WordBasic::fileOpen(report)), 0);
     EXPECT_EQ(errorOf(*link, WordBasic::toolsMacroRun(QStringLiteral("Macro1"))), OfficeMacros::kUnavailable);
     EXPECT_EQ(errorOf(*link, QStringLiteral("[FileClose]")), 285);
@@ -75,24 +76,28 @@ TEST(LocalDde, AFolderOthersMayEnterIsNotUsed) {
                                       QFileDevice::ReadOther | QFileDevice::ExeOther);
     EXPECT_TRUE(LocalDde::folder().isEmpty());
     EXPECT_EQ(LocalDde::initiate(QStringLiteral("Winword"), QStringLiteral("System")), nullptr);
-    LocalDdeServer server(QStringLiteral("Winword"), QStringLiteral("System"), [] { return LocalDdeServer::Conversation{}; });
+    LocalDdeServer server(QStringLiteral("Winword"), QStringLiteral("System"),
+                          [] { return LocalDdeServer::Conversation{}; });
     EXPECT_FALSE(server.listen());
 }
 
 TEST(OfficeRegistry, TheBuildsMachineRegistryFindsTheStandIns) {
     FileMachineRegistry registry(FileMachineRegistry::defaultPath(QStringLiteral(SW_BINARY_DIR)));
     qint32 n = 0;
-    EXPECT_EQ(ReadMachineRegistryValue(registry, QStringLiteral("SOFTWARE\\Classes\\Excel.Application\\CurVer"), n).right(2),
-              QStringLiteral("16"));
-    EXPECT_EQ(ReadMachineRegistryValue(registry, QStringLiteral("SOFTWARE\\Classes\\Word.Application\\CurVer"), n).right(2),
-              QStringLiteral("16"));
-    EXPECT_EQ(ReadMachineRegistryValue(registry, QStringLiteral("SOFTWARE\\Classes\\Lotus123.Workbook\\CurVer"), n).right(2),
-              QStringLiteral("98"));
+    EXPECT_EQ(
+        ReadMachineRegistryValue(registry, QStringLiteral("SOFTWARE\\Classes\\Excel.Application\\CurVer"), n).right(2),
+        QStringLiteral("16"));
+    EXPECT_EQ(
+        ReadMachineRegistryValue(registry, QStringLiteral("SOFTWARE\\Classes\\Word.Application\\CurVer"), n).right(2),
+        QStringLiteral("16"));
+    EXPECT_EQ(
+        ReadMachineRegistryValue(registry, QStringLiteral("SOFTWARE\\Classes\\Lotus123.Workbook\\CurVer"), n).right(2),
+        QStringLiteral("98"));
     EXPECT_EQ(ReadMachineRegistryValue(registry, QStringLiteral("SOFTWARE\\Classes\\WordPro.Application"), n),
               QStringLiteral("WordPro.Application"));
     // Word 6's open command without its last three characters starts the stand-in program.
-    const QString command =
-        ReadMachineRegistryValue(registry, QStringLiteral("SOFTWARE\\Classes\\Word.Document.6\\Shell\\open\\command"), n);
+    const QString command = ReadMachineRegistryValue(
+        registry, QStringLiteral("SOFTWARE\\Classes\\Word.Document.6\\Shell\\open\\command"), n);
     ASSERT_GT(n, 4);
     const QStringList parts = ProcessStarter::splitCommandLine(command.left(n - 4));
     ASSERT_EQ(parts.size(), 1);

@@ -38,15 +38,14 @@ void pagesAndFit(ExcelApplication& xl) {
 
 QStringList column(const QJsonObject& facts, int c) {
     QStringList out;
-    for (const QJsonValue& row : facts.value(QStringLiteral("rows")).toArray())
-        out << row.toArray().at(c).toString();
+    for (const QJsonValue& row : facts.value(QStringLiteral("rows")).toArray()) out << row.toArray().at(c).toString();
     return out;
 }
 
 struct SheetCase {
     const char* name;
     QList<QStringList> pages;
-    QList<int> rowBreaks;  // as a reader sees them: the row after which a page ends (1-based)
+    QList<int> rowBreaks;    // as a reader sees them: the row after which a page ends (1-based)
     int topRowsDeleted = 0;  // after the marks, as "Wizard parsing" deletes the blank top rows
 };
 void PrintTo(const SheetCase& c, std::ostream* os) { *os << c.name; }
@@ -84,23 +83,24 @@ TEST_P(SpreadsheetPages, MarksBecomeRowBreaksInTheSavedWorkbook) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, SpreadsheetPages,
-    ::testing::Values(
-        SheetCase{"ThreePages",
-                  {{"ACME PAYROLL REPORT      PAGE 1", "  Smith    1200.00"},
-                   {"ACME PAYROLL REPORT      PAGE 2", "  Jones     310.50", "  Brown       7.25"},
-                   {"ACME PAYROLL REPORT      PAGE 3", "  TOTAL    1517.75"}},
-                  {2, 5}},
-        SheetCase{"NoMarks", {{"one page only", "second line"}}, {}},
-        // The second mark moves up into the row the first one left: one break there.
-        SheetCase{"ConsecutiveMarks", {{"first page"}, {}, {"third page", "end"}}, {1}},
-        SheetCase{"BlankLinesKept", {{"", "after a blank"}, {"", "last"}}, {2}},
-        // The break below the deleted rows goes to the top, where there is none to make.
-        SheetCase{"TopRowsDeletedBelowABreak", {{"", ""}, {"CODE  NAME", "A1    Bolt"}, {"TOTAL"}}, {2}, 2}),
+    ::testing::Values(SheetCase{"ThreePages",
+                                {{"ACME PAYROLL REPORT      PAGE 1", "  Smith    1200.00"},
+                                 {"ACME PAYROLL REPORT      PAGE 2", "  Jones     310.50", "  Brown       7.25"},
+                                 {"ACME PAYROLL REPORT      PAGE 3", "  TOTAL    1517.75"}},
+                                {2, 5}},
+                      SheetCase{"NoMarks", {{"one page only", "second line"}}, {}},
+                      // The second mark moves up into the row the first one left: one break there.
+                      SheetCase{"ConsecutiveMarks", {{"first page"}, {}, {"third page", "end"}}, {1}},
+                      SheetCase{"BlankLinesKept", {{"", "after a blank"}, {"", "last"}}, {2}},
+                      // The break below the deleted rows goes to the top, where there is none to make.
+                      SheetCase{
+                          "TopRowsDeletedBelowABreak", {{"", ""}, {"CODE  NAME", "A1    Bolt"}, {"TOTAL"}}, {2}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SpreadsheetStandIn, DefaultParsingPlacesTheColumnsAtTheBlanks) {
     Desk d;
-    const QString text = d.report(QStringLiteral("cols.txt"), {{"ITEM      QTY   PRICE", "apple       3    0.40", "pear       12    1.10"}});
+    const QString text = d.report(QStringLiteral("cols.txt"),
+                                  {{"ITEM      QTY   PRICE", "apple       3    0.40", "pear       12    1.10"}});
     ExcelApplication xl(d.standIns.create(QStringLiteral("excel.application")));
     xl.openText(text, true);
     xl.saveActiveWorkbookAs(d.path(QStringLiteral("cols.xlsx")));
@@ -117,7 +117,8 @@ TEST(SpreadsheetStandIn, DefaultParsingPlacesTheColumnsAtTheBlanks) {
 TEST(SpreadsheetStandIn, DefaultParsingKeepsTitlesWholeAndStoresAmountsAsNumbers) {
     Desk d;
     QStringList page = {"        I N V O I C E", "QTY  ITEM            AMOUNT", ""};
-    for (int i = 0; i < 60; ++i) page << QStringLiteral("%1   WIDGET %2   %3").arg(i + 1, 3).arg(i % 10).arg(QStringLiteral("1,234.50"), 10);
+    for (int i = 0; i < 60; ++i)
+        page << QStringLiteral("%1   WIDGET %2   %3").arg(i + 1, 3).arg(i % 10).arg(QStringLiteral("1,234.50"), 10);
     page << "TOTAL FOR THE MONTH OF JUNE  74,070.00";
     const QString text = d.report(QStringLiteral("inv.txt"), {page});
     ExcelApplication xl(d.standIns.create(QStringLiteral("excel.application")));
@@ -153,11 +154,24 @@ TEST(SpreadsheetStandIn, AFieldIsANumberOnlyWhenItReadsAsOne) {
         double value;
     };
     const Case cases[] = {
-        {"1,234.56", true, 1234.56}, {"12.50-", true, -12.5}, {"12.50CR", true, -12.5}, {"12.50 CR", true, -12.5},
-        {"-7", true, -7},           {"0.40", true, 0.4},      {".5", true, 0.5},         {"42", true, 42},
-        {"00123", false, 0},        {"1,23", false, 0},       {"12-34", false, 0},       {"-12-", false, 0},
-        {"1.2.3", false, 0},        {"WIDGET", false, 0},     {"12.50 DR", false, 0},    {"1234567890123456", false, 0},
-        {"", false, 0},             {"-", false, 0},
+        {"1,234.56", true, 1234.56},
+        {"12.50-", true, -12.5},
+        {"12.50CR", true, -12.5},
+        {"12.50 CR", true, -12.5},
+        {"-7", true, -7},
+        {"0.40", true, 0.4},
+        {".5", true, 0.5},
+        {"42", true, 42},
+        {"00123", false, 0},
+        {"1,23", false, 0},
+        {"12-34", false, 0},
+        {"-12-", false, 0},
+        {"1.2.3", false, 0},
+        {"WIDGET", false, 0},
+        {"12.50 DR", false, 0},
+        {"1234567890123456", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
     };
     for (const Case& c : cases) {
         double v = 0;
@@ -185,7 +199,8 @@ TEST(SpreadsheetStandIn, TheSheetIsPrintedOnePageAcrossInTheReportsOrientation) 
         // The widest line (6 points a character in Courier New 10) fits between the margins at the print scale.
         const QJsonArray margins = page.value(QStringLiteral("margins")).toArray();
         const double room = (width > 100 ? 842.0 : 595.0) - 72 * (margins.at(0).toDouble() + margins.at(1).toDouble());
-        const int scale = page.value(QStringLiteral("scale")).isNull() ? 100 : page.value(QStringLiteral("scale")).toInt();
+        const int scale =
+            page.value(QStringLiteral("scale")).isNull() ? 100 : page.value(QStringLiteral("scale")).toInt();
         EXPECT_LE(width * 6.0 * scale / 100, room);
         EXPECT_GE(scale, 50);
         EXPECT_EQ(strings(facts.value(QStringLiteral("fonts"))), QStringList{QStringLiteral("Courier New")});
@@ -196,7 +211,9 @@ TEST(SpreadsheetStandIn, TheSheetIsPrintedOnePageAcrossInTheReportsOrientation) 
 TEST(SpreadsheetStandIn, ALineWithANulByteKeepsItsTextAfterIt) {
     Desk d;
     const QString text = d.path(QStringLiteral("odd.txt"));
-    static const char bytes[] = "TOTAL\x00  12\r\n\x00lead\r\ncaf\xe9\x01" "end\r\n";
+    static const char bytes[] =
+        "TOTAL\x00  12\r\n\x00lead\r\ncaf\xe9\x01"
+        "end\r\n";
     writeBytes(text, QByteArray(bytes, sizeof bytes - 1));
     ExcelApplication xl(d.standIns.create(QStringLiteral("excel.application")));
     xl.openText(text, false);
@@ -210,7 +227,7 @@ TEST(SpreadsheetStandIn, ALineWithANulByteKeepsItsTextAfterIt) {
 // The sheet is named after the report; names a sheet may not carry still give a workbook.
 TEST(SpreadsheetStandIn, AReportOfAnyNameGivesAWorkbook) {
     for (const QString& name : {QStringLiteral("'Sales'"), QStringLiteral("'"), QStringLiteral("Q1 [north]: *all*"),
-                               QStringLiteral("a'") + QString(40, QLatin1Char('x')) + QStringLiteral("'")}) {
+                                QStringLiteral("a'") + QString(40, QLatin1Char('x')) + QStringLiteral("'")}) {
         Desk d;
         const QString text = d.report(name + QStringLiteral(".txt"), {{"line"}});
         ExcelApplication xl(d.standIns.create(QStringLiteral("excel.application")));
@@ -283,8 +300,9 @@ TEST(SpreadsheetStandIn, AFailedSaveLeavesTheExistingWorkbookAndSaysSo) {
     Desk d;
     ExcelApplication xl(d.standIns.create(QStringLiteral("excel.application")));
     xl.openText(d.report(QStringLiteral("r.txt"), {{"new"}}), false);
-    ExpectRefusedSaveKeepsTheFile(d, QStringLiteral("old.xlsx"), 1004,
-                                  [&](const QString& target) { xl.saveActiveWorkbookAs(target + QStringLiteral(".xlsx")); });
+    ExpectRefusedSaveKeepsTheFile(d, QStringLiteral("old.xlsx"), 1004, [&](const QString& target) {
+        xl.saveActiveWorkbookAs(target + QStringLiteral(".xlsx"));
+    });
 }
 
 // A sheet longer than a workbook may be is no workbook with its end cut off:
@@ -313,10 +331,12 @@ namespace {
 QList<QStringList> longReport(int pages, int length, int width) {
     QList<QStringList> out;
     for (int p = 1; p <= pages; ++p) {
-        QStringList page{QStringLiteral("STOCK VALUATION").leftJustified(width - 10) + QStringLiteral("PAGE %1").arg(p, 5)};
+        QStringList page{QStringLiteral("STOCK VALUATION").leftJustified(width - 10) +
+                         QStringLiteral("PAGE %1").arg(p, 5)};
         for (int l = 2; l <= length; ++l) {
             QString line = QStringLiteral("%1  BOLT M8 X %2").arg(p * 100 + l, 7).arg(l, 3);
-            for (int field = 0; line.size() + 12 <= width; ++field) line += QStringLiteral("%1").arg((l * 13 + field) % 5000 + 0.25, 12, 'f', 2);
+            for (int field = 0; line.size() + 12 <= width; ++field)
+                line += QStringLiteral("%1").arg((l * 13 + field) % 5000 + 0.25, 12, 'f', 2);
             page << line;
         }
         out << page;
@@ -345,8 +365,10 @@ TEST(SpreadsheetStandIn, EveryHostPageIsAPrintedPageAtTheScaleOfAShortReport) {
     for (const Case c : {Case{80, false}, Case{132, true}, Case{198, true}}) {
         SCOPED_TRACE(c.width);
         Desk d;
-        const QJsonObject shortOne = savedAfterTheDelivery(d, longReport(30, 66, c.width), c.parsed, QStringLiteral("short"));
-        const QJsonObject longOne = savedAfterTheDelivery(d, longReport(1030, 66, c.width), c.parsed, QStringLiteral("long"));
+        const QJsonObject shortOne =
+            savedAfterTheDelivery(d, longReport(30, 66, c.width), c.parsed, QStringLiteral("short"));
+        const QJsonObject longOne =
+            savedAfterTheDelivery(d, longReport(1030, 66, c.width), c.parsed, QStringLiteral("long"));
         ASSERT_FALSE(shortOne.isEmpty());
         ASSERT_FALSE(longOne.isEmpty());
         const QJsonObject shortPage = shortOne.value(QStringLiteral("page")).toObject();
@@ -364,7 +386,8 @@ TEST(SpreadsheetStandIn, EveryHostPageIsAPrintedPageAtTheScaleOfAShortReport) {
         QList<int> hostStarts;
         const QJsonArray rows = longOne.value(QStringLiteral("rows")).toArray();
         for (qsizetype r = 0; r < rows.size(); ++r)
-            if (rows.at(r).toArray().at(0).toString().startsWith(QStringLiteral("STOCK VALUATION"))) hostStarts << int(r + 1);
+            if (rows.at(r).toArray().at(0).toString().startsWith(QStringLiteral("STOCK VALUATION")))
+                hostStarts << int(r + 1);
         EXPECT_EQ(hostStarts.size(), 1030);
         EXPECT_EQ(ints(longPrinted.value(QStringLiteral("starts"))), hostStarts);
         EXPECT_EQ(longOne.value(QStringLiteral("rowBreaks")).toArray().size(), 1023);
@@ -376,8 +399,8 @@ TEST(SpreadsheetStandIn, ARecordOfTheMarkAloneIsACellOfItsOwnText) {
     for (const bool parsed : {false, true}) {
         SCOPED_TRACE(parsed);
         Desk d;
-        const QJsonObject facts =
-            savedAfterTheDelivery(d, {{"TOTAL  12", kMark + QLatin1Char(' ')}, {"next page"}}, parsed, QStringLiteral("r"));
+        const QJsonObject facts = savedAfterTheDelivery(d, {{"TOTAL  12", kMark + QLatin1Char(' ')}, {"next page"}},
+                                                        parsed, QStringLiteral("r"));
         EXPECT_EQ(column(facts, 0), QStringList({parsed ? "TOTAL" : "TOTAL  12", kMark, "next page"}));
         EXPECT_EQ(ints(facts.value(QStringLiteral("rowBreaks"))), QList<int>({2}));
     }

@@ -3,8 +3,8 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <functional>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "OfficeFiles.h"
 #include "OfficeStandIns.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +9,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
-#include <unistd.h>
 
 #include "DocumentModel.h"
 #include "FileSizeLimit.h"
@@ -28,8 +28,8 @@ struct DocCase {
     const char* name;
     QList<QStringList> pages;
     double size;            // 0: not set
-    QStringList lines;       // as the reader sees them
-    QList<int> pageStarts;   // lines that begin a page
+    QStringList lines;      // as the reader sees them
+    QList<int> pageStarts;  // lines that begin a page
 };
 }  // namespace
 
@@ -102,8 +102,8 @@ TEST(WordProcessorStandIn, ADocumentIsDatedByTheRunsClock) {
 
 struct LineCase {
     const char* name;
-    QString text;          // the document's text
-    QStringList lines;     // as a reader sees them
+    QString text;       // the document's text
+    QStringList lines;  // as a reader sees them
 };
 
 class DocumentLines : public ::testing::TestWithParam<LineCase> {};
@@ -126,18 +126,24 @@ TEST_P(DocumentLines, EachLineIsReadBackAsItStands) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DocumentLines,
-    ::testing::Values(
-        LineCase{"BlanksAtBothEndsAndInRuns", QStringLiteral("   1  ITEM 102 \n \nx   "), {"   1  ITEM 102 ", " ", "x   "}},
-        LineCase{"OneBlankBetweenWords", QStringLiteral("a b c"), {"a b c"}},
-        LineCase{"TabsBetweenBlanks", QStringLiteral("a \t b\t"), {"a \t b\t"}},
-        LineCase{"MarkupCharacters", QStringLiteral("<b> & \"x\" 'y' ]]>"), {"<b> & \"x\" 'y' ]]>"}},
-        LineCase{"BeyondLatin1", QStringLiteral("M\u00fcller \u20ac 5 \U0001F600 \u00e9"),
-                 {QStringLiteral("M\u00fcller \u20ac 5 \U0001F600 \u00e9")}},
-        // XML cannot carry control characters: each keeps its column as a blank.
-        LineCase{"ControlCharacters", QStringLiteral("a\0b\1 c\x1b"), {"a b  c "}},
-        // The code page's own controls (127, and the bytes it leaves unassigned) too.
-        LineCase{"ControlCharactersAboveAscii", QStringLiteral("a\x7f b\x81" "c\x9d" "d\x8f"), {"a  b c d "}},
-        LineCase{"EmptyLines", QStringLiteral("\n\nend"), {"", "", "end"}}),
+    ::testing::Values(LineCase{"BlanksAtBothEndsAndInRuns",
+                               QStringLiteral("   1  ITEM 102 \n \nx   "),
+                               {"   1  ITEM 102 ", " ", "x   "}},
+                      LineCase{"OneBlankBetweenWords", QStringLiteral("a b c"), {"a b c"}},
+                      LineCase{"TabsBetweenBlanks", QStringLiteral("a \t b\t"), {"a \t b\t"}},
+                      LineCase{"MarkupCharacters", QStringLiteral("<b> & \"x\" 'y' ]]>"), {"<b> & \"x\" 'y' ]]>"}},
+                      LineCase{"BeyondLatin1",
+                               QStringLiteral("M\u00fcller \u20ac 5 \U0001F600 \u00e9"),
+                               {QStringLiteral("M\u00fcller \u20ac 5 \U0001F600 \u00e9")}},
+                      // XML cannot carry control characters: each keeps its column as a blank.
+                      LineCase{"ControlCharacters", QStringLiteral("a\0b\1 c\x1b"), {"a b  c "}},
+                      // The code page's own controls (127, and the bytes it leaves unassigned) too.
+                      LineCase{"ControlCharactersAboveAscii",
+                               QStringLiteral("a\x7f b\x81"
+                                              "c\x9d"
+                                              "d\x8f"),
+                               {"a  b c d "}},
+                      LineCase{"EmptyLines", QStringLiteral("\n\nend"), {"", "", "end"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WordStandIn, AVisibleWordShowsTheReopenedDocumentAndAnUnsavedOneAsACopy) {
@@ -172,8 +178,9 @@ TEST(WordStandIn, AFailedSaveIsAnErrorAndTheExistingDocumentStays) {
     Desk d;
     WordApplication word(d.standIns.create(QStringLiteral("word.application")));
     word.openDocument(d.report(QStringLiteral("r.txt"), {{"new"}}), false);
-    ExpectRefusedSaveKeepsTheFile(d, QStringLiteral("old.odt"), 5152,
-                                  [&](const QString& target) { word.saveActiveDocumentAs(target + QStringLiteral(".doc")); });
+    ExpectRefusedSaveKeepsTheFile(d, QStringLiteral("old.odt"), 5152, [&](const QString& target) {
+        word.saveActiveDocumentAs(target + QStringLiteral(".doc"));
+    });
     EXPECT_EQ(errorOf([&] { word.addTemplate(QStringLiteral("/t/macros.dot")); }), OfficeMacros::kUnavailable);
 }
 
@@ -232,36 +239,38 @@ struct SavedFormat {
 };
 
 const SavedFormat& Document() {
-    static const SavedFormat f{QStringLiteral("odt"),
-                               [](const QString& file, bool big, QString* why) {
-                                   TextDocumentModel doc;
-                                   doc.text = QStringLiteral("new\fpage");
-                                   if (big)
-                                       for (int i = 0; i < 20000; ++i)
-                                           doc.text += QStringLiteral("\n%1 ITEM %2 %3").arg(i).arg(i * 7919).arg(i % 97);
-                                   return WriteOdt(doc, file, kSaved, why);
-                               },
-                               [](const QString& file) { return strings(OdtFacts(file).value(QStringLiteral("lines"))); }};
+    static const SavedFormat f{
+        QStringLiteral("odt"),
+        [](const QString& file, bool big, QString* why) {
+            TextDocumentModel doc;
+            doc.text = QStringLiteral("new\fpage");
+            if (big)
+                for (int i = 0; i < 20000; ++i)
+                    doc.text += QStringLiteral("\n%1 ITEM %2 %3").arg(i).arg(i * 7919).arg(i % 97);
+            return WriteOdt(doc, file, kSaved, why);
+        },
+        [](const QString& file) { return strings(OdtFacts(file).value(QStringLiteral("lines"))); }};
     return f;
 }
 
 const SavedFormat& Workbook() {
-    static const SavedFormat f{QStringLiteral("xlsx"),
-                               [](const QString& file, bool big, QString* why) {
-                                   Sheet sheet;
-                                   sheet.lines.append(QStringLiteral("new"));
-                                   sheet.lines.append(QStringLiteral("page"));
-                                   if (big)
-                                       for (int i = 0; i < 20000; ++i)
-                                           sheet.lines.append(QStringLiteral("%1 ITEM %2 %3").arg(i).arg(i * 7919).arg(i % 97));
-                                   return WriteXlsx(sheet, QStringLiteral("r"), file, why);
-                               },
-                               [](const QString& file) {
-                                   QStringList out;
-                                   for (const QJsonValue& row : XlsxFacts(file).value(QStringLiteral("rows")).toArray())
-                                       out << row.toArray().at(0).toString();
-                                   return out;
-                               }};
+    static const SavedFormat f{
+        QStringLiteral("xlsx"),
+        [](const QString& file, bool big, QString* why) {
+            Sheet sheet;
+            sheet.lines.append(QStringLiteral("new"));
+            sheet.lines.append(QStringLiteral("page"));
+            if (big)
+                for (int i = 0; i < 20000; ++i)
+                    sheet.lines.append(QStringLiteral("%1 ITEM %2 %3").arg(i).arg(i * 7919).arg(i % 97));
+            return WriteXlsx(sheet, QStringLiteral("r"), file, why);
+        },
+        [](const QString& file) {
+            QStringList out;
+            for (const QJsonValue& row : XlsxFacts(file).value(QStringLiteral("rows")).toArray())
+                out << row.toArray().at(0).toString();
+            return out;
+        }};
     return f;
 }
 }  // namespace
@@ -401,13 +410,14 @@ TEST_P(SavedFile, AFileReplacedKeepsItsPermissions) {
     Desk d;
     const QString file = d.path(named(QStringLiteral("r")));
     writeBytes(file, "the user's earlier file");
-    for (const auto mode : {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther |
-                                QFileDevice::WriteGroup,
+    for (const auto mode : {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                QFileDevice::ReadOther | QFileDevice::WriteGroup,
                             QFileDevice::ReadOwner | QFileDevice::WriteOwner}) {
         ASSERT_TRUE(QFile::setPermissions(file, mode));
         QString why;
         ASSERT_TRUE(format.write(file, false, &why)) << why.toStdString();
-        EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser), mode);
+        EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                  mode);
     }
     EXPECT_EQ(format.lines(file), QStringList({"new", "page"}));
 }
@@ -441,7 +451,8 @@ TEST_P(SavedFile, AReadOnlyFileStaysAndALinkStaysALink) {
         EXPECT_FALSE(format.write(file, false, &why));
         EXPECT_TRUE(why.contains(QStringLiteral("read-only"))) << why.toStdString();
         EXPECT_EQ(readBytes(file), QByteArray("the user's earlier file"));
-        EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser), readOnly);
+        EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                  readOnly);
         EXPECT_EQ(FilesIn(d), QStringList({named(QStringLiteral("r"))}));
     }
     {
@@ -457,8 +468,9 @@ TEST_P(SavedFile, AReadOnlyFileStaysAndALinkStaysALink) {
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_EQ(format.lines(real), QStringList({"new", "page"}));
         EXPECT_EQ(FilesIn(d), QStringList({QStringLiteral("kept"), named(QStringLiteral("r"))}));
-        EXPECT_EQ(QDir(d.path(QStringLiteral("kept"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList({named(QStringLiteral("r"))}));
+        EXPECT_EQ(
+            QDir(d.path(QStringLiteral("kept"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({named(QStringLiteral("r"))}));
     }
 }
 
@@ -482,7 +494,8 @@ TEST(WordPage, TheWidestLineFitsThePageAtTheDeliverysFontSize) {
         QString wide;
         for (int i = 0; i < c.width; ++i) wide += QChar(u'0' + (i + 1) % 10);
         wide[0] = u'A';
-        const QString text = d.report(QStringLiteral("r.txt"), {{wide, QStringLiteral("TOTAL 12.50")}, {QStringLiteral("PAGE 2")}});
+        const QString text =
+            d.report(QStringLiteral("r.txt"), {{wide, QStringLiteral("TOTAL 12.50")}, {QStringLiteral("PAGE 2")}});
         const QString saved = d.path(QStringLiteral("r.odt"));
         {
             WordApplication word(d.standIns.create(QStringLiteral("word.application")));
@@ -495,18 +508,20 @@ TEST(WordPage, TheWidestLineFitsThePageAtTheDeliverysFontSize) {
         }
         const QJsonObject page = OdtFacts(saved).value(QStringLiteral("page")).toObject();
         ASSERT_FALSE(page.isEmpty()) << "no page style";
-        const double across = page.value(QStringLiteral("page-width")).toDouble() - page.value(QStringLiteral("margin-left")).toDouble() -
+        const double across = page.value(QStringLiteral("page-width")).toDouble() -
+                              page.value(QStringLiteral("margin-left")).toDouble() -
                               page.value(QStringLiteral("margin-right")).toDouble();
         // A fixed-pitch face advances 0.6 of its size for each character.
         EXPECT_GE(across, c.width * c.size * 0.6001);
         EXPECT_EQ(page.value(QStringLiteral("orientation")).toString(), QLatin1String(c.orientation));
-        EXPECT_EQ(page.value(QStringLiteral("page-width")).toDouble() > page.value(QStringLiteral("page-height")).toDouble(),
-                  std::string(c.orientation) == "landscape");
+        EXPECT_EQ(
+            page.value(QStringLiteral("page-width")).toDouble() > page.value(QStringLiteral("page-height")).toDouble(),
+            std::string(c.orientation) == "landscape");
         // The margins are a page's, not squeezed to nothing.
         EXPECT_GE(page.value(QStringLiteral("margin-left")).toDouble(), 36.0);
         QProcess pandoc;
         pandoc.start(QStringLiteral("pandoc"), {QStringLiteral("-f"), QStringLiteral("odt"), QStringLiteral("-t"),
-                                                 QStringLiteral("plain"), QStringLiteral("--wrap=none"), saved});
+                                                QStringLiteral("plain"), QStringLiteral("--wrap=none"), saved});
         ASSERT_TRUE(pandoc.waitForFinished(60000));
         EXPECT_EQ(pandoc.exitCode(), 0) << pandoc.readAllStandardError().toStdString();
         const QString read = QString::fromUtf8(pandoc.readAllStandardOutput());
@@ -522,8 +537,8 @@ TEST(WordText, ReplacingInAReportReadLineByLineGivesWhatTheWholeTextGives) {
     const QList<QStringList> texts = {
         {"a", m, "b"}, {m, "a", m}, {"a", m, m, m, "b"}, {"a", m + "x", "b", "x" + m}, {"a"}, {m}, {"", m, ""},
     };
-    const QList<QPair<QString, QString>> replacements = {{QStringLiteral("^p") + m + QStringLiteral("^p"), QStringLiteral("^p^m^p")},
-                                                         {m, QStringLiteral("^m")}};
+    const QList<QPair<QString, QString>> replacements = {
+        {QStringLiteral("^p") + m + QStringLiteral("^p"), QStringLiteral("^p^m^p")}, {m, QStringLiteral("^m")}};
     for (const QStringList& lines : texts) {
         for (const auto& [find, with] : replacements) {
             SCOPED_TRACE((lines.join(QLatin1Char('|')) + QStringLiteral(" / ") + find).toStdString());

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 
-#include "DesktopPaths.h"
 #include "CoreTestSupport.h"
+#include "DesktopPaths.h"
 #include "WorkDirectory.h"
 
 namespace {
@@ -36,8 +36,7 @@ TEST(ClearWorkDirectory, DeletesOnlyNotedPlainFilesDirectlyInTheWorkDirectory) {
     touch(w.work + "/sub/ours-too-deep.txt");
     touch(w.root + "/target.txt");
     ASSERT_TRUE(QFile::link(w.root + "/target.txt", w.work + "/link.txt"));
-    for (const char* f :
-         {"/ours.txt", "/ours.pdf", "/sub/ours-too-deep.txt", "/link.txt", "/gone.txt"})
+    for (const char* f : {"/ours.txt", "/ours.pdf", "/sub/ours-too-deep.txt", "/link.txt", "/gone.txt"})
         w.t.ctx.connection.noteCreatedFile(w.work + QString::fromLatin1(f));
 
     EXPECT_EQ(w.t.ctx.connection.clearWorkDirectory(), 2);
@@ -58,11 +57,13 @@ TEST(ClearWorkDirectory, DeletesTheRunsOwnFoldersWithTheirNotedFiles) {
     QDir().mkpath(w.root + "/elsewhere");
     touch(w.root + "/elsewhere/REPORT.txt");
     ASSERT_TRUE(QFile::link(w.root + "/elsewhere", w.work + "/attach-4"));
-    for (const char* f : {"/attach-1/REPORT.txt", "/attach-2/REPORT.txt", "/attach-2/users.txt", "/attach-3/deeper/REPORT.txt"})
+    for (const char* f :
+         {"/attach-1/REPORT.txt", "/attach-2/REPORT.txt", "/attach-2/users.txt", "/attach-3/deeper/REPORT.txt"})
         touch(w.work + QString::fromLatin1(f));
     for (const char* d : {"/attach-1", "/attach-2", "/attach-3/deeper", "/attach-4"})
         w.t.ctx.connection.noteCreatedFolder(w.work + QString::fromLatin1(d));
-    for (const char* f : {"/attach-1/REPORT.txt", "/attach-2/REPORT.txt", "/attach-3/deeper/REPORT.txt", "/attach-4/REPORT.txt"})
+    for (const char* f :
+         {"/attach-1/REPORT.txt", "/attach-2/REPORT.txt", "/attach-3/deeper/REPORT.txt", "/attach-4/REPORT.txt"})
         w.t.ctx.connection.noteCreatedFile(w.work + QString::fromLatin1(f));
 
     EXPECT_EQ(w.t.ctx.connection.clearWorkDirectory(), 2);
@@ -126,9 +127,14 @@ TEST(WorkDirectoryRule, OnlyFilesDirectlyInTheWorkFolderAreItsOwn) {
     const struct {
         QString path;
         bool inside;
-    } cases[] = {{w.work + "/a.txt", true},      {w.work + "/sub/../b.txt", true}, {w.work + "/sub/c.txt", false},
-                 {w.root + "/d.txt", false},     {w.work, false},                  {QString(), false}};
-    for (const auto& c : cases) EXPECT_EQ(InWorkDirectory(w.t.ctx.connection, c.path), c.inside) << c.path.toStdString();
+    } cases[] = {{w.work + "/a.txt", true},
+                 {w.work + "/sub/../b.txt", true},
+                 {w.work + "/sub/c.txt", false},
+                 {w.root + "/d.txt", false},
+                 {w.work, false},
+                 {QString(), false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(InWorkDirectory(w.t.ctx.connection, c.path), c.inside) << c.path.toStdString();
     w.t.ctx.connection.gWorkDir.clear();
     EXPECT_FALSE(InWorkDirectory(w.t.ctx.connection, w.work + "/a.txt"));
 }

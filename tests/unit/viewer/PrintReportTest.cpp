@@ -59,9 +59,15 @@ TEST(PrintSetUp, FontAndOrientationByWidthFromTheStoredValuesOrTheAutomaticRule)
     } cases[] = {
         {"80, nothing stored: the printer's orientation, size 9", " 80", {}, L, {font, "size 9"}},
         {"80 in landscape", " 80", {{"Orientation 1", "False"}}, P, {font, "orientation 2", "size 9"}},
-        {"132 Auto, Orientation 2 False: portrait, 6", "132", {{"132 Fontsize", "Auto"}, {"Orientation 2", "False"}}, L,
+        {"132 Auto, Orientation 2 False: portrait, 6",
+         "132",
+         {{"132 Fontsize", "Auto"}, {"Orientation 2", "False"}},
+         L,
          {font, "orientation 1", "size 6"}},
-        {"132 Auto, Orientation 2 True: landscape, 9", "132", {{"132 Fontsize", "Auto"}, {"Orientation 2", "True"}}, P,
+        {"132 Auto, Orientation 2 True: landscape, 9",
+         "132",
+         {{"132 Fontsize", "Auto"}, {"Orientation 2", "True"}},
+         P,
          {font, "orientation 2", "size 9"}},
         {"198 Auto on a landscape printer: 6", "198", {{"198 Fontsize", "Auto"}}, L, {font, "size 6"}},
         {"198 Auto on a portrait printer: 4", "198", {}, P, {font, "size 4"}},
@@ -70,11 +76,17 @@ TEST(PrintSetUp, FontAndOrientationByWidthFromTheStoredValuesOrTheAutomaticRule)
         {"990: landscape 6 whatever is stored", "990", {{"80 Fontsize", "12"}}, P, {font, "orientation 2", "size 6"}},
         {"an unknown width: landscape 6", " 81", {}, P, {font, "orientation 2", "size 6"}},
         // Values that cannot print count as not set.
-        {"a size that is no number is Auto", "132", {{"132 Fontsize", "big"}, {"Orientation 2", "True"}}, P,
+        {"a size that is no number is Auto",
+         "132",
+         {{"132 Fontsize", "big"}, {"Orientation 2", "True"}},
+         P,
          {font, "orientation 2", "size 9"}},
         {"sizes 0 and 73 are Auto", " 80", {{"80 Fontsize", "0"}}, P, {font, "size 9"}},
         {"size 73 is Auto", "198", {{"198 Fontsize", "73"}}, L, {font, "size 6"}},
-        {"an orientation that is no truth value leaves the printer", "132", {{"Orientation 2", "sideways"}}, P,
+        {"an orientation that is no truth value leaves the printer",
+         "132",
+         {{"Orientation 2", "sideways"}},
+         P,
          {font, "size 6"}},
         {"an orientation as a number", "198", {{"Orientation 3", "0"}}, L, {font, "orientation 1", "size 4"}},
     };
@@ -94,17 +106,27 @@ TEST(PrintLayout, TheHostsPrintControlBecomesEmptyLinesAndPages) {
         bool layout;
         std::vector<QStringList> pages;
     } cases[] = {
-        {"skip 5 on line 1: four empty lines, the record on line 5", {{"005", ' ', "FIVE"}}, true,
+        {"skip 5 on line 1: four empty lines, the record on line 5",
+         {{"005", ' ', "FIVE"}},
+         true,
          {{"", "", "", "", "FIVE"}}},
-        {"a second skip to line 1 starts a page", {{"001", ' ', "ONE"}, {"001", ' ', "AGAIN"}}, true,
+        {"a second skip to line 1 starts a page",
+         {{"001", ' ', "ONE"}, {"001", ' ', "AGAIN"}},
+         true,
          {{"ONE"}, {"AGAIN"}}},
         {"spacing 3: two empty lines before", {{"001", ' ', "A"}, {"   ", '3', "B"}}, true, {{"A", "", "", "B"}}},
-        {"spacing 0 and 1: no empty line", {{"001", ' ', "A"}, {"   ", '0', "B"}, {"   ", '1', "C"}}, true,
+        {"spacing 0 and 1: no empty line",
+         {{"001", ' ', "A"}, {"   ", '0', "B"}, {"   ", '1', "C"}},
+         true,
          {{"A", "B", "C"}}},
         {"blank skip and spacing: the next line; a skip back to it starts a page",
-         {{"001", ' ', "A"}, {"   ", ' ', "B"}, {"002", ' ', "C"}}, true, {{"A", "B"}, {"", "C"}}},
+         {{"001", ' ', "A"}, {"   ", ' ', "B"}, {"002", ' ', "C"}},
+         true,
+         {{"A", "B"}, {"", "C"}}},
         {"remove blank lines: every record on the next line",
-         {{"005", ' ', "A"}, {"   ", '3', "B"}, {"001", ' ', "C"}}, false, {{"A", "B", "C"}}},
+         {{"005", ' ', "A"}, {"   ", '3', "B"}, {"001", ' ', "C"}},
+         false,
+         {{"A", "B", "C"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +205,8 @@ TEST_F(PrintTest, EachPrintJobIsTitledAfterItsReport) {
         const qsizetype from = printer.log().size();
         EXPECT_TRUE(PrintSpoolFileToPrinter(t.ctx, options, progress, row));
         const QStringList log = printer.log().mid(from);
-        const qsizetype named = log.indexOf(title), printed = log.indexOf(QRegularExpression(QStringLiteral("^(print|newpage)")));
+        const qsizetype named = log.indexOf(title),
+                        printed = log.indexOf(QRegularExpression(QStringLiteral("^(print|newpage)")));
         EXPECT_GE(named, 0) << log.join(QLatin1Char('|')).toStdString();
         EXPECT_LT(named, printed) << "the job is named before it starts";
     }
@@ -273,7 +296,9 @@ TEST_F(PrintTest, ProgressEveryFiftyRecordsAndAnUnknownWidthIsRefused) {
     EXPECT_TRUE(t.boxes->done());
     EXPECT_EQ(printer.documents().size(), 1u);
     EXPECT_FALSE(printer.started());
-    EXPECT_FALSE(printer.log().mid(printer.log().lastIndexOf(QStringLiteral("dialog"))).contains(QStringLiteral("font Courier New")));
+    EXPECT_FALSE(printer.log()
+                     .mid(printer.log().lastIndexOf(QStringLiteral("dialog")))
+                     .contains(QStringLiteral("font Courier New")));
 }
 
 // A font size at which the report's width does not fit across the page is
