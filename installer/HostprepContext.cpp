@@ -61,7 +61,7 @@ void HostprepContext::runHandler(const std::function<void()>& handler) {
 void HostprepContext::useDesktopServices() {
     paths = std::make_unique<DesktopPaths>();
     clock = std::make_unique<RealClock>();
-    msg = std::make_unique<QtMessageBoxes>(QStringLiteral("Tolvane"));
+    msg = std::make_unique<QtMessageBoxes>(BoxTitle());
     settings = std::make_unique<IniSettingsStore>(paths->configPath(),
                                                   [this](const QString& problem) { settingsProblems << problem; });
     presenter = std::make_unique<QtPresenter>();

@@ -14,6 +14,9 @@
 
 namespace hostprep {
 
+// The title of Hostprep's message boxes: the maker's name.
+inline QString BoxTitle() { return QStringLiteral("Tolvane"); }
+
 class frmMain;
 class frmLogin;
 

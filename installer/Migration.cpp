@@ -199,19 +199,19 @@ MigrationReport MigrateOldVersion(HostprepContext& ctx) {
         ctx.msgBox(QStringLiteral("The settings of the older version \"%1\" cannot be read: %2.  Nothing was moved: "
                                   "its settings, hosts list and files stay as they are.")
                        .arg(QLatin1String(Migration::kOldApp), report.unreadable),
-                   MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Tolvane"));
+                   MsgButtons::OK, MsgIcon::Exclamation, BoxTitle());
     if (!report.unwritable.isEmpty())
         ctx.msgBox(QStringLiteral("The settings of the older version \"%1\" cannot be moved: %2.  Nothing was moved: "
                                   "its settings, hosts list and files stay as they are.")
                        .arg(QLatin1String(Migration::kOldApp), report.unwritable),
-                   MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Tolvane"));
+                   MsgButtons::OK, MsgIcon::Exclamation, BoxTitle());
     if (!report.movedKeys.isEmpty() || report.hostsListTaken || !report.removed.isEmpty())
         ctx.msgBox(takeOverMessage(report, ctx.settings->fileName(QLatin1String(Migration::kNewApp))), MsgButtons::OK,
-                   MsgIcon::Information, QStringLiteral("Tolvane"));
+                   MsgIcon::Information, BoxTitle());
     if (!report.failedKeys.isEmpty())
         ctx.msgBox(QStringLiteral("These settings of the older version could not be moved and stay where they were: ") +
                        report.failedKeys.join(QStringLiteral(", ")) + QLatin1Char('.'),
-                   MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Tolvane"));
+                   MsgButtons::OK, MsgIcon::Exclamation, BoxTitle());
     return report;
 }
 

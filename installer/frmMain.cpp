@@ -20,7 +20,6 @@
 
 namespace hostprep {
 namespace {
-const QString kTolvane = QStringLiteral("Tolvane");
 
 bool allowedInAddress(int code) { return (code >= '0' && code <= '9') || code == '.' || code == 8; }
 
@@ -214,14 +213,14 @@ void frmMain::Command2_Click() {
     if (ip == name) {
         const QString text = ip ? QStringLiteral("Please enter only one: Either an IP address or host name.")
                                 : QStringLiteral("Please enter either an IP address or host name.");
-        if (ctx_.msgBox(text, MsgButtons::OKCancel, MsgIcon::None, kTolvane) == vbCancel)
+        if (ctx_.msgBox(text, MsgButtons::OKCancel, MsgIcon::None, BoxTitle()) == vbCancel)
             ctx_.endProgram(kExitOk, QStringLiteral("Installation declined"));
         return;
     }
     const QString host = ip ? txtIPAddress->text() : txtHostName->text();
     const QString refused = InstallScript::hostRefusal(host);
     if (!refused.isEmpty()) {
-        ctx_.msgBox(refused, MsgButtons::OK, MsgIcon::Exclamation, kTolvane);
+        ctx_.msgBox(refused, MsgButtons::OK, MsgIcon::Exclamation, BoxTitle());
         (ip ? txtIPAddress : txtHostName)->setFocus();
         return;
     }
@@ -237,7 +236,7 @@ void frmMain::Command2_Click() {
     const InstallResult result = RunHostInstall(ctx_, ctx_.gHost);
     installing_ = false;
     ctx_.msgBox(result.message, MsgButtons::OK, result.outcome.succeeded ? MsgIcon::Information : MsgIcon::Critical,
-                kTolvane);
+                BoxTitle());
     Command1_Click(result.outcome.succeeded ? kExitOk : kExitInstallFailed);
 }
 

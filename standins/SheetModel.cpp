@@ -124,7 +124,9 @@ QList<int> ColumnFinder::columns() const {
     bool text = false;
     for (std::size_t c = 0; c < used.size(); ++c) {
         if (!used[c]) continue;
-        if (text && c >= 2 && !used[c - 1] && !used[c - 2]) {
+        // Fields end at two blanks or more on each line, so one blank through every
+        // line is a gap of theirs, narrowed by a sign one line has ("-774.00", "774.00-").
+        if (text && c >= 1 && !used[c - 1]) {
             std::size_t from = c - 1;
             while (from > 0 && !used[from - 1]) --from;
             columns << static_cast<int>(from);
@@ -363,9 +365,8 @@ struct PrintedPage {
 // Printed as the host printed it: one page across, landscape for a wide
 // report, and a host page on a sheet's page. The scale is set outright
 // (readers differ on fitting a page across): the sheet's width in points
-// (`across`: its columns take 7 pixels a digit in the default face, 8 in the
-// faces that stand in for it where it is missing, 5 of padding, 0.75 points
-// a pixel) against what the page holds inside its margins; and the tallest
+// (`across`: its columns as the widest reader draws them, 0.75 points a
+// pixel) against what the page holds inside its margins; and the tallest
 // host page inside the page's height, the header's and footer's room kept.
 // The scale depends on the report's width and its page length alone, never
 // on how many pages it has: a sheet full of manual breaks gets a bottom
@@ -473,10 +474,18 @@ bool WriteXlsx(Sheet& sheet, const QString& sheetName, const QString& path, QStr
                              std::min(it.value() * kCourierPerDigit, 255.0), nullptr);
     // What the sheet is wide: its columns' widths where they were fitted, the
     // report's characters (Courier New 10 takes 6 points) in a column that was not.
-    const auto columnPoints = [&](int c) { return (std::min(sheet.columnWidths.value(c, 8.43) * kCourierPerDigit, 255.0) * 8 + 5) * 0.75; };
+    // A reader draws a width in digits of the default face, or of the face that
+    // stands in for it: up to 9.5 pixels a digit (DejaVu Sans in LibreOffice).
+    // Only a sheet of several columns needs them all: one column wider than the
+    // page prints cut at its edge, its text inside.
+    const int columns = sheet.columnCount();
+    const auto columnPoints = [&](int c) {
+        const double digits = std::min(sheet.columnWidths.value(c, 8.43) * kCourierPerDigit, 255.0);
+        // The file's width holds 5 pixels of padding too, counted in digits: a digit more is room for it.
+        return columns <= 1 ? (digits * 8 + 5) * 0.75 : (digits + 1) * 9.5 * 0.75;
+    };
     double across = 0;
     qsizetype chars = 0;
-    const int columns = sheet.columnCount();
     if (columns <= 1 && !sheet.columnWidths.contains(0)) {
         for (qsizetype r = 0; r < rows; ++r) chars = std::max(chars, ShownLength(sheet.cell(r, 0)));
         across = double(chars) * 6.0;

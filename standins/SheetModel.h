@@ -40,8 +40,9 @@ private:
 // The columns of a report's fixed-width text. A field is a run of text that
 // ends at two blanks or more ("I N V O I C E", "NET PAY" are one field). The
 // report's table is its lines with as many fields as most of its lines have
-// (two or more): a column starts where a run of two blanks or more begins
-// that goes through every line of the table. Titles, totals and headings
+// (two or more): a column starts where the gaps between those lines' fields
+// leave a blank through every line of the table (one line's minus sign may
+// narrow another line's gap of two to one). Titles, totals and headings
 // that cross those runs are not cut: each of their fields goes into the
 // column where it begins ("Balance due:" into the description's column, its
 // amount into the amount's).

@@ -48,7 +48,6 @@
 namespace {
 using namespace BatchRun;
 
-const QString kTitle = QStringLiteral("Tolvane");
 
 // The progress texts of a status bar nobody sees.
 struct NoProgress : DownloadProgress {
@@ -204,7 +203,7 @@ int refuseValue(RunContext& ctx, const SetBy& setBy, SettingsFile::Part part, co
     if (const auto file = setBy.find(part); file != setBy.end())
         ReportBadParameter(ctx, BadParameter{QStringLiteral("SETS"), file->second, {}}, QLatin1Char('(') + what + QLatin1Char(')'));
     else
-        ctx.services.report(Failure{QStringLiteral("The remembered settings give ") + what, MsgIcon::Critical, kTitle});
+        ctx.services.report(Failure{QStringLiteral("The remembered settings give ") + what, MsgIcon::Critical, BoxTitle()});
     return kExitBadParameter;
 }
 
@@ -438,7 +437,7 @@ int runChecked(RunContext& ctx, const QStringList& given) {
     ctx.download.gBatchFileName = p.name;
 
     auto refuse = [&ctx](const QString& text) {
-        ctx.services.report(Failure{text, MsgIcon::Critical, kTitle});
+        ctx.services.report(Failure{text, MsgIcon::Critical, BoxTitle()});
         return kExitBadParameter;
     };
     const ProcessType* destination = FindProcessType(options.processType);
@@ -555,13 +554,13 @@ int RunUnattended(RunContext& ctx, const QStringList& arguments) {
         if (!gStopSignal) return status;
         // A stopped run says so, and ends as the shell reports a signal's end: 128 and its number.
         const QString signal = stopSignalName();
-        if (!gStopTold) ctx.services.report(Failure{QStringLiteral("The run was stopped (%1).").arg(signal), MsgIcon::None, kTitle});
+        if (!gStopTold) ctx.services.report(Failure{QStringLiteral("The run was stopped (%1).").arg(signal), MsgIcon::None, BoxTitle()});
         return 128 + gStopSignal;
     } catch (const ProgramEnd& e) {
         return finish(ctx, e.exitStatus);
     } catch (const std::exception& e) {
         // What no step expected still ends the run, with its message.
-        ctx.services.report(Failure{QStringLiteral("Error 5 ") + QString::fromLocal8Bit(e.what()), MsgIcon::None, kTitle});
+        ctx.services.report(Failure{QStringLiteral("Error 5 ") + QString::fromLocal8Bit(e.what()), MsgIcon::None, BoxTitle()});
         return finish(ctx, 1);
     }
 }
@@ -586,7 +585,7 @@ void ReportBadParameter(RunContext& ctx, const BadParameter& bad, const QString&
     ctx.services.report(Failure{QStringLiteral("Batch run error: Parameter type = ") + bad.type +
                            QStringLiteral(" Parameter value = ") + bad.value +
                            (reason.isEmpty() ? QString() : QStringLiteral("  ") + reason),
-                       MsgIcon::Critical, kTitle});
+                       MsgIcon::Critical, BoxTitle()});
 }
 
 std::optional<QByteArray> ReadBatchSettingsFile(RunContext& ctx, const QString& path) {
@@ -609,7 +608,7 @@ std::optional<QByteArray> ReadBatchSettingsFile(RunContext& ctx, const QString& 
 }
 
 void ReportOnStandardError(RunContext& ctx, std::function<void(const QString&)> write) {
-    auto standardError = std::make_shared<BatchMessageBoxes>(std::move(write), kTitle);
+    auto standardError = std::make_shared<BatchMessageBoxes>(std::move(write), BoxTitle());
     ctx.services.reporter = std::make_unique<StandardErrorReporter>(standardError, ctx.mode);
     ctx.services.asker = std::make_unique<MessageBoxAsker>([standardError] { return standardError.get(); }, [] { return true; });
 }
@@ -617,7 +616,7 @@ void ReportOnStandardError(RunContext& ctx, std::function<void(const QString&)> 
 void UseUnattendedServices(RunContext& ctx) {
     ctx.services.clock = std::make_unique<RealClock>();
     ctx.services.paths = std::make_unique<DesktopPaths>();
-    ctx.services.msg = std::make_unique<BatchMessageBoxes>(std::function<void(const QString&)>(), kTitle);
+    ctx.services.msg = std::make_unique<BatchMessageBoxes>(std::function<void(const QString&)>(), BoxTitle());
     ReportOnStandardError(ctx);
     auto store = std::make_unique<IniSettingsStore>(ctx.services.paths->configPath(), [&ctx](const QString& problem) {
         ctx.services.report(Failure{problem, MsgIcon::Exclamation, QString::fromLatin1(Services::kAppTitle)});

@@ -31,9 +31,6 @@ constexpr qint64 kHostJobPollMs = 250;
 // The pause before the test message, ended early once the connection stands.
 constexpr qint64 kBeforeTestMessageMs = 3000;
 
-const QString kTolvane = QStringLiteral("Tolvane");
-
-
 bool isBlank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 // Half the wait time in whole seconds, a half going to the even neighbour.
@@ -181,14 +178,14 @@ void Connection::commonTail(const QString& reason) {
     svc_.saveTruth(Setting::AutoConnect, false);
     setMousePointer(MousePointer::Normal);
     if (svc_.ask(Question{QStringLiteral("Would you like to modify the URL name?"), MsgButtons::YesNo, MsgIcon::None,
-                          kTolvane, 1, kAskAgainNo}) == vbYes) {
+                          BoxTitle(), 1, kAskAgainNo}) == vbYes) {
         const QString before = svc_.getSetting(Setting::URL);
         view_.showConnectionOptions();
         if (svc_.getSetting(Setting::URL) != before)
             svc_.report(
                 Failure{QStringLiteral("The selected iSeries URL name has been changed.  This utility will deallocate "
                                        "any conversations and end.  You may then restart."),
-                        MsgIcon::None, kTolvane});
+                        MsgIcon::None, BoxTitle()});
     }
     Disconnect(link_);
     svc_.clock->pumpOnce();
@@ -200,7 +197,7 @@ Connection::Pass Connection::offerServerStart(const QString& variant) {
         QStringLiteral("Please note:  The Spoolwright server program on the iSeries may not be active. ") +
             QStringLiteral("Would you like to attempt to start the server from this program?  ") +
             QStringLiteral("(FTP must be active on the iSeries and you'll be asked for your password.)") + variant,
-        MsgButtons::YesNo, MsgIcon::None, kTolvane, 1, kAskAgainNo});
+        MsgButtons::YesNo, MsgIcon::None, BoxTitle(), 1, kAskAgainNo});
     if (answer == vbYes) {
         if (HostSocket* s = link_.socketIfOpen()) s->close();
         if (!StartHostServerViaFtp(svc_, state_, view_))
@@ -208,7 +205,7 @@ Connection::Pass Connection::offerServerStart(const QString& variant) {
         return Pass::StartOver;
     }
     svc_.report(Failure{QStringLiteral("Please key 'SPWLB/STRSPWRT' from an iSeries command line to start the server."),
-                        MsgIcon::None, kTolvane});
+                        MsgIcon::None, BoxTitle()});
     setMousePointer(MousePointer::Normal);
     endProgram(QStringLiteral("The host server is not active"));
 }
@@ -217,7 +214,7 @@ Connection::Pass Connection::badHostName(int socketState) {
     svc_.report(Failure{QStringLiteral("Invalid socket state (%1).  The specified host name '%2' may not be valid.")
                             .arg(socketState)
                             .arg(state_.gHostAddress),
-                        MsgIcon::Critical, kTolvane});
+                        MsgIcon::Critical, BoxTitle()});
     Disconnect(link_);
     view_.workingControlsEnabled(true);
     view_.focusOpen();
@@ -245,14 +242,14 @@ Connection::Pass Connection::refusedSignOn() {
                                    .arg(notCleared)) +
                         QStringLiteral("  Note that unsuccessful signon attempts are counted - too many and you can "
                                        "disable your user profile."),
-                    MsgIcon::Critical, kTolvane});
+                    MsgIcon::Critical, BoxTitle()});
         svc_.saveTruth(Setting::AutoConnect, false);
         svc_.endProgram(kExitSignOnCancelled, QStringLiteral("Sign-on refused"));
     }
     const int answer =
         svc_.ask(Question{QStringLiteral("User ID validation failed. Note that unsuccessful signon attempts are "
                                          "counted - too many and you can disable your user profile."),
-                          MsgButtons::OKCancel, MsgIcon::None, kTolvane, 1, kAskAgainNo});
+                          MsgButtons::OKCancel, MsgIcon::None, BoxTitle(), 1, kAskAgainNo});
     svc_.saveNotKept(Setting::Password);
     svc_.saveTruth(Setting::AutoConnect, false);
     if (answer == vbCancel) svc_.endProgram(kExitConnectFailed, QStringLiteral("Sign-on refused"));
@@ -271,7 +268,7 @@ Connection::Pass Connection::pass() {
         const int answer = svc_.ask(
             Question{QStringLiteral("Please note:  No iSeries TCP/IP host name or IP address has been specified.  "
                                     "Would you like to enter a host name or IP address now?"),
-                     MsgButtons::YesNo, MsgIcon::Information, kTolvane, 1, kAskAgainNo});
+                     MsgButtons::YesNo, MsgIcon::Information, BoxTitle(), 1, kAskAgainNo});
         if (answer != vbYes) endProgram(QStringLiteral("No host address"));
         showOptions();
         state_.gHostAddress = svc_.getSetting(Setting::URL);
@@ -296,7 +293,7 @@ Connection::Pass Connection::pass() {
                 QStringLiteral("an invalid IP address has been specified - specify a valid IP address.  Socket "
                                "state is ") +
                 QString::number(state(s)) + QStringLiteral(".  Error number is ") + err_.text(),
-            MsgIcon::Critical, kTolvane});
+            MsgIcon::Critical, BoxTitle()});
         commonTail(QStringLiteral("Could not attach to the host server"));
     }
     int st = state(s);
@@ -363,7 +360,7 @@ Connection::Pass Connection::pass() {
                 QStringLiteral("(3)TCP/IP support has not been started on the iSeries - key commands STRTCP and "
                                "STRSPWRT, ") +
                 QStringLiteral("an invalid IP address has been specified - specify a valid IP address. ") + err_.text(),
-            MsgIcon::Critical, kTolvane});
+            MsgIcon::Critical, BoxTitle()});
         commonTail(QStringLiteral("No sign-on reply"));
     }
 
@@ -379,7 +376,7 @@ Connection::Pass Connection::pass() {
     if (state_.gJobPort < kFirstJobPort || state_.gJobPort > kLastJobPort) {
         svc_.report(Failure{QStringLiteral("Invalid socket number returned: ") + Codec::toUnicode(portText) +
                                 QStringLiteral(".  Error number: ") + err_.text(),
-                            MsgIcon::None, kTolvane});
+                            MsgIcon::None, BoxTitle()});
         endProgram(QStringLiteral("Bad job port"));
     }
     if (reply.versionLetter() != 'E') {
@@ -387,7 +384,7 @@ Connection::Pass Connection::pass() {
             Failure{QStringLiteral("Please note: There is a version mismatch between this program and the ") +
                         QStringLiteral("iSeries server program.  Install the matching version of the iSeries portion "
                                        "of the Spoolwright."),
-                    MsgIcon::None, kTolvane});
+                    MsgIcon::None, BoxTitle()});
         endProgram(QStringLiteral("Version mismatch"));
     }
 

@@ -18,7 +18,6 @@ std::string readReply(HostSocket* s) {
     return HostWire::field(s->getData(HostWire::kReplyLength), HostWire::kReplyLength);
 }
 
-const QString kTitle = QStringLiteral("Tolvane");
 const QString kCanceled = QStringLiteral("Operation has been canceled by request of the user.  ");
 const QString kCanceledStatus = QStringLiteral("Last operation was canceled by user request.");
 }  // namespace
@@ -98,7 +97,7 @@ bool HostLink::refuseWhileBusy() {
     services_.report(
         Failure{QStringLiteral("Error in SendReceive procedure.  The iSeries is still busy with the running "
                                "download or list, so this request was not sent.  Please wait until it has ended."),
-                MsgIcon::Exclamation, kTitle});
+                MsgIcon::Exclamation, BoxTitle()});
     return true;
 }
 
@@ -172,7 +171,7 @@ void HostLink::closeUnanswered() {
     services_.report(Failure{.text = kCanceled + QStringLiteral("The iSeries had not answered yet, so the link to it "
                                                                 "has been closed.  Please re-connect."),
                              .icon = MsgIcon::Information,
-                             .title = kTitle,
+                             .title = BoxTitle(),
                              .cancelNotice = true});
     status(kCanceledStatus);
 }
@@ -243,7 +242,7 @@ LinkResult HostLink::receiveReply(std::string& reply) {
             reply = HostWire::endOfDataReply();
             if (!answered) return LinkResult::Cancelled;
             services_.report(
-                Failure{.text = kCanceled, .icon = MsgIcon::Information, .title = kTitle, .cancelNotice = true});
+                Failure{.text = kCanceled, .icon = MsgIcon::Information, .title = BoxTitle(), .cancelNotice = true});
             status(kCanceledStatus);
             return LinkResult::Cancelled;
         }
@@ -286,7 +285,7 @@ LinkResult HostLink::broken(const SocketError& e) {
                                                 "inactivity.  Please re-connect.") +
                                  QStringLiteral("  (Check the qsysopr message queue.)  If local error, code is ") +
                                  QString::number(e.number) + QLatin1Char(' ') + QString::fromStdString(e.what()),
-                             MsgIcon::Critical, kTitle});
+                             MsgIcon::Critical, BoxTitle()});
     lose();
     return LinkResult::LinkLost;
 }

@@ -13,7 +13,6 @@
 #include "SplfGrid.h"
 
 namespace {
-const QString kTitle = QStringLiteral("Tolvane");
 
 const char* const kGridKeys[] = {"Date", "File", "User", "Outq", "Pages", "Form", "JobNumber", "Job", "UserData"};
 }  // namespace
@@ -53,7 +52,7 @@ ListExchange exchangeList(HostLink& link, Services& services, const ConnectionSt
                                                "The list has been cut there.")
                                     .arg(what)
                                     .arg(x.blocks),
-                                MsgIcon::Exclamation, kTitle});
+                                MsgIcon::Exclamation, BoxTitle()});
         // The host still holds the rest; told to drop it, it answers the next request afresh.
         link.abandonTransfer();
         return x;
@@ -73,7 +72,7 @@ OutqCheck checkOutq(HostLink& link, Services& services, const ConnectionState& s
     check.cut = x.cut;
     if (x.result != LinkResult::Reply || x.cut) return check;
     if (listBlockEnd(x.last.text()) == ListBlockEnd::Invalid) {
-        services.report(Failure{QStringLiteral("iSeries library or outq not found."), MsgIcon::None, kTitle});
+        services.report(Failure{QStringLiteral("iSeries library or outq not found."), MsgIcon::None, BoxTitle()});
         check.notFound = true;
         return check;
     }
@@ -97,7 +96,7 @@ Outcome ListOutputQueues(HostLink& link, Services& services, ConnectionState& st
     }
     if (x.blocks == 1 && listBlockEnd(x.last.text()) == ListBlockEnd::Invalid) {
         services.report(Failure{QStringLiteral("No output queues selected.  There may be none present in the library."),
-                                MsgIcon::Exclamation, kTitle});
+                                MsgIcon::Exclamation, BoxTitle()});
         setMousePointer(MousePointer::Normal);
         state.gNoOutqs = true;
         return Outcome::Stopped();
@@ -159,10 +158,10 @@ Outcome GetSpoolFiles(HostLink& link, Services& services, ConnectionState& state
                             .arg(refused.size())
                             .arg(refused.first())
                             .arg(refused.size() > 1 ? QStringLiteral(" and others.") : QStringLiteral(".")),
-                        MsgIcon::Exclamation, kTitle});
+                        MsgIcon::Exclamation, BoxTitle()});
         }
         if (grid.rowCount() == 0 || listBlockEnd(x.last.text()) == ListBlockEnd::Invalid) {
-            services.report(Failure{QStringLiteral("There are no spool files available. "), MsgIcon::None, kTitle});
+            services.report(Failure{QStringLiteral("There are no spool files available. "), MsgIcon::None, BoxTitle()});
             setMousePointer(MousePointer::Normal);
             return Outcome::Stopped();
         }
@@ -173,7 +172,7 @@ Outcome GetSpoolFiles(HostLink& link, Services& services, ConnectionState& state
     } catch (const std::exception& e) {
         services.report(Failure{QStringLiteral("Error in GetSpoolFiles function.  ") + QStringLiteral("0 ") +
                                     QString::fromLocal8Bit(e.what()) + QLatin1Char(' ') + QString::number(step),
-                                MsgIcon::Critical, kTitle});
+                                MsgIcon::Critical, BoxTitle()});
         return Outcome::Stopped();
     }
 }

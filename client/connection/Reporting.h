@@ -8,6 +8,9 @@
 
 struct RunMode;
 
+// The title of the client's message boxes: the maker's name.
+inline QString BoxTitle() { return QStringLiteral("Tolvane"); }
+
 // A failure as a value: what the user is told, with the number it has (0:
 // none), the box's title and icon. The libraries below the windows hand it to
 // the run's Reporter; where it goes (a box, standard error, a test's record)
@@ -15,7 +18,7 @@ struct RunMode;
 struct Failure {
     QString text;
     MsgIcon icon = MsgIcon::None;
-    QString title = QStringLiteral("Tolvane");
+    QString title = BoxTitle();
     int number = 0;
     // A refusal that a run over a whole queue does not show: it only becomes
     // the report's reason.
@@ -44,7 +47,7 @@ struct Question {
     QString text;
     MsgButtons buttons = MsgButtons::YesNo;
     MsgIcon icon = MsgIcon::None;
-    QString title = QStringLiteral("Tolvane");
+    QString title = BoxTitle();
     int defaultButton = 1;  // 1-based
     // The default button when nobody watches (0: the same). A question whose
     // first answer would ask again has another, so that such a run ends.

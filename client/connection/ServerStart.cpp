@@ -91,7 +91,7 @@ Outcome StartHostServerViaFtp(Services& services, const ConnectionState& state, 
     const QString refused = ServerStart::refusal(host, userId, password);
     if (!refused.isEmpty()) {
         setMousePointer(MousePointer::Normal);
-        services.report(Failure{refused, MsgIcon::Critical, QStringLiteral("Tolvane")});
+        services.report(Failure{refused, MsgIcon::Critical, BoxTitle()});
         return Outcome::Stopped();
     }
 
@@ -104,7 +104,7 @@ Outcome StartHostServerViaFtp(Services& services, const ConnectionState& state, 
     if (!result.ok()) {
         setMousePointer(MousePointer::Normal);
         services.report(Failure{failureText(result, host, userId.trimmed().toUpper()), MsgIcon::Critical,
-                                QStringLiteral("Tolvane")});
+                                BoxTitle()});
         return Outcome::Stopped();
     }
 

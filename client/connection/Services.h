@@ -97,7 +97,7 @@ public:
     bool nobodyAnswers() const { return asker && asker->nobodyAnswers(); }
     // MsgBox with the described argument order (the windows' own boxes).
     int msgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,
-               const QString& title = QStringLiteral("Tolvane"), int defaultButton = 1);
+               const QString& title = BoxTitle(), int defaultButton = 1);
     // Ends the program (throws ProgramEnd).
     [[noreturn]] void endProgram(int status, const QString& reason = {});
     // Runs a window's event handler: nothing it throws crosses the event loop.

@@ -89,7 +89,7 @@ SignOnResult SignOn(Services& services, ConnectionState& state, HostLink& link, 
                 QStringLiteral("There is no saved password for user ") + Codec::toUnicode(state.gUserId).trimmed() +
                     QStringLiteral(", and an unattended run cannot ask for one.  Sign on once in the "
                                    "program's window with \"Save password\" ticked."),
-                MsgIcon::Critical, QStringLiteral("Tolvane")});
+                MsgIcon::Critical, BoxTitle()});
             services.endProgram(kExitSignOnCancelled, QStringLiteral("No saved password"));
         }
         prompt.showSignOn(Codec::toUnicode(state.gUserId).trimmed());
@@ -101,7 +101,7 @@ SignOnResult SignOn(Services& services, ConnectionState& state, HostLink& link, 
             prompt.discardSignOn();
             const int answer =
                 services.ask(Question{QStringLiteral("Signon to the iSeries has timed out.  Would you like to retry?"),
-                                      MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Tolvane"), 1, kAskAgainNo});
+                                      MsgButtons::YesNo, MsgIcon::None, BoxTitle(), 1, kAskAgainNo});
             if (answer == vbYes) return {};
             services.endProgram(kExitSignOnCancelled, QStringLiteral("Sign-on timed out"));
         }

@@ -181,7 +181,7 @@ bool checkPageRange(AppContext& ctx) {
     const auto to = PageNumber(splf.text(ScreenText::ToPage));
     if (from && to && *from > *to) {
         ctx.services.msgBox(QStringLiteral("The 'From' page number must be less than or equal to the 'To' page number."),
-                   MsgButtons::OK, MsgIcon::None, QStringLiteral("Tolvane"));
+                   MsgButtons::OK, MsgIcon::None, BoxTitle());
         setMousePointer(MousePointer::Normal);
         return false;
     }
@@ -221,7 +221,7 @@ std::vector<ReportOutcome> RunSelectedDownloads(AppContext& ctx, const NameSourc
         if (grid.rowSelected(i)) ++ctx.download.gSelectedCount;
     if (ctx.download.gSelectedCount == 0) {
         ctx.services.msgBox(QStringLiteral("Please select a spool file or click 'Close'"), MsgButtons::OK, MsgIcon::None,
-                   QStringLiteral("Tolvane"));
+                   BoxTitle());
         return {};
     }
     splf.setStatus(QString());

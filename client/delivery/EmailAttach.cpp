@@ -13,13 +13,13 @@ bool opening(MailRun& run) { return !run.options.attachMultiples || !run.ctx.dow
 bool lastOfMessage(MailRun& run) { return !run.options.attachMultiples || run.ctx.download.gSelectedCount < 2; }
 
 void genericError(RunContext& ctx, int number, const QString& description) {
-    ctx.services.report(Failure{ErrorText(number, description), MsgIcon::None, QStringLiteral("Tolvane")});
+    ctx.services.report(Failure{ErrorText(number, description), MsgIcon::None, BoxTitle()});
 }
 
 Outcome notActivated(RunContext& ctx, const QString& program, const QString& window) {
     ctx.services.report(Failure{QStringLiteral("The %1 window \"%2\" did not come to the front; the report was not attached.")
                            .arg(program, window),
-                       MsgIcon::Critical, QStringLiteral("Tolvane")});
+                       MsgIcon::Critical, BoxTitle()});
     setMousePointer(MousePointer::Normal);
     return Outcome::Stopped();
 }

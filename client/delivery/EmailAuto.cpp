@@ -53,7 +53,7 @@ protected:
     bool cannotStart(const char* program) {
         setMousePointer(MousePointer::Normal);
         ctx.services.report(Failure{QString::fromLatin1(program) + QStringLiteral(" could not be started."), MsgIcon::Critical,
-                           QStringLiteral("Tolvane")});
+                           BoxTitle()});
         return false;
     }
     // The defaults of Outlook Express and Notes, stored for the run.
@@ -72,7 +72,7 @@ protected:
         if (ok) return true;
         ctx.services.report(Failure{QStringLiteral("The %1 window \"%2\" did not come to the front; no keys were sent to it.")
                                .arg(QLatin1String(program), title),
-                           MsgIcon::Critical, QStringLiteral("Tolvane")});
+                           MsgIcon::Critical, BoxTitle()});
         return false;
     }
 
@@ -336,7 +336,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
                                                   : QStringLiteral("No MAILTO: line of report %1 has a part behind it; nothing "
                                                                    "was mailed.");
         run.progress.status(why.arg(report));
-        ctx.services.report(Failure{why.arg(report), MsgIcon::Exclamation, QStringLiteral("Tolvane")});
+        ctx.services.report(Failure{why.arg(report), MsgIcon::Exclamation, BoxTitle()});
         return Outcome::Stopped();
     }
 
@@ -436,7 +436,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
             status += QLatin1Char(' ') + DraftsWrittenText(drafts) + QLatin1Char('.');
             text += QStringLiteral("\r\n") + DraftsWrittenText(drafts) + QLatin1Char('.');
         }
-        ctx.services.report(Failure{text, MsgIcon::Critical, QStringLiteral("Tolvane")});
+        ctx.services.report(Failure{text, MsgIcon::Critical, BoxTitle()});
     } else {
         const QString count = QStringLiteral("%1 message%2 sent").arg(sent).arg(sent == 1 ? QString() : QStringLiteral("s"));
         status = QStringLiteral("Load to email attachment is complete: ") + count + QLatin1Char('.');

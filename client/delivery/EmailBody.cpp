@@ -57,7 +57,7 @@ private:
     PageModel pages_;
 };
 
-Outcome failed(RunContext& ctx, const QString& text, const QString& title = QStringLiteral("Tolvane")) {
+Outcome failed(RunContext& ctx, const QString& text, const QString& title = BoxTitle()) {
     ctx.services.report(Failure{text, MsgIcon::Critical, title});
     setMousePointer(MousePointer::Normal);
     return Outcome::Stopped();

@@ -78,7 +78,7 @@ const MailOpening BodyOutlook{MailFile::BodyText, "Outlook", "Starting Outlook..
 namespace {
 void cannotStart(RunContext& ctx, const char* program) {
     ctx.services.report(Failure{QString::fromLatin1(program) + QStringLiteral(" could not be started."), MsgIcon::Critical,
-                       QStringLiteral("Tolvane")});
+                       BoxTitle()});
     setMousePointer(MousePointer::Normal);
 }
 
@@ -160,7 +160,7 @@ std::optional<OpenedMail> OpenMail(MailRun& run, const SpoolFileRow& row, const 
     if (how.loading == MailOpening::AfterStart) run.progress.status(loading);
     if (how.file == MailFile::BodyText && !readBody(out.file, out.body)) {
         ctx.services.report(Failure{QStringLiteral("The work file ") + out.file + QStringLiteral(" could not be read."),
-                           MsgIcon::Critical, QStringLiteral("Tolvane")});
+                           MsgIcon::Critical, BoxTitle()});
         setMousePointer(MousePointer::Normal);
         return std::nullopt;
     }

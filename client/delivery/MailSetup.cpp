@@ -75,7 +75,7 @@ void InstallMailStandIns(RunContext& ctx) {
     auto standIns = std::make_shared<MailStandIns>(service);
     standIns->onProblem = [&ctx](const QString& problem) {
         ++Email(ctx).lostDrafts;
-        ctx.services.report(Failure{problem, MsgIcon::Critical, QStringLiteral("Tolvane")});
+        ctx.services.report(Failure{problem, MsgIcon::Critical, BoxTitle()});
     };
     ctx.services.processes = standIns->wrap(std::move(ctx.services.processes));
     ctx.services.keyboard = standIns->wrap(std::move(ctx.services.keyboard));

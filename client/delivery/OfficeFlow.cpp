@@ -48,14 +48,14 @@ void Run::clearBatchTag() { settings.saveNames[RunSettings::TextSave].fromFile =
 void Run::macrosUnavailable() {
     if (macroUnavailableTold) return;
     macroUnavailableTold = true;
-    ctx.services.report(Failure{OfficeMacros::unavailableText(), MsgIcon::Exclamation, QStringLiteral("Tolvane")});
+    ctx.services.report(Failure{OfficeMacros::unavailableText(), MsgIcon::Exclamation, BoxTitle()});
 }
 
 void Run::errorBox(const AutomationError& e, bool withDescriptionLabel, MsgIcon icon) {
     ctx.services.report(Failure{QStringLiteral("Error") + VbNumber(e.number) +
                            (withDescriptionLabel ? QStringLiteral(" Description: ") : QStringLiteral(" ")) +
                            e.description,
-                       icon, QStringLiteral("Tolvane")});
+                       icon, BoxTitle()});
 }
 
 bool RefuseDocumentTarget(Run& run, const QString& document) {
@@ -66,7 +66,7 @@ bool RefuseDocumentTarget(Run& run, const QString& document) {
     } catch (const PcFileError& e) {
         run.ctx.services.report(Failure{QStringLiteral("The document cannot be saved: ") + e.description +
                                    QStringLiteral(".  Nothing was asked of the host."),
-                               MsgIcon::Critical, QStringLiteral("Tolvane")});
+                               MsgIcon::Critical, BoxTitle()});
         return true;
     }
 }
@@ -96,7 +96,7 @@ std::shared_ptr<AutomationObject> Connect(Run& run, const QString& progId, const
     } catch (const AutomationError&) {
     }
     run.ctx.services.report(
-        Failure{program + QStringLiteral(" could not be started."), MsgIcon::Critical, QStringLiteral("Tolvane")});
+        Failure{program + QStringLiteral(" could not be started."), MsgIcon::Critical, BoxTitle()});
     return nullptr;
 }
 
@@ -140,7 +140,7 @@ bool RefuseOverRowLimit(Run& run, qint64 rows, const QString& program) {
     run.ctx.services.report(Failure{QStringLiteral("The report has %1 lines, more than the %2 rows a worksheet holds: it "
                                                    "was not loaded into %3.")
                                         .arg(c.toString(rows), c.toString(Worksheet::kRows), program),
-                                    MsgIcon::Exclamation, QStringLiteral("Tolvane")});
+                                    MsgIcon::Exclamation, BoxTitle()});
     return true;
 }
 
@@ -161,7 +161,7 @@ void AskForSaveFolder(Run& run) {
     run.ctx.services.report(
         Failure{QStringLiteral("Can not locate the directory you want to use to save documents.  Please specify a "
                                "valid location."),
-                MsgIcon::None, QStringLiteral("Tolvane")});
+                MsgIcon::None, BoxTitle()});
     setMousePointer(MousePointer::Normal);
     if (run.ctx.services.nobodyAnswers()) return;
     run.ctx.runWindows().showNamingOptions(run.ctx.services.getSetting(Setting::FullName));

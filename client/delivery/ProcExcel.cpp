@@ -72,7 +72,7 @@ void textToColumns(Run& run, ExcelApplication& xl, int leadingBlank) {
         run.ctx.services.report(
             Failure{QStringLiteral("Unable to run Excel Text-to-columns Wizard. You may have to install the Excel "
                                    "text conversion utilities."),
-                    MsgIcon::None, QStringLiteral("Tolvane")});
+                    MsgIcon::None, BoxTitle()});
     }
 }
 

@@ -66,7 +66,7 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
                     ctx.services.report(Failure{QStringLiteral("Can't load the macro template (") + tpl +
                                            QStringLiteral("). Error: ") + VbNumber(e.number) +
                                            QStringLiteral(" Description: ") + e.description,
-                                       MsgIcon::Exclamation, QStringLiteral("Tolvane")});
+                                       MsgIcon::Exclamation, BoxTitle()});
                     return {};
                 }
             }
@@ -149,7 +149,7 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
         } catch (const AutomationError& e) {
             if (e.number != Automation::kNoDdeAnswer) {
                 ctx.services.report(Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation,
-                                   QStringLiteral("Tolvane")});
+                                   BoxTitle()});
                 return {};
             }
             if (attempt == 0) {
@@ -166,7 +166,7 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
             } else if (attempt >= kept.ddeRetryLimit) {
                 // Our own bound: a Word that never answers must not hold the screen for ever.
                 ctx.services.report(Failure{QStringLiteral("MS Word does not answer.  The report was not loaded into Word."),
-                                   MsgIcon::Exclamation, QStringLiteral("Tolvane")});
+                                   MsgIcon::Exclamation, BoxTitle()});
                 return {};
             } else {
                 setMousePointer(MousePointer::Hourglass);
@@ -202,7 +202,7 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
         }
     } catch (const AutomationError& e) {
         ctx.services.report(
-            Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation, QStringLiteral("Tolvane")});
+            Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation, BoxTitle()});
         return {};
     }
     run.status(QStringLiteral("File has been loaded to Word."));

@@ -70,7 +70,7 @@ ReportResult RunFileDownload(RunContext& ctx, const DownloadOptions& options, Ex
         runFileDownload(ctx, options, style, progress, fileName, append, row, sink, result);
     } catch (const PcFileError& e) {
         // The writer's failure goes back as it is: each procedure words its own message.
-        result.outcome = Outcome::Failed(Failure{e.description, MsgIcon::Exclamation, QStringLiteral("Tolvane"), e.number});
+        result.outcome = Outcome::Failed(Failure{e.description, MsgIcon::Exclamation, BoxTitle(), e.number});
     }
     return result;
 }

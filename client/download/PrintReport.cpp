@@ -90,7 +90,7 @@ Outcome PrintSpoolFileToPrinter(RunContext& ctx, const DownloadOptions& options,
     // nothing to print on: the report is not asked for.
     if (!printer.hasPrinter()) {
         ctx.services.report(Failure{QStringLiteral("No printer is set up on this computer.  The spool file was not printed."),
-                           MsgIcon::Critical, QStringLiteral("Tolvane")});
+                           MsgIcon::Critical, BoxTitle()});
         return Outcome::Stopped();
     }
     // A run nobody watches prints on the default printer and waits for nobody.
@@ -102,7 +102,7 @@ Outcome PrintSpoolFileToPrinter(RunContext& ctx, const DownloadOptions& options,
             ctx.services.report(Failure{QStringLiteral("A printer error has been reported by Windows.  The error text is ") +
                                    e.description + QStringLiteral(". The error code number is ") +
                                    QString::number(e.number) + QStringLiteral("."),
-                               MsgIcon::Critical, QStringLiteral("Tolvane")});
+                               MsgIcon::Critical, BoxTitle()});
             return Outcome::Stopped();
         }
     }

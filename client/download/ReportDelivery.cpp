@@ -101,7 +101,7 @@ ReportOutcome deliverWatched(ReportRun& run, const DownloadOptions& options, con
     const std::optional<ReportDelivery> d = type && run.dispatch ? run.dispatch(*type, options) : std::nullopt;
     if (!d) {
         ctx.services.report(Failure{QStringLiteral("Please select a valid application or format to download the spool file to."),
-                           MsgIcon::None, QStringLiteral("Tolvane")});
+                           MsgIcon::None, BoxTitle()});
         return out;
     }
     if (type->workFolder && ctx.connection.gWorkDir.trimmed().isEmpty()) {
@@ -110,7 +110,7 @@ ReportOutcome deliverWatched(ReportRun& run, const DownloadOptions& options, con
             Failure{QStringLiteral("There is no work directory for \"") + options.processType +
                         QStringLiteral("\", so the report was not delivered.  Please specify a valid directory in "
                                        "Naming Options."),
-                    MsgIcon::Exclamation, QStringLiteral("Tolvane")});
+                    MsgIcon::Exclamation, BoxTitle()});
         return out;
     }
     QString fileName;

@@ -56,7 +56,7 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
         ctx.services.report(Failure{QStringLiteral("The host sent the report with the record width code \"") +
                                QString::fromLatin1(r.widthCode.c_str()) +
                                QStringLiteral("\", which this program cannot read.  Nothing was written."),
-                           MsgIcon::Critical, QStringLiteral("Tolvane")});
+                           MsgIcon::Critical, BoxTitle()});
         return r;
     }
     // Lines that the report's pages can hold, as the page model writes them;

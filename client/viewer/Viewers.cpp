@@ -84,7 +84,7 @@ int TransferSpoolFileToViewer(AppContext& ctx, const DownloadOptions& options, D
     const ShownPreview shown = PreviewToShow(preview.bytes(), preview.cap());
     if (shown.halved)
         ctx.services.msgBox(QStringLiteral("Insufficient memory to display requested preview.  Attempting to display half..."),
-                   MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Tolvane"));
+                   MsgButtons::OK, MsgIcon::Critical, BoxTitle());
     view.txtClip->setPlainText(shown.text);
     progress.status(QStringLiteral("Records tranferred: ") + QString::number(preview.records()) + QStringLiteral("   "));
     setMousePointer(MousePointer::Normal);
@@ -116,7 +116,7 @@ int ProcFullView(AppContext& ctx, const DownloadOptions& options, DownloadProgre
     QString error;
     if (!view.Form_Load(ctx.download.gFullViewFile, error)) {
         ctx.services.msgBox(QStringLiteral("Error") + QString::number(53) + QLatin1Char(' ') + error, MsgButtons::OK,
-                   MsgIcon::None, QStringLiteral("Tolvane"));
+                   MsgIcon::None, BoxTitle());
         return -1;
     }
     setMousePointer(MousePointer::Normal);

@@ -139,7 +139,7 @@ void frmFullView::cmdFindNext_Click() {
     const QTextCursor hit = what.isEmpty() ? QTextCursor() : rtbPreview->document()->find(what, start, flags);
     if (hit.isNull()) {
         ctx_.services.msgBox(QStringLiteral("String not found from current curson position to end of document."),
-                    MsgButtons::OK, MsgIcon::None, QStringLiteral("Tolvane"));
+                    MsgButtons::OK, MsgIcon::None, BoxTitle());
         return;
     }
     rtbPreview->setTextCursor(hit);

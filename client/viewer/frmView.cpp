@@ -61,7 +61,7 @@ void frmView::cmdFindNext_Click() {
     const QTextCursor hit = s.isEmpty() ? QTextCursor() : txtClip->document()->find(s, lastHit_, flags);
     if (hit.isNull()) {
         ctx_.services.msgBox(QStringLiteral("Text string ") + s + QStringLiteral(" not found from cursor to end of text."),
-                    MsgButtons::OK, MsgIcon::Information, QStringLiteral("Tolvane"));
+                    MsgButtons::OK, MsgIcon::Information, BoxTitle());
         lastHit_ = 0;
         return;
     }

@@ -16,7 +16,7 @@ void frmMain::itmConnect_Click() {
     if (isNotConnected())
         ConnectToHost(ctx_);
     else
-        ctx_.services.msgBox(QStringLiteral("Already connected."), MsgButtons::OK, MsgIcon::None, QStringLiteral("Tolvane"));
+        ctx_.services.msgBox(QStringLiteral("Already connected."), MsgButtons::OK, MsgIcon::None, BoxTitle());
 }
 
 void frmMain::itmAutoConnect_Click() {
@@ -33,7 +33,7 @@ void frmMain::itmChangePassword_Click() {
     ctx_.connection.gPassword.assign(ctx_.connection.gPassword.size(), ' ');
     ctx_.services.msgBox(QStringLiteral("Any saved password has been removed.  You'll be prompted for a password the next time "
                                "you connect."),
-                MsgButtons::OK, MsgIcon::Information, QStringLiteral("Tolvane"));
+                MsgButtons::OK, MsgIcon::Information, BoxTitle());
     ctx_.loginWindow().chkSavePassword->setChecked(false);
 }
 
@@ -51,7 +51,7 @@ void frmMain::openOptions(int tab) {
     if (after != before && !isNotConnected()) {
         ctx_.services.msgBox(QStringLiteral("The selected iSeries host name or IP address has been changed while connected.  "
                                    "This utility will deallocate any conversations and end.  You may then restart."),
-                    MsgButtons::OK, MsgIcon::None, QStringLiteral("Tolvane"));
+                    MsgButtons::OK, MsgIcon::None, BoxTitle());
         ctx_.connection.gHostAddress = after;
         // Through the stop sequence: the link goes, and what the user set in
         // this run is remembered as at any other end.

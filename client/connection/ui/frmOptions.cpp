@@ -201,13 +201,13 @@ bool frmOptions::cmdApply_Click() {
     cboIPAddress->setEditText(text);
     if (text.isEmpty()) {
         if (ctx_.services.msgBox(QStringLiteral("Please specify a valid IP address or host name entry."), MsgButtons::OKCancel,
-                        MsgIcon::None, QStringLiteral("Tolvane")) == vbCancel)
+                        MsgIcon::None, BoxTitle()) == vbCancel)
             unload();
         return true;
     }
     if (!HostHistory::isValidHostSyntax(text)) {
         ctx_.services.msgBox(HostHistory::invalidHostMessage(text), MsgButtons::OK, MsgIcon::Exclamation,
-                    QStringLiteral("Tolvane"));
+                    BoxTitle());
         cboIPAddress->setFocus();
         cboIPAddress->lineEdit()->selectAll();
         return false;

@@ -62,7 +62,7 @@ bool frmEdit::cmdOK_Click() {
     const QString error = EmailTextFiles::write(ctx_, subject, message);
     if (!error.isEmpty()) {
         ctx_.services.msgBox(QStringLiteral("The automated email options were not saved: ") + error, MsgButtons::OK,
-                    MsgIcon::Exclamation, QStringLiteral("Tolvane"));
+                    MsgIcon::Exclamation, BoxTitle());
         return false;
     }
     EmailState& email = Email(ctx_);

@@ -32,8 +32,9 @@ def printed():
     down, the rows at the print scale inside the top and bottom margins, a
     new page at each manual break and where the next row no longer fits
     (hidden rows take no room); across, the used columns' widths (7 pixels
-    a digit, 0.75 points a pixel) against the room between the side
-    margins. A row of a height of its own takes it in whole pixels (96 an
+    a digit, 0.75 points a pixel; 9.5 where several columns must all fit,
+    as LibreOffice draws them in DejaVu Sans when Calibri is missing)
+    against the room between the side margins. A row of a height of its own takes it in whole pixels (96 an
     inch), as LibreOffice rounds it."""
     scale = (ps.scale or 100) / 100.0
     wide = ps.orientation == "landscape"
@@ -63,7 +64,7 @@ def printed():
     for c in range(1, ws.max_column + 1):
         d = ws.column_dimensions.get(openpyxl.utils.get_column_letter(c))
         width = d.width if d is not None and d.customWidth else 9.140625
-        across += width * 7 * 0.75 * scale
+        across += width * (7 if ws.max_column == 1 else 9.5) * 0.75 * scale
     return {"down": pages, "across": int(-(-across // room_across)), "hiddenRows": hidden, "starts": starts}
 
 

@@ -456,9 +456,10 @@ TEST_F(OfficeFromHostsim, TheCopiesOfLotusAndWordProAreNamedFromTheReport) {
 
 namespace {
 // One of the project's sample reports, served as the fixture's MONTHEND: its records under MONTHEND's attributes.
-std::string sampleAsMonthend(const char* splf) {
+std::string sampleAsMonthend(const char* splf, int width = 80) {
     const std::string bytes = ReadFileBytes(QStringLiteral(SW_SOURCE_DIR "/samples/") + QLatin1String(splf));
-    return "name=MONTHEND\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\nwidth=80\n" + bytes.substr(bytes.find("[records]\n"));
+    return "name=MONTHEND\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\nwidth=" + std::to_string(width) + "\n" +
+           bytes.substr(bytes.find("[records]\n"));
 }
 QString textOf(const QJsonArray& cells, int c) { return c >= 0 && c < cells.size() ? cells.at(c).toVariant().toString() : QString(); }
 int columnOf(const QJsonArray& cells, const QString& heading) {
@@ -528,6 +529,32 @@ TEST_F(OfficeFromHostsim, DefaultParsingPutsEveryAmountOfTheSamplesInItsColumnAs
     }
     EXPECT_EQ(subtotals, 4);
     EXPECT_GT(lines, 30);
+
+    // The sales analysis: each month in its column, credits ("774.00-") too, adding up to the row's total.
+    ASSERT_TRUE(QFile::remove(out.filePath(QStringLiteral("Spwrt.xlsx"))));
+    HostSimFixture::writeSpooledFile(spool.path(), "SALES", "PRT01", QStringLiteral("MONTHEND.splf"),
+                                     sampleAsMonthend("SALESLIB/SALESQ/01-analysis.splf", 198));
+    ASSERT_EQ(deliver("Microsoft Excel"), ReportOutcome::Delivered);
+    int jan = -1, total = -1, rows = 0, negatives = 0;
+    for (const QJsonValue& row : XlsxFacts(out.filePath(QStringLiteral("Spwrt.xlsx"))).value(QStringLiteral("values")).toArray()) {
+        const QJsonArray cells = row.toArray();
+        if (columnOf(cells, QStringLiteral("Jan")) >= 0) {
+            jan = columnOf(cells, QStringLiteral("Jan"));
+            total = columnOf(cells, QStringLiteral("Total"));
+            ASSERT_EQ(total, jan + 12) << QJsonDocument(cells).toJson().toStdString();
+        } else if (jan >= 0 && total < cells.size() && cells.at(total).isDouble() && cells.at(jan).isDouble()) {
+            double months = 0;
+            for (int m = jan; m < total; ++m) {
+                ASSERT_TRUE(cells.at(m).isDouble()) << QJsonDocument(cells).toJson().toStdString();
+                months += cells.at(m).toDouble();
+                negatives += cells.at(m).toDouble() < 0;
+            }
+            EXPECT_NEAR(months, cells.at(total).toDouble(), 0.005);
+            ++rows;
+        }
+    }
+    EXPECT_GT(rows, 20);
+    EXPECT_GT(negatives, 0);
 }
 
 // A host page longer than the page length goes on to a page of its own in

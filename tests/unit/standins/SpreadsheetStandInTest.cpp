@@ -342,7 +342,7 @@ TEST(SpreadsheetStandIn, EveryHostPageIsAPrintedPageAtTheScaleOfAShortReport) {
         int width;
         bool parsed;
     };
-    for (const Case c : {Case{80, false}, Case{132, true}}) {
+    for (const Case c : {Case{80, false}, Case{132, true}, Case{198, true}}) {
         SCOPED_TRACE(c.width);
         Desk d;
         const QJsonObject shortOne = savedAfterTheDelivery(d, longReport(30, 66, c.width), c.parsed, QStringLiteral("short"));
