@@ -11,6 +11,7 @@
 
 void ensureApplication() {
     if (QCoreApplication::instance()) return;
+    leaveTheDesktop();
     EnsureRuntimeDirectory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;

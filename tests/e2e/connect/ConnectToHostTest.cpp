@@ -30,10 +30,18 @@ public:
         qint64 spentMs;
     };
     std::function<QString()> panel;
+    // While it holds, time stands still: the answer of a host-name lookup
+    // comes from the machine's resolver in real time, and a wait takes it
+    // before its limit can pass, however busy the machine.
+    std::function<bool()> holdTime;
     std::vector<Wait> waits;
     bool waitUntil(const std::function<bool()>& cond, qint64 limitMs) override {
         const QString p = panel ? panel() : QString();
         const qint64 start = nowMs();
+        while (holdTime && holdTime() && !cond()) {
+            pumpOnce();
+            usleep(1000);
+        }
         const bool held = VirtualClock::waitUntil(cond, limitMs);
         waits.push_back({limitMs, p, nowMs() - start});
         return held;
@@ -100,6 +108,10 @@ struct ClientRun {
         ctx.services.msg = std::move(b);
         t.boxes = boxes;
         clock->panel = [this] { return view.lastStatus(); };
+        clock->holdTime = [this] {
+            const HostSocket* s = ctx.link.socketIfOpen();
+            return s && s->state() == HostSocket::ResolvingHost;
+        };
         boxes->panel = clock->panel;
         ctx.services.makeSocket = [this] {
             return std::make_unique<CountingSocket>([this](int port) {

@@ -8,8 +8,14 @@
 #include "Codec.h"
 #include "SignOn.h"
 
+void leaveTheDesktop() {
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+}
+
 void ensureCoreApplication() {
     if (QCoreApplication::instance()) return;
+    leaveTheDesktop();
     static int argc = 1;
     static char name[] = "swtest";
     static char* argv[] = {name, nullptr};

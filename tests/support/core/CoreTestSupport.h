@@ -17,6 +17,9 @@
 #include "ScriptedMessageBoxes.h"
 #include "TempPaths.h"
 
+// A test program runs as on a machine without a desktop, whichever machine
+// runs it: a test that needs one gives it to the code it drives.
+void leaveTheDesktop();
 // The QCoreApplication of a test program of the libraries below the windows.
 void ensureCoreApplication();
 
