@@ -57,6 +57,14 @@ QByteArray readAll(const QString& path) {
 
 void writeEarlier(const QString& path) { WriteFileBytes(path, kEarlier.toStdString()); }
 
+// What a stopped run leaves: the earlier file byte for byte, and nothing else
+// in its folder (no hidden file, no lock, no work folder).
+void expectOnlyTheEarlierFile(const QString& folder, const QString& file) {
+    EXPECT_EQ(readAll(file), kEarlier) << file.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QFileInfo(file).fileName()});
+}
+
 // Two runs, each against a host of its own, writing into one folder: the
 // first on a slow host (so that it is still writing when the second comes),
 // the second on a quick one. `extra`: lines of both settings files.
@@ -316,9 +324,7 @@ TEST(OverlappingRuns, ARunStoppedBySigtermEndsAsACancelDoes) {
             EXPECT_TRUE(r.err.contains(QStringLiteral("Tolvane: The run was stopped (SIGTERM).")))
                 << r.err.toStdString();
             EXPECT_FALSE(r.err.contains(QStringLiteral("by request of the user"))) << r.err.toStdString();
-            EXPECT_EQ(readAll(daily), kEarlier);
-            EXPECT_EQ(QDir(b.outDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                      QStringList{QStringLiteral("daily.txt")});
+            expectOnlyTheEarlierFile(b.outDir, daily);
 
             b.host.faults() = {};
             const RunResult next = b.run(invoiceOnly(sets));
@@ -353,9 +359,7 @@ TEST(OverlappingRuns, ARunEndedByTimeoutEndsAsACancelDoesEveryTime) {
             EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED    INVOICE")) &&
                         r.out.contains(QStringLiteral("The run was stopped (SIGTERM)")))
                 << r.out.toStdString();
-            EXPECT_EQ(readAll(daily), kEarlier);
-            EXPECT_EQ(QDir(b.outDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                      QStringList{QStringLiteral("daily.txt")});
+            expectOnlyTheEarlierFile(b.outDir, daily);
         }
     }
 }
@@ -388,9 +392,7 @@ TEST(OverlappingRuns, ARunEndedByTimeoutOnASilentHostEndsBeforeItsKill) {
                     r.out.contains(QStringLiteral("The run was stopped (SIGTERM) before this report.")))
             << r.out.toStdString();
         EXPECT_EQ(r.err, QStringLiteral("Tolvane: The run was stopped (SIGTERM).\n"));
-        EXPECT_EQ(readAll(daily), kEarlier);
-        EXPECT_EQ(QDir(b.outDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                  QStringList{QStringLiteral("daily.txt")});
+        expectOnlyTheEarlierFile(b.outDir, daily);
     }
 }
 
@@ -484,9 +486,7 @@ TEST(OverlappingRuns, ARunStoppedWhileTheHostIsSilentAtSignOnEndsAtOnce) {
         EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED    INVOICE")) &&
                     r.out.contains(QStringLiteral("The run was stopped (SIGTERM) before this report.")))
             << r.out.toStdString();
-        EXPECT_EQ(readAll(daily), kEarlier);
-        EXPECT_EQ(QDir(b.outDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                  QStringList{QStringLiteral("daily.txt")});
+        expectOnlyTheEarlierFile(b.outDir, daily);
     }
 }
 
@@ -513,9 +513,7 @@ TEST(OverlappingRuns, ARunStoppedInTheListNamesTheReportsListedSoFar) {
                 r.out.contains(QStringLiteral("FAILED    STATEMENT")) && r.out.count(stoppedBefore) == 2 &&
                 r.out.count(u'\n') == 2)
         << r.out.toStdString();
-    EXPECT_EQ(readAll(other), kEarlier);
-    EXPECT_EQ(QDir(b.outDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{QStringLiteral("other.txt")});
+    expectOnlyTheEarlierFile(b.outDir, other);
 }
 
 // A pipe or a device at the target is refused before anything is sent to the
