@@ -107,11 +107,11 @@ public:
     }
     // Puts the context's socket on the job port, as a sign-on leaves it.
     bool connect(AppContext& ctx) {
-        HostSocket* s = ctx.link.socket();
+        HostSocket* s = ctx.run.link.socket();
         s->remoteHost = address;
         s->remotePort = port;
         s->connectToHost();
-        return ctx.services.clock->waitUntil([&] { return s->state() == HostSocket::Connected; }, 5000);
+        return ctx.run.services.clock->waitUntil([&] { return s->state() == HostSocket::Connected; }, 5000);
     }
     ~HostProcess() {
         process.kill();

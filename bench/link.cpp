@@ -93,13 +93,15 @@ struct BareLoop : Loop {
 
 struct LinkLoop : Loop {
     LinkLoop(const QString& host, quint16 port, std::string request) : request(std::move(request)) {
-        HostSocket* s = ctx.link.socket();
+        HostSocket* s = ctx.run.link.socket();
         s->remoteHost = host;
         s->remotePort = port;
         s->connectToHost();
-        ok = ctx.services.clock->waitUntil([&] { return s->state() == HostSocket::Connected; }, 5000);
+        ok = ctx.run.services.clock->waitUntil([&] { return s->state() == HostSocket::Connected; }, 5000);
     }
-    bool exchange(std::string& reply) override { return SendReceive(ctx.link, request, reply) == LinkResult::Reply; }
+    bool exchange(std::string& reply) override {
+        return SendReceive(ctx.run.link, request, reply) == LinkResult::Reply;
+    }
     AppContext ctx;
     std::string request;
     bool ok = false;

@@ -56,13 +56,13 @@ bool writeSpool(const QString& root, int files) {
 }
 
 bool connect(AppContext& ctx, const QString& host, quint16 port) {
-    HostSocket* s = ctx.link.socket();
+    HostSocket* s = ctx.run.link.socket();
     s->remoteHost = host;
     s->remotePort = port;
     s->connectToHost();
-    ctx.connection.gHostAddress = host;
-    ctx.connection.gJobPort = port;
-    return ctx.services.clock->waitUntil([&] { return s->state() == HostSocket::Connected; }, 5000);
+    ctx.run.connection.gHostAddress = host;
+    ctx.run.connection.gJobPort = port;
+    return ctx.run.services.clock->waitUntil([&] { return s->state() == HostSocket::Connected; }, 5000);
 }
 
 // The same blocks, exchanged and dropped.
@@ -73,7 +73,7 @@ Run bareExchange(AppContext& ctx, const std::string& request) {
     const double cpu0 = bench::threadCpuSeconds();
     std::string reply;
     do {
-        if (SendReceive(ctx.link, request, reply) != LinkResult::Reply) return {};
+        if (SendReceive(ctx.run.link, request, reply) != LinkResult::Reply) return {};
         ++r.blocks;
     } while (listBlockEnd(reply) == ListBlockEnd::More);
     r.seconds = t.nsecsElapsed() / 1e9;
@@ -164,6 +164,6 @@ int main(int argc, char** argv) {
     const Run cut = listIntoGrid(ctx);
     const long after = bench::residentKiB();
     std::printf("  endless list       %8.1f s  for %d blocks, %ld rows kept; memory %ld KiB -> %ld KiB\n", cut.seconds,
-                ctx.connection.maxListBlocks, cut.rows, before, after);
+                ctx.run.connection.maxListBlocks, cut.rows, before, after);
     return 0;
 }

@@ -116,11 +116,11 @@ int main(int argc, char** argv) {
     }
     AppContext ctx;
     // The user's own settings and desktop stay untouched: nothing is opened for anyone.
-    ctx.services.settings = std::make_unique<MemorySettingsStore>();
-    ctx.services.processes = std::make_unique<RecordingProcessStarter>();
-    ctx.services.saveSetting(QStringLiteral("Save Path"), out.path());
-    ctx.connection.gWorkDir = work.path();
-    ctx.targets.gExcelVersion = ctx.targets.gWordVersion = QStringLiteral("16");
+    ctx.run.services.settings = std::make_unique<MemorySettingsStore>();
+    ctx.run.services.processes = std::make_unique<RecordingProcessStarter>();
+    ctx.run.services.saveSetting(QStringLiteral("Save Path"), out.path());
+    ctx.run.connection.gWorkDir = work.path();
+    ctx.run.targets.gExcelVersion = ctx.run.targets.gWordVersion = QStringLiteral("16");
     auto& screen = static_cast<PlainSplfScreen&>(ctx.frmSplf());
     screen.setChosen(ScreenChoice::TextAddReplace, 0, true);
     screen.setCheck(ScreenCheck::RunSilent, 1);
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     const SpoolFileRow row = bench::rowOf(QStringLiteral("STOCKVAL"));
     const QString textFile = out.path() + QStringLiteral("/download.txt");
     const Run text = deliver(screen, QStringLiteral("\x01"), [&](const DownloadOptions& o, DownloadProgress& p) {
-        return bool(ProcTxt(ctx, o, p, textFile, QStringLiteral("Text"), row));
+        return bool(ProcTxt(ctx.run, o, p, textFile, QStringLiteral("Text"), row));
     });
     const Run excel =
         deliver(screen, QStringLiteral("Checking for an existing instance of Excel"),

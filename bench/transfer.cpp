@@ -58,14 +58,14 @@ Run bareExchange(AppContext& ctx, const SpoolFileRow& row) {
     const double cpu = bench::threadCpuSeconds();
     // The same exchange as the writers': the next request goes out before a
     // block is read, so that the host prepares it meanwhile.
-    HostLink::Hold hold(ctx.link);
+    HostLink::Hold hold(ctx.run.link);
     std::string reply;
     reply.reserve(HostWire::kReplyLength);
-    if (ctx.link.sendRequest(request) != LinkResult::Reply) return {};
+    if (ctx.run.link.sendRequest(request) != LinkResult::Reply) return {};
     for (;;) {
-        if (ctx.link.receiveReply(reply) != LinkResult::Reply) return {};
+        if (ctx.run.link.receiveReply(reply) != LinkResult::Reply) return {};
         const bool more = HostWire::controlArea(reply).rfind("(END)", 0) != 0;
-        if (more && ctx.link.sendRequest(request) != LinkResult::Reply) return {};
+        if (more && ctx.run.link.sendRequest(request) != LinkResult::Reply) return {};
         ForEachRecord(std::string_view(reply).substr(0, 1000), RecordWidth(HostWire::controlArea(reply).substr(21)),
                       [&](const SpoolRecordSlot&) { ++r.records; });
         if (!more) break;
@@ -108,7 +108,7 @@ Run textFile(AppContext& ctx, PlainSplfScreen& screen, const SpoolFileRow& row, 
     return download(
         screen,
         [&](const DownloadOptions& o, DownloadProgress& p) {
-            return ProcTxt(ctx, o, p, file, QStringLiteral("Text"), row);
+            return ProcTxt(ctx.run, o, p, file, QStringLiteral("Text"), row);
         },
         memory);
 }
@@ -117,7 +117,7 @@ Run pdfDocument(AppContext& ctx, PlainSplfScreen& screen, const SpoolFileRow& ro
     screen.setText(ScreenText::ProcessType, ProcessTypeOf(Destination::PdfDocument).text);
     screen.setText(ScreenText::PdfPaperSize, QStringLiteral("Best fit"));
     return download(
-        screen, [&](const DownloadOptions& o, DownloadProgress& p) { return ProcPDF(ctx, o, p, file, row); },
+        screen, [&](const DownloadOptions& o, DownloadProgress& p) { return ProcPDF(ctx.run, o, p, file, row); },
         Memory::NotSampled);
 }
 

@@ -98,11 +98,11 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     AppContext ctx;
-    ctx.services.settings = std::make_unique<MemorySettingsStore>();
+    ctx.run.services.settings = std::make_unique<MemorySettingsStore>();
     ctx.useBatchMessageBoxes();
     auto* timer = new ShowTimer(clock);
-    ctx.services.presenter.reset(timer);
-    ctx.connection.gWorkDir = work.path() + QLatin1Char('/');
+    ctx.run.services.presenter.reset(timer);
+    ctx.run.connection.gWorkDir = work.path() + QLatin1Char('/');
     auto& screen = static_cast<PlainSplfScreen&>(ctx.frmSplf());
     screen.setCheck(ScreenCheck::SuppressOverprinting, 1);
     screen.setText(ScreenText::FromPage, QStringLiteral("*Start"));
@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
     ScreenProgress progress(screen);
     auto options = [&] { return ReadScreenOptions(screen, false); };
     qint64 lastReplyNs = 0;
-    QObject::connect(ctx.link.socket(), &HostSocket::dataArrival, [&](qint64) { lastReplyNs = clock.nsecsElapsed(); });
+    QObject::connect(ctx.run.link.socket(), &HostSocket::dataArrival,
+                     [&](qint64) { lastReplyNs = clock.nsecsElapsed(); });
     int status = 0;
 
     // The entire report: through the work file into the viewer.
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
     const double fullShow = (timer->shownNs - lastReplyNs) / 1e9;
     const double fullLoaded = (timer->loadedNs - lastReplyNs) / 1e9;
     qint64 fullBytes = 0;
-    const double fullRead = readSeconds(ctx.download.gFullViewFile, &fullBytes);
+    const double fullRead = readSeconds(ctx.run.download.gFullViewFile, &fullBytes);
     std::printf(
         "full view:  %6.1f MB  %9lld characters shown  %7.3f s from last reply to window  "
         "(%.0f x reading the file: %.4f s)%s, every line in after %.3f s\n",
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
     const QString previewFile = work.filePath(QStringLiteral("preview.txt"));
     screen.setChosen(ScreenChoice::TextAddReplace, 0, true);
     screen.setText(ScreenText::PageLength, QStringLiteral("Variable"));
-    ProcTxt(ctx, options(), progress, previewFile, QStringLiteral("Text"), rowOf(QStringLiteral("PREVIEW")));
+    ProcTxt(ctx.run, options(), progress, previewFile, QStringLiteral("Text"), rowOf(QStringLiteral("PREVIEW")));
     qint64 previewBytes = 0;
     const double previewRead = readSeconds(previewFile, &previewBytes);
     std::printf(
@@ -157,11 +158,11 @@ int main(int argc, char** argv) {
 
     // Printing into a PDF file, as a batch run prints: no dialog.
     const QString pdf = work.filePath(QStringLiteral("printed.pdf"));
-    ctx.services.printer = std::make_unique<QtPrinter>(pdf);
-    ctx.mode.gBatchMode = true;
+    ctx.run.services.printer = std::make_unique<QtPrinter>(pdf);
+    ctx.run.mode.gBatchMode = true;
     QElapsedTimer printing;
     printing.start();
-    if (!PrintSpoolFileToPrinter(ctx, options(), progress, rowOf(QStringLiteral("PRINTED")))) {
+    if (!PrintSpoolFileToPrinter(ctx.run, options(), progress, rowOf(QStringLiteral("PRINTED")))) {
         std::fprintf(stderr, "bench_view: printing failed\n");
         return 1;
     }

@@ -79,14 +79,14 @@ int main(int argc, char** argv) {
     AppContext ctx;
     installWindows(ctx);
     installDownloadWindows(ctx);
-    InstallMailStandIns(ctx);
+    InstallMailStandIns(ctx.run);
     // "End the program" inside a window event: the stop sequence has done its
     // steps; the remembered values are put down and the process ends at once,
     // as nothing that was waiting underneath may run on.
-    ctx.services.endInEvent = [&ctx](const ProgramEnd& e) {
+    ctx.run.services.endInEvent = [&ctx](const ProgramEnd& e) {
         // An end that came before the stop sequence leaves no work folder behind either.
-        ctx.connection.clearWorkDirectory();
-        ctx.services.settings.reset();
+        ctx.run.connection.clearWorkDirectory();
+        ctx.run.services.settings.reset();
         std::fflush(nullptr);
         std::_Exit(e.exitStatus);
     };
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         Main(ctx);
         return QApplication::exec();
     } catch (const ProgramEnd& e) {
-        ctx.connection.clearWorkDirectory();
+        ctx.run.connection.clearWorkDirectory();
         return e.exitStatus;
     }
 }

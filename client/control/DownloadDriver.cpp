@@ -68,7 +68,7 @@ std::optional<Delivery> deliveryFor(const DeliveryRun& in) {
         case D::XmlDocument:
         case D::HtmlDocument:
         case D::PdfDocument:
-            if (std::optional<DeliveryProcedure> core = CoreDeliveryFor(in.ctx, in.options, in.progress, *type))
+            if (std::optional<DeliveryProcedure> core = CoreDeliveryFor(in.ctx.run, in.options, in.progress, *type))
                 return Delivery{type, true, std::move(*core)};
             break;
         // Delivered below the windows too, with what the windows hold for them:
@@ -83,7 +83,7 @@ std::optional<Delivery> deliveryFor(const DeliveryRun& in) {
         case D::MicrosoftWord:
         case D::LotusWordPro: {
             auto settings = std::make_shared<RunSettings>(OfficeMailSettings(in.ctx, in.options));
-            std::optional<DeliveryProcedure> core = OfficeMailDeliveryFor(in.ctx, *settings, in.progress, *type);
+            std::optional<DeliveryProcedure> core = OfficeMailDeliveryFor(in.ctx.run, *settings, in.progress, *type);
             if (!core) break;
             AppContext& ctx = in.ctx;
             return Delivery{
@@ -103,25 +103,25 @@ std::optional<Delivery> deliveryFor(const DeliveryRun& in) {
 std::optional<QString> askFileName(AppContext& ctx, Kind k, const SpoolFileRow& row, bool& chosenByUser) {
     frmSaveAs& dlg = SaveDialog(ctx, k);
     if (dlg.txtSaveTag().isEmpty()) {
-        const QString fullName = ctx.services.getSetting(Setting::FullName);
+        const QString fullName = ctx.run.services.getSetting(Setting::FullName);
         if (dlg.txtSave->text().trimmed().isEmpty() || fullName == QLatin1String("1")) {
             if (fullName == QLatin1String("1")) {
                 // After a report of this run went elsewhere, the next one starts there.
                 const QString savePath =
-                    dlg.chosenFolder().isEmpty() ? ctx.services.getSetting(Setting::SavePath) : dlg.chosenFolder();
+                    dlg.chosenFolder().isEmpty() ? ctx.run.services.getSetting(Setting::SavePath) : dlg.chosenFolder();
                 if (HasValue(savePath)) {
                     // Probed with the destination's own extension: a text file of the
                     // same name does not make an HTML document take a numbered name.
-                    dlg.txtSave->setText(BuildPcFileName(ctx, savePath, row, true, SaveDialogExtension(k)));
+                    dlg.txtSave->setText(BuildPcFileName(ctx.run, savePath, row, true, SaveDialogExtension(k)));
                 }
             } else {
-                const QString last = ctx.services.getSetting(*frmSaveAs::textsOf(k).lastFile);
+                const QString last = ctx.run.services.getSetting(*frmSaveAs::textsOf(k).lastFile);
                 if (HasValue(last)) {
                     dlg.txtSave->setText(last);
                 } else {
                     // No name remembered: the short numbered one in "Save Path".
-                    const QString savePath = ctx.services.getSetting(Setting::SavePath);
-                    dlg.txtSave->setText(BuildPcFileName(ctx, HasValue(savePath) ? savePath : QString(), row, false,
+                    const QString savePath = ctx.run.services.getSetting(Setting::SavePath);
+                    dlg.txtSave->setText(BuildPcFileName(ctx.run, HasValue(savePath) ? savePath : QString(), row, false,
                                                          SaveDialogExtension(k)));
                 }
             }
@@ -129,7 +129,7 @@ std::optional<QString> askFileName(AppContext& ctx, Kind k, const SpoolFileRow& 
     }
     dlg.setTxtSaveTag(QString());
     dlg.cancelledFlag() = false;
-    dlg.cmdOpenAll->setEnabled(ctx.download.gSelectedCount > 1);
+    dlg.cmdOpenAll->setEnabled(ctx.run.download.gSelectedCount > 1);
     dlg.showModal();
     chosenByUser = dlg.chosenByUser();
     ctx.frmSplf().Refresh();
@@ -144,7 +144,7 @@ const ScreenControl kLockedControls[] = {C::OK,    C::Printer, C::FromPage, C::T
 
 // The mail windows still open go to the user; the status names the drafts they left.
 void closeMailWindows(AppContext& ctx) {
-    const QString drafts = CloseMailWindows(ctx);
+    const QString drafts = CloseMailWindows(ctx.run);
     if (drafts.isEmpty()) return;
     SplfScreenApi& splf = ctx.frmSplf();
     const QString before = splf.status();
@@ -152,7 +152,8 @@ void closeMailWindows(AppContext& ctx) {
 }
 
 void clearSaveAll(AppContext& ctx) {
-    ctx.saveDialogs.text.all = ctx.saveDialogs.html.all = ctx.saveDialogs.xml.all = ctx.saveDialogs.pdf.all = false;
+    ctx.run.saveDialogs.text.all = ctx.run.saveDialogs.html.all = ctx.run.saveDialogs.xml.all =
+        ctx.run.saveDialogs.pdf.all = false;
 }
 
 void lockScreen(SplfScreenApi& splf) {
@@ -162,9 +163,9 @@ void lockScreen(SplfScreenApi& splf) {
 
 void unlockScreen(AppContext& ctx) {
     SplfScreenApi& splf = ctx.frmSplf();
-    ctx.link.clearCancel();
+    ctx.run.link.clearCancel();
     clearSaveAll(ctx);
-    ctx.download.gMailStarted = false;
+    ctx.run.download.gMailStarted = false;
     closeMailWindows(ctx);
     splf.setControlEnabled(C::AttachMultiples, false);
     splf.setControlEnabled(C::OK, true);
@@ -181,7 +182,7 @@ bool checkPageRange(AppContext& ctx) {
     const auto from = PageNumber(splf.text(ScreenText::FromPage));
     const auto to = PageNumber(splf.text(ScreenText::ToPage));
     if (from && to && *from > *to) {
-        ctx.services.msgBox(
+        ctx.run.services.msgBox(
             QStringLiteral("The 'From' page number must be less than or equal to the 'To' page number."),
             MsgButtons::OK, MsgIcon::None, BoxTitle());
         setMousePointer(MousePointer::Normal);
@@ -195,7 +196,7 @@ bool checkPageRange(AppContext& ctx) {
 // The run's deliveries: the table's destinations wired to their procedures
 // here, each file named by `names` or else by its save-as dialog.
 ReportRun reportRun(AppContext& ctx, DownloadProgress& progress, const NameSource& names) {
-    ReportRun run{ctx, {}, names, {}};
+    ReportRun run{ctx.run, {}, names, {}};
     run.dispatch = [&ctx, &progress](const ProcessType&,
                                      const DownloadOptions& options) -> std::optional<ReportDelivery> {
         const std::optional<Delivery> d = deliveryFor(DeliveryRun{ctx, options, progress});
@@ -217,14 +218,14 @@ ReportRun reportRun(AppContext& ctx, DownloadProgress& progress, const NameSourc
 std::vector<ReportOutcome> RunSelectedDownloads(AppContext& ctx, const NameSource& names) {
     SplfScreenApi& splf = ctx.frmSplf();
     SplfGrid& grid = splf.grdSplf();
-    ctx.link.clearCancel();
-    ctx.download.gSelectedCount = 0;
+    ctx.run.link.clearCancel();
+    ctx.run.download.gSelectedCount = 0;
     const int rows = grid.rowCount();
     for (int i = 1; i <= rows; ++i)
-        if (grid.rowSelected(i)) ++ctx.download.gSelectedCount;
-    if (ctx.download.gSelectedCount == 0) {
-        ctx.services.msgBox(QStringLiteral("Please select a spool file or click 'Close'"), MsgButtons::OK,
-                            MsgIcon::None, BoxTitle());
+        if (grid.rowSelected(i)) ++ctx.run.download.gSelectedCount;
+    if (ctx.run.download.gSelectedCount == 0) {
+        ctx.run.services.msgBox(QStringLiteral("Please select a spool file or click 'Close'"), MsgButtons::OK,
+                                MsgIcon::None, BoxTitle());
         return {};
     }
     splf.setStatus(QString());
@@ -234,7 +235,7 @@ std::vector<ReportOutcome> RunSelectedDownloads(AppContext& ctx, const NameSourc
     clearSaveAll(ctx);
     std::vector<ReportOutcome> outcomes;
     // The run holds the link: no other command talks to the host until it ends.
-    std::optional<HostLink::Hold> hold(std::in_place, ctx.link);
+    std::optional<HostLink::Hold> hold(std::in_place, ctx.run.link);
     ScreenProgress progress(splf);
     ReportRun run = reportRun(ctx, progress, names);
     try {
@@ -243,13 +244,13 @@ std::vector<ReportOutcome> RunSelectedDownloads(AppContext& ctx, const NameSourc
         // for a later try: sent on the closed link, each would only fail again.
         // A link closed before the run (lost in an earlier one) is found lost
         // by the first report that tries it, which says so.
-        LinkLostWatch lostWatch(ctx.link);
+        LinkLostWatch lostWatch(ctx.run.link);
         for (int i = 1; i <= count; ++i) {
-            if (!grid.rowSelected(i) || ctx.link.cancelRequested() || lostWatch.lost) {
+            if (!grid.rowSelected(i) || ctx.run.link.cancelRequested() || lostWatch.lost) {
                 if (grid.rowSelected(i)) {
                     ReportOutcome skipped;
                     skipped.row = SpoolFileRow::fromGrid(grid, i, splf.text(ScreenText::Translation)).shownText();
-                    skipped.status = ctx.link.cancelRequested() ? ReportOutcome::Canceled : ReportOutcome::Failed;
+                    skipped.status = ctx.run.link.cancelRequested() ? ReportOutcome::Canceled : ReportOutcome::Failed;
                     if (skipped.status == ReportOutcome::Failed)
                         skipped.reason = QStringLiteral("The link to the host was lost before this report.");
                     outcomes.push_back(skipped);
@@ -258,17 +259,17 @@ std::vector<ReportOutcome> RunSelectedDownloads(AppContext& ctx, const NameSourc
                 continue;
             }
             // Each report takes the options as they stand when it starts.
-            DownloadOptions options = ReadScreenOptions(splf, ctx.download.gMinusSignApplicable);
-            ReadDialogOptions(options, [&ctx](const QString& key) { return ctx.services.getSetting(key); });
+            DownloadOptions options = ReadScreenOptions(splf, ctx.run.download.gMinusSignApplicable);
+            ReadDialogOptions(options, [&ctx](const QString& key) { return ctx.run.services.getSetting(key); });
             const SpoolFileRow row = SpoolFileRow::fromGrid(grid, i, options.translation);
-            const qsizetype draftsBefore = Email(ctx).drafts.size();
+            const qsizetype draftsBefore = Email(ctx.run).drafts.size();
             outcomes.push_back(DeliverReport(run, options, row));
-            outcomes.back().drafts = Email(ctx).drafts.mid(draftsBefore);
+            outcomes.back().drafts = Email(ctx.run).drafts.mid(draftsBefore);
             const ProcessType* type = FindProcessType(options.processType);
             const bool viewer = type && type->viewer;
-            if (!viewer && ctx.download.gSelectedCount > 1) {
+            if (!viewer && ctx.run.download.gSelectedCount > 1) {
                 grid.setCellSelected(i, 1, false);
-                --ctx.download.gSelectedCount;
+                --ctx.run.download.gSelectedCount;
             }
             setMousePointer(MousePointer::Normal);
         }
@@ -280,9 +281,9 @@ std::vector<ReportOutcome> RunSelectedDownloads(AppContext& ctx, const NameSourc
     }
     hold.reset();
     // The mail windows still open become drafts: they hold the last report delivered.
-    const qsizetype draftsBefore = Email(ctx).drafts.size();
+    const qsizetype draftsBefore = Email(ctx.run).drafts.size();
     unlockScreen(ctx);
-    if (!outcomes.empty()) outcomes.back().drafts += Email(ctx).drafts.mid(draftsBefore);
+    if (!outcomes.empty()) outcomes.back().drafts += Email(ctx.run).drafts.mid(draftsBefore);
     return outcomes;
 }
 
@@ -292,10 +293,10 @@ void CancelSelectedDownloads(AppContext& ctx) {
         splf.hideScreen();
         return;
     }
-    ctx.link.requestCancel();
+    ctx.run.link.requestCancel();
     splf.setControlEnabled(C::Cancel, false);
     clearSaveAll(ctx);
-    ctx.download.gMailStarted = false;
+    ctx.run.download.gMailStarted = false;
     closeMailWindows(ctx);
     splf.setControlEnabled(C::AttachMultiples, false);
     setMousePointer(MousePointer::Hourglass);

@@ -214,7 +214,7 @@ RunSettings fromWindows(AppContext& c) {
     o.htmlAddToFile = !splf.isChosen(ScreenChoice::HtmlAddReplace, 0);
     for (const SaveDialogPart& d : kSaveDialogs) {
         S::SaveName& n = s.saveNames[d.dialog];
-        n.accepted = (c.saveDialogs.*d.answer).accepted;
+        n.accepted = (c.run.saveDialogs.*d.answer).accepted;
         if (n.accepted) n.name = SaveDialog(c, d.kind).txtSave->text();
     }
     frmFormat& f = NamingOptionsWindow(c);
@@ -229,8 +229,8 @@ RunSettings fromWindows(AppContext& c) {
         else
             o.printer.fontSize[i] = w.fontSize(p.width);
     }
-    s.word.loaded = DeliveryOf(c).gWordMacroFormLoaded && LoadedMacroFields(c, MacroProgram::Word);
-    s.excel.loaded = DeliveryOf(c).gExcelMacroFormLoaded && LoadedMacroFields(c, MacroProgram::Excel);
+    s.word.loaded = DeliveryOf(c.run).gWordMacroFormLoaded && LoadedMacroFields(c, MacroProgram::Word);
+    s.excel.loaded = DeliveryOf(c.run).gExcelMacroFormLoaded && LoadedMacroFields(c, MacroProgram::Excel);
     for (const MacroPart& m : kMacros) {
         if (!(s.*m.dialog).loaded) continue;
         const MacroFields fields = LoadedMacroFields(c, m.program).value_or(MacroFields{});
@@ -254,7 +254,7 @@ void apply(AppContext& ctx, const std::vector<std::pair<QString, QString>>& file
 }
 
 QByteArray contents(AppContext& ctx) {
-    return contents(fromWindows(ctx), QLocale::system().toString(ctx.services.now(), QLocale::ShortFormat));
+    return contents(fromWindows(ctx), QLocale::system().toString(ctx.run.services.now(), QLocale::ShortFormat));
 }
 }  // namespace SettingsFile
 
@@ -266,8 +266,8 @@ bool isPlainFileOrNone(AppContext& ctx, const QString& path, const QString& titl
         SafeOutputFile::checkPlainFile(path);
         return true;
     } catch (const PcFileError& e) {
-        ctx.services.msgBox(QStringLiteral("File ") + e.description + QLatin1Char('.'), MsgButtons::OK,
-                            MsgIcon::Exclamation, title);
+        ctx.run.services.msgBox(QStringLiteral("File ") + e.description + QLatin1Char('.'), MsgButtons::OK,
+                                MsgIcon::Exclamation, title);
         setMousePointer(MousePointer::Normal);
         return false;
     }
@@ -278,14 +278,14 @@ Outcome OpenSettingsFile(AppContext& ctx, const QString& path) {
     if (!isPlainFileOrNone(ctx, path, QStringLiteral("Open Spoolwright Settings File"))) return Outcome::Stopped();
     QByteArray bytes;
     if (!SettingsFile::read(path, bytes)) {
-        ctx.services.msgBox(QStringLiteral("File ") + path + QStringLiteral(" is not found."), MsgButtons::OK,
-                            MsgIcon::Exclamation, QStringLiteral("Open Spoolwright Settings File"));
+        ctx.run.services.msgBox(QStringLiteral("File ") + path + QStringLiteral(" is not found."), MsgButtons::OK,
+                                MsgIcon::Exclamation, QStringLiteral("Open Spoolwright Settings File"));
         setMousePointer(MousePointer::Normal);
         return Outcome::Stopped();
     }
     using SettingsFile::Reader;
     SettingsFile::apply(ctx, SettingsFile::lines(bytes, Reader::Window));
-    ctx.download.gSettingsFromFile = true;
+    ctx.run.download.gSettingsFromFile = true;
     return Outcome::Done();
 }
 
@@ -293,22 +293,22 @@ Outcome SaveSettingsFile(AppContext& ctx, const QString& path, bool replaceWitho
     const QString title = QStringLiteral("Save transfer properties");
     if (!isPlainFileOrNone(ctx, path, title)) return Outcome::Stopped();
     if (!replaceWithoutAsking && QFileInfo::exists(path)) {
-        if (ctx.services.msgBox(QStringLiteral("File ") + path + QStringLiteral(" already exists.  Replace?"),
-                                MsgButtons::OKCancel, MsgIcon::Exclamation, title) == vbCancel)
+        if (ctx.run.services.msgBox(QStringLiteral("File ") + path + QStringLiteral(" already exists.  Replace?"),
+                                    MsgButtons::OKCancel, MsgIcon::Exclamation, title) == vbCancel)
             return Outcome::Stopped();
     }
     const QByteArray bytes = SettingsFile::contents(ctx);
     SafeOutputFile out;
     try {
         SafeOutputFile::Options o;
-        o.pause = [&ctx](qint64 ms) { ctx.services.clock->waitMs(ms); };
+        o.pause = [&ctx](qint64 ms) { ctx.run.services.clock->waitMs(ms); };
         out.open(path, o);
         out.write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
         out.commit();
         return Outcome::Done();
     } catch (const PcFileError&) {
         out.abandon();
-        ctx.services.msgBox(
+        ctx.run.services.msgBox(
             QStringLiteral("Unable to save properties to file ") + path + QStringLiteral(".  Check specified path."),
             MsgButtons::OKCancel, MsgIcon::Exclamation, title);
         return Outcome::Stopped();

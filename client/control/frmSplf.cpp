@@ -374,7 +374,7 @@ void frmSplf::buildLayout() {
     cboTranslation->setFixedWidth(220);
     // Its entries are wider than the box: it shows their beginning, and the whole as its tooltip.
     connect(cboTranslation, &QComboBox::editTextChanged, this, [this](const QString& text) {
-        ctx_.services.runHandler([&] {
+        ctx_.run.services.runHandler([&] {
             if (!cboTranslation->lineEdit()->hasFocus()) cboTranslation->lineEdit()->setCursorPosition(0);
             cboTranslation->setToolTip(text);
         });
@@ -419,29 +419,35 @@ void frmSplf::setDesignedValues() {
 }
 
 void frmSplf::connectHandlers() {
-    connect(itmRefresh, &QAction::triggered, this, [this] { ctx_.services.runHandler([&] { itmRefresh_Click(); }); });
-    connect(itmExit, &QAction::triggered, this, [this] { ctx_.services.runHandler([&] { itmExit_Click(); }); });
-    connect(mnuOptions, &QAction::triggered, this, [this] { ctx_.services.runHandler([&] { mnuOptions_Click(); }); });
-    connect(itmContents, &QAction::triggered, this, [this] { ctx_.services.runHandler([&] { itmContents_Click(); }); });
-    connect(itmAbout, &QAction::triggered, this, [this] { ctx_.services.runHandler([&] { itmAbout_Click(); }); });
+    connect(itmRefresh, &QAction::triggered, this,
+            [this] { ctx_.run.services.runHandler([&] { itmRefresh_Click(); }); });
+    connect(itmExit, &QAction::triggered, this, [this] { ctx_.run.services.runHandler([&] { itmExit_Click(); }); });
+    connect(mnuOptions, &QAction::triggered, this,
+            [this] { ctx_.run.services.runHandler([&] { mnuOptions_Click(); }); });
+    connect(itmContents, &QAction::triggered, this,
+            [this] { ctx_.run.services.runHandler([&] { itmContents_Click(); }); });
+    connect(itmAbout, &QAction::triggered, this, [this] { ctx_.run.services.runHandler([&] { itmAbout_Click(); }); });
     connect(cboProcessType, &QComboBox::activated, this,
-            [this] { ctx_.services.runHandler([&] { cboProcessType_Click(); }); });
+            [this] { ctx_.run.services.runHandler([&] { cboProcessType_Click(); }); });
     connect(cboPaperSize, &QComboBox::activated, this,
-            [this] { ctx_.services.runHandler([&] { cboPaperSize_Click(); }); });
+            [this] { ctx_.run.services.runHandler([&] { cboPaperSize_Click(); }); });
     // A change of value runs the click handler, also when it is set in code.
-    connect(chkPrtCtl, &QCheckBox::toggled, this, [this] { ctx_.services.runHandler([&] { chkPrtCtl_Click(); }); });
-    connect(chkAutoSend, &QCheckBox::toggled, this, [this] { ctx_.services.runHandler([&] { chkAutoSend_Click(); }); });
+    connect(chkPrtCtl, &QCheckBox::toggled, this, [this] { ctx_.run.services.runHandler([&] { chkPrtCtl_Click(); }); });
+    connect(chkAutoSend, &QCheckBox::toggled, this,
+            [this] { ctx_.run.services.runHandler([&] { chkAutoSend_Click(); }); });
     for (int i = 0; i < 2; ++i)
         connect(optEmail[static_cast<size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) ctx_.services.runHandler([&] { optEmail_Click(i); });
+            if (on) ctx_.run.services.runHandler([&] { optEmail_Click(i); });
         });
     connect(cmdAutoOptions, &QPushButton::clicked, this,
-            [this] { ctx_.services.runHandler([&] { cmdAutoOptions_Click(); }); });
-    connect(cmdPrinter, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdPrinter_Click(); }); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdOK_Click(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdCancel_Click(); }); });
+            [this] { ctx_.run.services.runHandler([&] { cmdAutoOptions_Click(); }); });
+    connect(cmdPrinter, &QPushButton::clicked, this,
+            [this] { ctx_.run.services.runHandler([&] { cmdPrinter_Click(); }); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([&] { cmdOK_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this,
+            [this] { ctx_.run.services.runHandler([&] { cmdCancel_Click(); }); });
     connect(grdSplfTable, &QTableView::doubleClicked, this,
-            [this] { ctx_.services.runHandler([&] { grdSplf_DblClick(); }); });
+            [this] { ctx_.run.services.runHandler([&] { grdSplf_DblClick(); }); });
     // The process type is picked from the list only: a click on its text or
     // on its label opens the list, as do F4, Alt+Down and the space bar. The
     // page range selects its whole text on entry.
@@ -488,7 +494,7 @@ bool frmSplf::eventFilter(QObject* watched, QEvent* event) {
         }
         if (to >= 0 && event->type() == QEvent::KeyPress && to != at && cboProcessType->isEnabled()) {
             cboProcessType->setCurrentIndex(to);
-            ctx_.services.runHandler([&] { cboProcessType_Click(); });
+            ctx_.run.services.runHandler([&] { cboProcessType_Click(); });
         }
         return key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
     }
@@ -534,7 +540,7 @@ void frmSplf::cboProcessType_Click() {
                 w->setVisible(v.notesTabs);
         }
     }
-    ctx_.download.gMinusSignApplicable = ownEnabled(chkORMinusSign);
+    ctx_.run.download.gMinusSignApplicable = ownEnabled(chkORMinusSign);
 }
 
 void frmSplf::cboPaperSize_Click() {
@@ -567,9 +573,9 @@ void frmSplf::cmdPrinter_Click() { ShowPrinterFormat(ctx_); }
 
 void frmSplf::mnuOptions_Click() {
     setMousePointer(MousePointer::Hourglass);
-    const QString fullName = ctx_.services.getSetting(Setting::FullName);
+    const QString fullName = ctx_.run.services.getSetting(Setting::FullName);
     setMousePointer(MousePointer::Normal);
-    ctx_.runWindows().showNamingOptions(fullName);
+    ctx_.run.runWindows().showNamingOptions(fullName);
 }
 
 void frmSplf::itmRefresh_Click() {

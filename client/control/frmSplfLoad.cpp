@@ -60,7 +60,7 @@ void frmSplf::fillDesignedLists() {
 
 void frmSplf::Form_Load() {
     AppContext& c = ctx_;
-    auto r = [&c](const SettingKey& key) { return RememberedValue(c.services.getSetting(key)); };
+    auto r = [&c](const SettingKey& key) { return RememberedValue(c.run.services.getSetting(key)); };
     fillDesignedLists();
 
     applyState(chkBlankLines, r(Setting::RemoveBlanks).checkState());
@@ -96,7 +96,7 @@ void frmSplf::Form_Load() {
     if (r(Setting::NotesTabs).notNone()) txtTabs->setText(r(Setting::NotesTabs).trimmed());
     if (r(Setting::NotesTabs2).notNone()) txtTabs2->setText(r(Setting::NotesTabs2).trimmed());
 
-    const QStringList targets = DiscoverDeliveryTargets(c);
+    const QStringList targets = DiscoverDeliveryTargets(c.run);
     cboProcessType->clear();
     cboProcessType->addItems(targets);
     cboProcessType->setEditText(ProcessTypes::kPrompt);
@@ -121,7 +121,7 @@ void frmSplf::Form_Load() {
         cboFontSizeHTML->setEditText(r(Setting::HtmlFont).trimmed());
     } else {
         cboFontSizeHTML->setEditText(QStringLiteral("9"));
-        c.services.seedSetting(Setting::HtmlFont);
+        c.run.services.seedSetting(Setting::HtmlFont);
     }
 
     const RememberedValue defaults = r(Setting::Defaults);
@@ -134,7 +134,7 @@ void frmSplf::Form_Load() {
     }
     choose(optEmail[r(Setting::Email).set() && r(Setting::Email).isTrue() ? 0 : 1]);
 
-    sbSplfPanel2->setText(c.connection.gHostAddress);
+    sbSplfPanel2->setText(c.run.connection.gHostAddress);
     cboProcessType_Click();
     chkAutoSend_Click();
     // 9825 x 7500 twips, centred.
@@ -148,7 +148,7 @@ void frmSplf::Form_Load() {
 
 void frmSplf::Form_Unload() {
     // A batch run leaves the user's remembered options as they were.
-    if (ctx_.mode.gBatchMode || !ctx_.mainWindowLoaded() || !ctx_.mainWindow().itmSaveSettings->isChecked()) return;
+    if (ctx_.run.mode.gBatchMode || !ctx_.mainWindowLoaded() || !ctx_.mainWindow().itmSaveSettings->isChecked()) return;
     const std::pair<SettingKey, QString> values[] = {
         {Setting::Process, cboProcessType->currentText().trimmed()},
         {Setting::Translation, cboTranslation->currentText().trimmed()},
@@ -180,5 +180,5 @@ void frmSplf::Form_Unload() {
         {Setting::PdfPaperSize, cboPaperSize->currentText().trimmed()},
         {Setting::PdfPageOrientation, BoolText(optPageOrientation[0]->isChecked())},
     };
-    for (const auto& [key, value] : values) ctx_.services.saveSetting(key, value);
+    for (const auto& [key, value] : values) ctx_.run.services.saveSetting(key, value);
 }

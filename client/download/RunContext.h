@@ -30,11 +30,11 @@ struct DownloadState {
 
 // The run below the windows: the services, the link to the host and the
 // state of the subsystems, each apart. Download procedures take this (or
-// less); the windows' registry, AppContext, adds the windows on top.
+// less); the windows' registry, AppContext, holds one beside the windows.
 class RunContext {
 public:
     RunContext();
-    virtual ~RunContext();
+    ~RunContext();
     RunContext(const RunContext&) = delete;
     RunContext& operator=(const RunContext&) = delete;
 

@@ -127,8 +127,8 @@ ReportViewer::ReportViewer(AppContext& ctx, const Keys& keys, QRect& rememberedP
     row->addWidget(cmdClose);
     top->addLayout(row);
     connect(txtFindWhat, &QLineEdit::textChanged, this,
-            [this] { ctx_.services.runHandler([&] { searchTextChanged(); }); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { unload(); }); });
+            [this] { ctx_.run.services.runHandler([&] { searchTextChanged(); }); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([&] { unload(); }); });
 }
 
 void ReportViewer::setEntry(const SpoolFileRow& row) {
@@ -137,9 +137,9 @@ void ReportViewer::setEntry(const SpoolFileRow& row) {
 }
 
 void ReportViewer::loadWindow() {
-    const QString state = ctx_.services.getSetting(keys_.windowState);
-    const QString matchCase = ctx_.services.getSetting(keys_.matchCase);
-    const QString search = ctx_.services.getSetting(keys_.searchString);
+    const QString state = ctx_.run.services.getSetting(keys_.windowState);
+    const QString matchCase = ctx_.run.services.getSetting(keys_.matchCase);
+    const QString search = ctx_.run.services.getSetting(keys_.searchString);
     if (HasValue(state)) {
         const int n = state.trimmed().toInt();
         setWindowState(n == 1 ? Qt::WindowMinimized : n == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
@@ -200,11 +200,11 @@ void ReportViewer::unload() {
     if (!unloaded_) {
         unloaded_ = true;
         const bool remember = ctx_.mainWindowLoaded() && ctx_.mainWindow().itmSaveSettings->isChecked();
-        if (remember && !ctx_.download.gSettingsFromFile) {
-            ctx_.services.saveSetting(keys_.searchString, txtFindWhat->text().trimmed());
-            ctx_.services.saveSetting(keys_.matchCase,
-                                      chkMatchCase->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-            ctx_.services.saveSetting(keys_.windowState, QString::number(stateNumber(windowState())));
+        if (remember && !ctx_.run.download.gSettingsFromFile) {
+            ctx_.run.services.saveSetting(keys_.searchString, txtFindWhat->text().trimmed());
+            ctx_.run.services.saveSetting(keys_.matchCase,
+                                          chkMatchCase->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            ctx_.run.services.saveSetting(keys_.windowState, QString::number(stateNumber(windowState())));
         }
         if (stateNumber(windowState()) == 0) place_ = geometry();
     }

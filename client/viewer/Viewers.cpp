@@ -47,8 +47,8 @@ struct DefaultPointerOnExit {
 
 template <class Window>
 void showModal(AppContext& ctx, Window& w) {
-    if (ctx.services.presenter)
-        ctx.services.presenter->showModal(&w);
+    if (ctx.run.services.presenter)
+        ctx.run.services.presenter->showModal(&w);
     else
         w.exec();
 }
@@ -77,13 +77,13 @@ int TransferSpoolFileToViewer(AppContext& ctx, const DownloadOptions& options, D
         "Spool file is not available. The spool file may have been removed from the system, possible lack of "
         "authority, IPDS/AFP printer data was found or more than one spool file is present and *ONLY was specified "
         "in a batch run.");
-    const ExchangeResult r = RunSpoolExchange(ctx, req.build(), style, preview, progress);
+    const ExchangeResult r = RunSpoolExchange(ctx.run, req.build(), style, preview, progress);
     if (!r.complete()) return -1;
 
     frmView& view = PreviewWindow(ctx);
     const ShownPreview shown = PreviewToShow(preview.bytes(), preview.cap());
     if (shown.halved)
-        ctx.services.msgBox(
+        ctx.run.services.msgBox(
             QStringLiteral("Insufficient memory to display requested preview.  Attempting to display half..."),
             MsgButtons::OK, MsgIcon::Critical, BoxTitle());
     view.txtClip->setPlainText(shown.text);
@@ -91,7 +91,7 @@ int TransferSpoolFileToViewer(AppContext& ctx, const DownloadOptions& options, D
                     QStringLiteral("   "));
     setMousePointer(MousePointer::Normal);
     // A run nobody watches waits for nobody: the viewers are not shown there.
-    if (!ctx.services.nobodyAnswers()) {
+    if (!ctx.run.services.nobodyAnswers()) {
         showModal(ctx, view);
         view.unload();
     }
@@ -104,25 +104,25 @@ int ProcFullView(AppContext& ctx, const DownloadOptions& options, DownloadProgre
     setMousePointer(MousePointer::ArrowHourglass);
     SplfScreenApi& splf = ctx.frmSplf();
     progress.status(QStringLiteral("Transferring records..."));
-    ctx.download.gFullViewFile = BuildPcFileName(ctx, ctx.connection.gWorkDir, row, true, QString());
+    ctx.run.download.gFullViewFile = BuildPcFileName(ctx.run, ctx.run.connection.gWorkDir, row, true, QString());
     splf.setChosen(ScreenChoice::TextAddReplace, 0, true);
     DownloadOptions replacing = options;
     replacing.textFile = DownloadOptions::AddReplace::Replace;
     const ReportResult transfer =
-        ProcTxt(ctx, replacing, progress, ctx.download.gFullViewFile, QStringLiteral("ProcFullView"), row);
-    ctx.download.gFullViewFile = transfer.writtenAs;
+        ProcTxt(ctx.run, replacing, progress, ctx.run.download.gFullViewFile, QStringLiteral("ProcFullView"), row);
+    ctx.run.download.gFullViewFile = transfer.writtenAs;
     if (!transfer) return -1;
     ViewerWindows& v = Viewers(ctx);
     frmFullView view(ctx, v.fullViewPlace);
     view.setEntry(row);
     QString error;
-    if (!view.Form_Load(ctx.download.gFullViewFile, error)) {
-        ctx.services.msgBox(QStringLiteral("Error") + QString::number(53) + QLatin1Char(' ') + error, MsgButtons::OK,
-                            MsgIcon::None, BoxTitle());
+    if (!view.Form_Load(ctx.run.download.gFullViewFile, error)) {
+        ctx.run.services.msgBox(QStringLiteral("Error") + QString::number(53) + QLatin1Char(' ') + error,
+                                MsgButtons::OK, MsgIcon::None, BoxTitle());
         return -1;
     }
     setMousePointer(MousePointer::Normal);
-    if (!ctx.services.nobodyAnswers()) {
+    if (!ctx.run.services.nobodyAnswers()) {
         showModal(ctx, view);
         view.unload();
         splf.giveFocus();

@@ -38,15 +38,15 @@ frmFullView::frmFullView(AppContext& ctx, QRect& rememberedPlace)
     // Alt+C is "&Close": the menu's caption reads the same, its key is P.
     itmEdit = menu->addAction(QStringLiteral("Co&py"));
     itmEdit->setObjectName(QStringLiteral("itmEdit"));
-    connect(itmEdit, &QAction::triggered, this, [this] { ctx_.services.runHandler([&] { copyAll(); }); });
+    connect(itmEdit, &QAction::triggered, this, [this] { ctx_.run.services.runHandler([&] { copyAll(); }); });
     loader_.setInterval(0);
     connect(&loader_, &QTimer::timeout, this, [this] {
         bool more = false;
-        ctx_.services.runHandler([&] { more = loadPiece(); });
+        ctx_.run.services.runHandler([&] { more = loadPiece(); });
         if (!more) loader_.stop();
     });
     connect(cmdFindNext, &QPushButton::clicked, this,
-            [this] { ctx_.services.runHandler([&] { cmdFindNext_Click(); }); });
+            [this] { ctx_.run.services.runHandler([&] { cmdFindNext_Click(); }); });
     cmdFindNext->installEventFilter(this);
     rtbPreview->installEventFilter(this);
     txtFindWhat->installEventFilter(this);
@@ -139,8 +139,8 @@ void frmFullView::cmdFindNext_Click() {
     const QString what = txtFindWhat->text();
     const QTextCursor hit = what.isEmpty() ? QTextCursor() : rtbPreview->document()->find(what, start, flags);
     if (hit.isNull()) {
-        ctx_.services.msgBox(QStringLiteral("String not found from current curson position to end of document."),
-                             MsgButtons::OK, MsgIcon::None, BoxTitle());
+        ctx_.run.services.msgBox(QStringLiteral("String not found from current curson position to end of document."),
+                                 MsgButtons::OK, MsgIcon::None, BoxTitle());
         return;
     }
     rtbPreview->setTextCursor(hit);

@@ -44,12 +44,12 @@ frmView::frmView(AppContext& ctx, QRect& rememberedPlace)
     setTabOrder(cmdClose, txtFindWhat);
     setTabOrder(txtFindWhat, chkMatchCase);
     setTabOrder(chkMatchCase, cmdFindNext);
-    connect(itmClose, &QAction::triggered, this, [this] { ctx_.services.runHandler([&] { unload(); }); });
-    connect(itmCopy, &QAction::triggered, this, [this] { ctx_.services.runHandler([&] { copySelection(); }); });
+    connect(itmClose, &QAction::triggered, this, [this] { ctx_.run.services.runHandler([&] { unload(); }); });
+    connect(itmCopy, &QAction::triggered, this, [this] { ctx_.run.services.runHandler([&] { copySelection(); }); });
     connect(itmContents, &QAction::triggered, this,
-            [this] { ctx_.services.runHandler([&] { ctx_.mainWindow().itmGeneralHelp_Click(); }); });
+            [this] { ctx_.run.services.runHandler([&] { ctx_.mainWindow().itmGeneralHelp_Click(); }); });
     connect(cmdFindNext, &QPushButton::clicked, this,
-            [this] { ctx_.services.runHandler([&] { cmdFindNext_Click(); }); });
+            [this] { ctx_.run.services.runHandler([&] { cmdFindNext_Click(); }); });
 }
 
 void frmView::searchTextChanged() {
@@ -63,7 +63,7 @@ void frmView::cmdFindNext_Click() {
     if (chkMatchCase->isChecked()) flags |= QTextDocument::FindCaseSensitively;
     const QTextCursor hit = s.isEmpty() ? QTextCursor() : txtClip->document()->find(s, lastHit_, flags);
     if (hit.isNull()) {
-        ctx_.services.msgBox(
+        ctx_.run.services.msgBox(
             QStringLiteral("Text string ") + s + QStringLiteral(" not found from cursor to end of text."),
             MsgButtons::OK, MsgIcon::Information, BoxTitle());
         lastHit_ = 0;

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QApplication app(*argc, *argv);
     ctx = new AppContext;
     ctx->useBatchMessageBoxes();
-    if (ctx->services.presenter) ctx->services.presenter->unattended = true;
+    if (ctx->run.services.presenter) ctx->run.services.presenter->unattended = true;
     installWindows(*ctx);
     installDownloadWindows(*ctx);
     // Every window and font the inputs reach is loaded once here: what the

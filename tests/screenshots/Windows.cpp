@@ -29,7 +29,7 @@ void shoot(QWidget& w, const char* file) {
 
 TEST(Screenshots, Windows) {
     TestContext t;
-    t.ctx.services.version = ProgramVersion{10, 0, 3};
+    t.ctx.run.services.version = ProgramVersion{10, 0, 3};
     frmSplash splash(t.ctx);
     splash.Form_Load();
     shoot(splash, "frmSplash.png");
@@ -41,10 +41,10 @@ TEST(Screenshots, Windows) {
     shoot(m, "frmMain-not-connected.png");
     // Connected for real, to hostsim.
     HostSimFixture host({.clock = t.clock});
-    t.ctx.services.saveSetting("URL", host.address());
+    t.ctx.run.services.saveSetting("URL", host.address());
     QDir().mkpath(t.dir.path() + "/save");
-    t.ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
-    rememberSignOn(t.ctx.services, "SWUSER", "SWPASS");
+    t.ctx.run.services.saveSetting("Save Path", t.dir.path() + "/save/");
+    rememberSignOn(t.ctx.run.services, "SWUSER", "SWPASS");
     ASSERT_TRUE(ConnectToHost(t.ctx));
     ASSERT_FALSE(m.isNotConnected());
     shoot(m, "frmMain-connected.png");

@@ -20,27 +20,28 @@
 
 AppContext::AppContext() {
     // The desktop services; nothing here touches a file or a device until it is used.
-    services.clock = std::make_unique<RealClock>();
-    services.paths = std::make_unique<DesktopPaths>();
-    services.msg = std::make_unique<QtMessageBoxes>(QString::fromLatin1(Services::kAppTitle));
-    services.settings =
-        std::make_unique<IniSettingsStore>(services.paths->configPath(), [this](const QString& problem) {
-            services.msgBox(problem, MsgButtons::OK, MsgIcon::Exclamation, QString::fromLatin1(Services::kAppTitle));
+    run.services.clock = std::make_unique<RealClock>();
+    run.services.paths = std::make_unique<DesktopPaths>();
+    run.services.msg = std::make_unique<QtMessageBoxes>(QString::fromLatin1(Services::kAppTitle));
+    run.services.settings =
+        std::make_unique<IniSettingsStore>(run.services.paths->configPath(), [this](const QString& problem) {
+            run.services.msgBox(problem, MsgButtons::OK, MsgIcon::Exclamation,
+                                QString::fromLatin1(Services::kAppTitle));
         });
-    services.machineRegistry =
-        std::make_unique<FileMachineRegistry>(FileMachineRegistry::defaultPath(services.paths->appPath()));
-    services.presenter = std::make_unique<QtPresenter>();
-    services.processes = std::make_unique<QProcessStarter>([this] { return services.clock.get(); });
-    services.keyboard = std::make_unique<WidgetKeyboard>();
-    InstallOfficeStandIns(*this);
-    services.printer = std::make_unique<QtPrinter>();
-    services.ftp = std::make_unique<FtpClientRunner>();
+    run.services.machineRegistry =
+        std::make_unique<FileMachineRegistry>(FileMachineRegistry::defaultPath(run.services.paths->appPath()));
+    run.services.presenter = std::make_unique<QtPresenter>();
+    run.services.processes = std::make_unique<QProcessStarter>([this] { return run.services.clock.get(); });
+    run.services.keyboard = std::make_unique<WidgetKeyboard>();
+    InstallOfficeStandIns(run);
+    run.services.printer = std::make_unique<QtPrinter>();
+    run.services.ftp = std::make_unique<FtpClientRunner>();
     upper_ = std::make_unique<UpperWindows>(*this);
-    link.addObserver(&screenObserver_);
+    run.link.addObserver(&screenObserver_);
 }
 
 AppContext::~AppContext() {
-    link.removeObserver(&screenObserver_);
+    run.link.removeObserver(&screenObserver_);
     about_.reset();
     outq_.reset();
     login_.reset();
@@ -49,7 +50,7 @@ AppContext::~AppContext() {
     splfScreen.unload();
 }
 
-void AppContext::useBatchMessageBoxes() { services.msg = std::make_unique<BatchMessageBoxes>(); }
+void AppContext::useBatchMessageBoxes() { run.services.msg = std::make_unique<BatchMessageBoxes>(); }
 
 namespace {
 // Unloads a window that may be running one of its own handlers right now:

@@ -28,14 +28,20 @@ struct LazyWindow {
     void unload() { obj.reset(); }
 };
 
-// The run with its windows: what RunContext holds below the windows and the
-// window registry (single default instances, created on first use; those of
-// the layers above made by their UpperWindows). Tests make a fresh one;
-// nothing is file-static.
-class AppContext : public RunContext {
+// The run with its windows: the run below the windows and the window
+// registry (single default instances, created on first use; those of the
+// layers above made by their UpperWindows). Tests make a fresh one; nothing
+// is file-static.
+class AppContext {
 public:
     AppContext();
-    ~AppContext() override;
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    // The services, the link and the subsystems' state; the windows hand it
+    // to the code below them. Declared first, so it outlives every window.
+    RunContext run;
 
     // An unattended run: message boxes go to standard error and are answered
     // with their default button.

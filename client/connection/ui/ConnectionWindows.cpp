@@ -48,8 +48,8 @@ void MainWindowConnectView::showSignOn(const QString& userId) {
     frmLogin& login = ctx_.loginWindow();
     login.txtUserID->setText(userId);
     login.cancelled = false;
-    if (ctx_.services.presenter)
-        ctx_.services.presenter->showModeless(&login);
+    if (ctx_.run.services.presenter)
+        ctx_.run.services.presenter->showModeless(&login);
     else
         login.show();
 }
@@ -74,8 +74,8 @@ std::optional<SignOnAnswer> MainWindowConnectView::askServerStartSignOn(const QS
     login.setWindowTitle(QStringLiteral("Starting the iSeries Spoolwright server..."));
     WindowTitle::fit(&login);
     login.cancelled = false;
-    if (ctx_.services.presenter)
-        ctx_.services.presenter->showModal(&login);
+    if (ctx_.run.services.presenter)
+        ctx_.run.services.presenter->showModal(&login);
     else
         login.exec();
     const bool cancelled = login.cancelled;
@@ -96,25 +96,26 @@ void OutqChooserList::addOutqs(const QStringList& rows) { ctx_.outqWindow().lstO
 
 Outcome ConnectToHost(AppContext& ctx) {
     MainWindowConnectView view(ctx);
-    return ConnectToHost(ctx.link, ctx.services, ctx.connection, view);
+    return ConnectToHost(ctx.run.link, ctx.run.services, ctx.run.connection, view);
 }
 
 SignOnResult SignOn(AppContext& ctx) {
     MainWindowConnectView view(ctx);
-    return SignOn(ctx.services, ctx.connection, ctx.link, view);
+    return SignOn(ctx.run.services, ctx.run.connection, ctx.run.link, view);
 }
 
 Outcome StartHostServerViaFtp(AppContext& ctx) {
     MainWindowConnectView view(ctx);
-    return StartHostServerViaFtp(ctx.services, ctx.connection, view);
+    return StartHostServerViaFtp(ctx.run.services, ctx.run.connection, view);
 }
 
 Outcome ListOutputQueues(AppContext& ctx) {
     OutqChooserList view(ctx);
-    return ListOutputQueues(ctx.link, ctx.services, ctx.connection, ctx.mainWindow().cboLibrary->currentText(), view);
+    return ListOutputQueues(ctx.run.link, ctx.run.services, ctx.run.connection,
+                            ctx.mainWindow().cboLibrary->currentText(), view);
 }
 
 Outcome GetSpoolFiles(AppContext& ctx, const QString& outq, const QString& library, const QString& user) {
-    return GetSpoolFiles(ctx.link, ctx.services, ctx.connection, ctx.frmSplf().grdSplf(), outq, library, user,
-                         ctx.mainWindow().txtOutq->text());
+    return GetSpoolFiles(ctx.run.link, ctx.run.services, ctx.run.connection, ctx.frmSplf().grdSplf(), outq, library,
+                         user, ctx.mainWindow().txtOutq->text());
 }

@@ -43,35 +43,35 @@ public:
         splash_->repaint();
         frmMain& m = ctx_.mainWindow();
         PointerGuard busy;
-        ctx_.connection.gUserId = std::string(10, ' ');
-        ctx_.connection.gPassword = std::string(128, ' ');
+        ctx_.run.connection.gUserId = std::string(10, ' ');
+        ctx_.run.connection.gPassword = std::string(128, ' ');
 
         step(3, [&] { readDefaults(m); });
         step(4, [&] { readSelection(m); });
-        step(5, [&] { SeedFirstStart(ctx_.services, 5); });
-        step(6, [&] { SeedFirstStart(ctx_.services, 6); });
+        step(5, [&] { SeedFirstStart(ctx_.run.services, 5); });
+        step(6, [&] { SeedFirstStart(ctx_.run.services, 6); });
         step(7, [&] {
-            SeedFirstStart(ctx_.services, 7);
+            SeedFirstStart(ctx_.run.services, 7);
             m.setStatusPanel(QStringLiteral("Please specify a user, an outq or both.  "));
             m.lblStatus->setText(QStringLiteral("Not connected."));
         });
         step(8, [&] {
             // The splash's time on the screen (elapsed time, not a seconds field
             // that must come round to one value).
-            ctx_.services.clock->waitMs(kSplashMs);
+            ctx_.run.services.clock->waitMs(kSplashMs);
             readAutoConnect(m);
         });
         step(9, [&] {
             showMainWindow(m);
             if (m.itmAutoConnect->isChecked()) {
                 if (!m.isNotConnected())
-                    ctx_.services.msgBox(QStringLiteral("Already connected."));
+                    ctx_.run.services.msgBox(QStringLiteral("Already connected."));
                 else
                     ctx_.upperWindows().autoConnect();
             }
         });
         busy.release();
-        ctx_.services.clock->pumpOnce();
+        ctx_.run.services.clock->pumpOnce();
     }
 
 private:
@@ -95,14 +95,14 @@ private:
     }
 
     [[noreturn]] void fail(const StartupError& e, int number) {
-        ctx_.services.msgBox(errorText(e, number));
+        ctx_.run.services.msgBox(errorText(e, number));
         frmMain& m = ctx_.mainWindow();
         showMainWindow(m);
         throw Stopped{};
     }
 
     void readDefaults(frmMain& m) {
-        const QString v = ctx_.services.getSetting(Setting::Defaults);
+        const QString v = ctx_.run.services.getSetting(Setting::Defaults);
         if (!IsStored(v)) {
             m.itmSaveSettings->setChecked(true);
             return;
@@ -111,24 +111,24 @@ private:
         if (!b) {
             // Taken as not set, after the message: remembering stays on.
             m.itmSaveSettings->setChecked(true);
-            ctx_.services.msgBox(errorText(StartupError{13, QStringLiteral("Type mismatch")}, 3));
+            ctx_.run.services.msgBox(errorText(StartupError{13, QStringLiteral("Type mismatch")}, 3));
             return;
         }
         m.itmSaveSettings->setChecked(*b);
     }
 
     void readSelection(frmMain& m) {
-        const QString outq = ctx_.services.getSetting(Setting::Outq);
+        const QString outq = ctx_.run.services.getSetting(Setting::Outq);
         if (HasValue(outq)) m.txtOutq->setText(outq);
-        const QString library = ctx_.services.getSetting(Setting::Library);
+        const QString library = ctx_.run.services.getSetting(Setting::Library);
         if (HasValue(library)) m.cboLibrary->setEditText(library);
-        const QString user = ctx_.services.getSetting(Setting::Wrksplf);
+        const QString user = ctx_.run.services.getSetting(Setting::Wrksplf);
         m.txtWrkSplf->setText(!HasValue(user) ? QStringLiteral("*CURRENT") : user);
     }
 
     void readAutoConnect(frmMain& m) {
-        const QString v = ctx_.services.getSetting(Setting::AutoConnect);
-        SeedFirstStart(ctx_.services, 8);
+        const QString v = ctx_.run.services.getSetting(Setting::AutoConnect);
+        SeedFirstStart(ctx_.run.services, 8);
         m.itmAutoConnect->setChecked(!HasValue(v) || v == QLatin1String("True"));
     }
 

@@ -82,15 +82,15 @@ frmAbout::frmAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
     layout->addLayout(foot);
     setMinimumWidth(WindowGeometry::pixels(6300));
 
-    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([this] { cmdOK_Click(); }); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([this] { cmdOK_Click(); }); });
     connect(cmdSysInfo, &QPushButton::clicked, this,
-            [this] { ctx_.services.runHandler([this] { cmdSysInfo_Click(); }); });
+            [this] { ctx_.run.services.runHandler([this] { cmdSysInfo_Click(); }); });
 }
 
 frmAbout::~frmAbout() = default;
 
 void frmAbout::Form_Load() {
-    lblVersion->setText(ctx_.services.version.text());
+    lblVersion->setText(ctx_.run.services.version.text());
     adjustSize();
     WindowGeometry::centre(this);
 }
@@ -101,28 +101,29 @@ void frmAbout::cmdSysInfo_Click() { StartSysInfo(); }
 
 void frmAbout::StartSysInfo() {
     QString program;
-    if (ctx_.services.machineRegistry) {
-        if (auto path = ctx_.services.machineRegistry->query(QString::fromLatin1(kMsinfoKey), QStringLiteral("PATH"))) {
+    if (ctx_.run.services.machineRegistry) {
+        if (auto path =
+                ctx_.run.services.machineRegistry->query(QString::fromLatin1(kMsinfoKey), QStringLiteral("PATH"))) {
             program = *path;
-        } else if (auto folder = ctx_.services.machineRegistry->query(QString::fromLatin1(kMsinfoFolderKey),
-                                                                      QStringLiteral("MSINFO"))) {
+        } else if (auto folder = ctx_.run.services.machineRegistry->query(QString::fromLatin1(kMsinfoFolderKey),
+                                                                          QStringLiteral("MSINFO"))) {
             const QString candidate = QDir(*folder).filePath(QStringLiteral("MSINFO32.EXE"));
             if (QFileInfo(candidate).isFile()) program = candidate;
         }
     }
     // A path to a missing program cannot be started: the same message as no program at all.
-    if (!program.isEmpty() && QFileInfo(program).isFile() && ctx_.services.processes &&
-        ctx_.services.processes->start(program, {}))
+    if (!program.isEmpty() && QFileInfo(program).isFile() && ctx_.run.services.processes &&
+        ctx_.run.services.processes->start(program, {}))
         return;
-    ctx_.services.msgBox(QStringLiteral("System Information Is Unavailable At This Time"), MsgButtons::OK,
-                         MsgIcon::None, QString::fromLatin1(Services::kAppTitle));
+    ctx_.run.services.msgBox(QStringLiteral("System Information Is Unavailable At This Time"), MsgButtons::OK,
+                             MsgIcon::None, QString::fromLatin1(Services::kAppTitle));
 }
 
 void frmAbout::reject() {
-    ctx_.services.runHandler([this] { cmdOK_Click(); });
+    ctx_.run.services.runHandler([this] { cmdOK_Click(); });
 }
 
 void frmAbout::closeEvent(QCloseEvent* e) {
     e->ignore();
-    ctx_.services.runHandler([this] { cmdOK_Click(); });
+    ctx_.run.services.runHandler([this] { cmdOK_Click(); });
 }

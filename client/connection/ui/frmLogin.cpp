@@ -104,8 +104,9 @@ frmLogin::frmLogin(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
     setTabOrder(cmdOK, cmdCancel);
     setMinimumWidth(340);
 
-    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdOK_Click(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdCancel_Click(); }); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([&] { cmdOK_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this,
+            [this] { ctx_.run.services.runHandler([&] { cmdCancel_Click(); }); });
     Form_Load();
 }
 
@@ -116,7 +117,7 @@ void frmLogin::Form_Load() {
     WindowGeometry::centre(this);
 }
 
-void frmLogin::Form_Activate() { lblIPAddress->setText(ctx_.connection.gHostAddress); }
+void frmLogin::Form_Activate() { lblIPAddress->setText(ctx_.run.connection.gHostAddress); }
 
 void frmLogin::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
@@ -124,7 +125,7 @@ void frmLogin::showEvent(QShowEvent* e) {
 }
 
 void frmLogin::refuse(QLineEdit* field, const QString& text) {
-    ctx_.services.msgBox(text, MsgButtons::OK, MsgIcon::None, kTitle);
+    ctx_.run.services.msgBox(text, MsgButtons::OK, MsgIcon::None, kTitle);
     field->setFocus();
     field->selectAll();
 }
@@ -155,13 +156,13 @@ void frmLogin::cmdOK_Click() {
             return;
         }
     }
-    ctx_.services.saveSetting(Setting::User, user);
-    ctx_.connection.gSignOnAccepted = true;
+    ctx_.run.services.saveSetting(Setting::User, user);
+    ctx_.run.connection.gSignOnAccepted = true;
     hide();
 }
 
 void frmLogin::cmdCancel_Click() {
-    Disconnect(ctx_.link);
+    Disconnect(ctx_.run.link);
     cancelled = true;
     hide();
 }

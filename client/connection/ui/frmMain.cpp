@@ -50,20 +50,20 @@ frmMain::frmMain(AppContext& ctx) : ctx_(ctx) {
     setObjectName(QStringLiteral("frmMain"));
     buildControls();
     wireHandlers();
-    ctx_.link.addObserver(this);
+    ctx_.run.link.addObserver(this);
 }
 
-frmMain::~frmMain() { ctx_.link.removeObserver(this); }
+frmMain::~frmMain() { ctx_.run.link.removeObserver(this); }
 
 void frmMain::linkBusy(bool busy) {
     hostCommands_.set(busy, {cmdOK, cmdListOutqs, cmdExit, itmListOutqs, itmConnect, itmDisconnect, itmExit});
     // The download that the close box cancelled has ended: now the window closes.
     // A closed link, or a menu unlocked for a moment, is not that end: the run
     // still has its message to show and its hidden files to clear.
-    if (!busy && closeWhenIdle_ && !ctx_.link.busy()) {
+    if (!busy && closeWhenIdle_ && !ctx_.run.link.busy()) {
         closeWhenIdle_ = false;
         QMetaObject::invokeMethod(
-            this, [this] { ctx_.services.runHandler([this] { Form_Unload(); }); }, Qt::QueuedConnection);
+            this, [this] { ctx_.run.services.runHandler([this] { Form_Unload(); }); }, Qt::QueuedConnection);
     }
 }
 
@@ -244,7 +244,7 @@ void frmMain::wireHandlers() {
     auto onItem = [this](QAction* a, void (frmMain::*handler)()) {
         connect(a, &QAction::triggered, this, [this, a, handler] {
             if (a->isCheckable()) a->setChecked(!a->isChecked());
-            ctx_.services.runHandler([this, handler] { (this->*handler)(); });
+            ctx_.run.services.runHandler([this, handler] { (this->*handler)(); });
         });
     };
     onItem(itmOpen, &frmMain::itmOpen_Click);
@@ -265,7 +265,7 @@ void frmMain::wireHandlers() {
 
     auto onButton = [this](QPushButton* b, void (frmMain::*handler)()) {
         connect(b, &QPushButton::clicked, this,
-                [this, handler] { ctx_.services.runHandler([this, handler] { (this->*handler)(); }); });
+                [this, handler] { ctx_.run.services.runHandler([this, handler] { (this->*handler)(); }); });
     };
     onButton(cmdOK, &frmMain::cmdOK_Click);
     onButton(cmdListOutqs, &frmMain::cmdListOutqs_Click);
@@ -291,7 +291,7 @@ void frmMain::showConnected(const QString& status) {
 
 void frmMain::Form_Load() {
     WindowGeometry::sizeAndCentre(this, 7000, 5775);
-    lblVersion->setText(ctx_.services.version.text());
+    lblVersion->setText(ctx_.run.services.version.text());
     cboLibrary->clear();
     cboLibrary->addItems({QStringLiteral("*LIBL"), QStringLiteral("*ALL"), QStringLiteral("QUSRLIBL"),
                           QStringLiteral("QGPL"), QStringLiteral("QUSRSYS")});
@@ -303,11 +303,11 @@ void frmMain::Form_Load() {
 void frmMain::itmDisconnect_Click() {
     setStatusPanel(QStringLiteral("Deallocating the iSeries conversation.   "));
     Refresh();
-    Disconnect(ctx_.link);
+    Disconnect(ctx_.run.link);
     itmDisconnect->setEnabled(false);
     itmConnect->setEnabled(true);
     itmConnect->setChecked(false);
-    ctx_.connection.gJobPort = 0;
+    ctx_.run.connection.gJobPort = 0;
     setStatusPanel(kIdlePrompt);
     Refresh();
 }
@@ -373,8 +373,8 @@ private:
 
 void frmMain::closeAfterTheDownload() {
     if (!closeWhenIdle_)
-        ctx_.services.reporter =
-            std::make_unique<ClosingReporter>(std::move(ctx_.services.reporter), [this](const QString& text) {
+        ctx_.run.services.reporter =
+            std::make_unique<ClosingReporter>(std::move(ctx_.run.services.reporter), [this](const QString& text) {
                 setStatusPanel(text);
                 Refresh();
             });
@@ -387,11 +387,12 @@ void frmMain::closeAfterTheDownload() {
 // longer than before), so the run is cancelled first, as the spooled-file
 // screen's own close does, and the window closes once the run has ended.
 void frmMain::closeEvent(QCloseEvent* e) {
-    if (ctx_.link.busy() && ctx_.splfScreen.loaded() && ctx_.frmSplf().cancelCaption() == QLatin1String("&Cancel")) {
+    if (ctx_.run.link.busy() && ctx_.splfScreen.loaded() &&
+        ctx_.frmSplf().cancelCaption() == QLatin1String("&Cancel")) {
         e->ignore();
         closeAfterTheDownload();
         return;
     }
     e->accept();
-    ctx_.services.runHandler([this] { Form_Unload(); });
+    ctx_.run.services.runHandler([this] { Form_Unload(); });
 }

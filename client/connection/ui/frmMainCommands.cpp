@@ -15,7 +15,7 @@ const QString kSettingsFilter = QStringLiteral("Spoolwright settings (*.spw)");
 const QString kOpenFilter = QStringLiteral("Spoolwright settings (*.spw);;All files (*)");
 
 QString programFolder(AppContext& ctx) {
-    return ctx.services.paths ? ctx.services.paths->appPath() : QCoreApplication::applicationDirPath();
+    return ctx.run.services.paths ? ctx.run.services.paths->appPath() : QCoreApplication::applicationDirPath();
 }
 }  // namespace
 
@@ -28,10 +28,11 @@ void frmMain::cmdExit_Click() {
 void frmMain::itmExit_Click() { Form_Unload(); }
 
 void frmMain::itmOpen_Click() {
-    const QString path = ctx_.services.presenter ? ctx_.services.presenter->openFileName(
-                                                       this, QStringLiteral("Load settings from a file..."),
-                                                       QFileInfo(ctx_.connection.gSettingsFile).path(), kOpenFilter)
-                                                 : QString();
+    const QString path = ctx_.run.services.presenter
+                             ? ctx_.run.services.presenter->openFileName(
+                                   this, QStringLiteral("Load settings from a file..."),
+                                   QFileInfo(ctx_.run.connection.gSettingsFile).path(), kOpenFilter)
+                             : QString();
     if (path.isEmpty()) {
         setStatusPanel(QStringLiteral("Open file operation canceled."));
         return;
@@ -40,27 +41,27 @@ void frmMain::itmOpen_Click() {
     if (!ctx_.upperWindows().openSettingsFile(path)) return;
     itmSave->setEnabled(true);
     setStatusPanel(QStringLiteral("Settings loaded from ") + path);
-    ctx_.connection.gSettingsFile = path;
+    ctx_.run.connection.gSettingsFile = path;
 }
 
 void frmMain::itmSave_Click() {
-    if (ctx_.connection.gSettingsFile.isEmpty()) {
+    if (ctx_.run.connection.gSettingsFile.isEmpty()) {
         itmSaveAs_Click();
         return;
     }
-    if (!ctx_.upperWindows().saveSettingsFile(ctx_.connection.gSettingsFile, true)) return;
-    setStatusPanel(QStringLiteral("Settings saved to file ") + ctx_.connection.gSettingsFile.trimmed() +
+    if (!ctx_.upperWindows().saveSettingsFile(ctx_.run.connection.gSettingsFile, true)) return;
+    setStatusPanel(QStringLiteral("Settings saved to file ") + ctx_.run.connection.gSettingsFile.trimmed() +
                    QStringLiteral("."));
     Refresh();
 }
 
 void frmMain::itmSaveAs_Click() {
     const QString start =
-        ctx_.connection.gSettingsFile.isEmpty() ? QStringLiteral("*.spw") : ctx_.connection.gSettingsFile;
+        ctx_.run.connection.gSettingsFile.isEmpty() ? QStringLiteral("*.spw") : ctx_.run.connection.gSettingsFile;
     // The dialog leaves the replace question to SaveSettingsFile, which asks
     // about the name really written (with ".spw" added), once.
-    QString path = ctx_.services.presenter
-                       ? ctx_.services.presenter->saveFileNameCallerAsks(
+    QString path = ctx_.run.services.presenter
+                       ? ctx_.run.services.presenter->saveFileNameCallerAsks(
                              this, QStringLiteral("Save settings file as..."), start, kSettingsFilter)
                        : QString();
     if (path.isEmpty()) {
@@ -74,7 +75,7 @@ void frmMain::itmSaveAs_Click() {
     // Only a file that was written becomes the current one: "&Save" must not
     // later replace, without asking, a file the user declined to replace.
     if (ctx_.upperWindows().saveSettingsFile(path, false)) {
-        ctx_.connection.gSettingsFile = path;
+        ctx_.run.connection.gSettingsFile = path;
         itmSave->setEnabled(true);
     }
 }
@@ -83,7 +84,7 @@ void frmMain::itmSaveSettings_Click() { itmSaveSettings->setChecked(!itmSaveSett
 
 void frmMain::mnuOptions_Click() {
     // The naming options window reads "FullName" into its check box and shows itself modally.
-    ctx_.runWindows().showNamingOptions(ctx_.services.getSetting(Setting::FullName));
+    ctx_.run.runWindows().showNamingOptions(ctx_.run.services.getSetting(Setting::FullName));
 }
 
 // The manual is an HTML page installed beside the program; the desktop's
@@ -92,8 +93,8 @@ void frmMain::itmGeneralHelp_Click() {
     const QString help = QDir(programFolder(ctx_)).filePath(QStringLiteral("spoolwright.html"));
     const QString shown = QDir::toNativeSeparators(help);
     if (!QFileInfo(help).isFile()) {
-        ctx_.services.msgBox(QStringLiteral("The help file ") + shown + QStringLiteral(" is not found."),
-                             MsgButtons::OK, MsgIcon::Exclamation);
+        ctx_.run.services.msgBox(QStringLiteral("The help file ") + shown + QStringLiteral(" is not found."),
+                                 MsgButtons::OK, MsgIcon::Exclamation);
         return;
     }
 #if defined(Q_OS_WIN)
@@ -101,10 +102,10 @@ void frmMain::itmGeneralHelp_Click() {
 #else
     const QString opener = QStringLiteral("xdg-open");
 #endif
-    if (!ctx_.services.processes || !ctx_.services.processes->start(opener, {help}))
-        ctx_.services.msgBox(QStringLiteral("The help file ") + shown +
-                                 QStringLiteral(" cannot be shown: no program to open it was found."),
-                             MsgButtons::OK, MsgIcon::Exclamation);
+    if (!ctx_.run.services.processes || !ctx_.run.services.processes->start(opener, {help}))
+        ctx_.run.services.msgBox(QStringLiteral("The help file ") + shown +
+                                     QStringLiteral(" cannot be shown: no program to open it was found."),
+                                 MsgButtons::OK, MsgIcon::Exclamation);
 }
 
 void frmMain::itmAbout_Click() {

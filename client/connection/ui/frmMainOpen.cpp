@@ -46,7 +46,7 @@ Listed listAndShow(AppContext& ctx, frmMain& m, const SpoolSelection& s) {
     if (s.outq != QLatin1String("*ALL")) {
         m.setStatusPanel(QStringLiteral("Checking iSeries outq ") + s.outq.trimmed() + QStringLiteral("   "));
         m.Refresh();
-        const OutqCheck check = checkOutq(ctx.link, ctx.services, ctx.connection, s.outq, s.library);
+        const OutqCheck check = checkOutq(ctx.run.link, ctx.run.services, ctx.run.connection, s.outq, s.library);
         // The library in which the host found the queue (for "*LIBL" and the like).
         if (!check.library.isEmpty()) m.cboLibrary->setEditText(check.library);
         if (!check.outcome && !check.notFound) setMousePointer(MousePointer::Normal);
@@ -82,8 +82,8 @@ void frmMain::cmdOK_Click() {
 
     bool giveOutqFocus = false;
     if (!valid) {
-        ctx_.services.msgBox(QStringLiteral("An iSeries outq and library name must be specified for user (*ALL)."),
-                             MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("iSeries Outq Selection..."));
+        ctx_.run.services.msgBox(QStringLiteral("An iSeries outq and library name must be specified for user (*ALL)."),
+                                 MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("iSeries Outq Selection..."));
         giveOutqFocus = true;
     } else {
         giveOutqFocus = listAndShow(ctx_, *this, s) == Listed::Empty;
@@ -106,7 +106,7 @@ void frmMain::cmdListOutqs_Click() {
         setMousePointer(MousePointer::Normal);
         return;
     }
-    ctx_.connection.gNoOutqs = false;
+    ctx_.run.connection.gNoOutqs = false;
     if (ListOutputQueues(ctx_)) {
         showModalWindow(ctx_, &ctx_.outqWindow());
         ctx_.unloadOutqWindow();
@@ -117,7 +117,7 @@ void frmMain::cmdListOutqs_Click() {
     Refresh();
     enableSelectionInputs(*this, true);
     setMousePointer(MousePointer::Normal);
-    if (!ctx_.connection.gNoOutqs) cmdOK_Click();
+    if (!ctx_.run.connection.gNoOutqs) cmdOK_Click();
 }
 
 void frmMain::itmListOutqs_Click() { cmdListOutqs_Click(); }

@@ -36,7 +36,7 @@ Fields present(const std::optional<Fields>& fields) {
 
 void frmMain::Form_Unload() {
     tolerant([&] {
-        DeliveryState& delivery = DeliveryOf(ctx_);
+        DeliveryState& delivery = DeliveryOf(ctx_.run);
         if (delivery.gWordProAppHeld && delivery.releaseWordProApp) delivery.releaseWordProApp();
         delivery.gWordProAppHeld = false;
     });
@@ -45,31 +45,31 @@ void frmMain::Form_Unload() {
         tolerant([&] {
             setStatusPanel(QStringLiteral("Deallocating the iSeries conversation.   "));
             Refresh();
-            Disconnect(ctx_.link);
+            Disconnect(ctx_.run.link);
         });
         tolerant([&] {
             setStatusPanel(QStringLiteral("Removing work files."));
             Refresh();
-            ctx_.connection.clearWorkDirectory();
+            ctx_.run.connection.clearWorkDirectory();
         });
         tolerant([&] {
             setStatusPanel(QStringLiteral("Bye..."));
             Refresh();
         });
     }
-    tolerant([&] { ctx_.services.saveTruth(Setting::Defaults, itmSaveSettings->isChecked()); });
+    tolerant([&] { ctx_.run.services.saveTruth(Setting::Defaults, itmSaveSettings->isChecked()); });
     if (itmSaveSettings->isChecked()) rememberSettings();
     tolerant([&] {
         if (!(windowState() & Qt::WindowMinimized)) setWindowState(windowState() | Qt::WindowMinimized);
     });
-    ctx_.services.endProgram(ctx_.services.stopExitStatus, QStringLiteral("The main window was closed."));
+    ctx_.run.services.endProgram(ctx_.run.services.stopExitStatus, QStringLiteral("The main window was closed."));
 }
 
 // The values that the next start and the dialogs read back, in the order they are written.
 void frmMain::rememberSettings() {
     AppContext& c = ctx_;
     auto remember = [&c](const SettingKey& key, const std::function<QString()>& value) {
-        tolerant([&] { c.services.saveSetting(key, value()); });
+        tolerant([&] { c.run.services.saveSetting(key, value()); });
     };
     auto dialog = [&c](SaveDialogKind kind) { return present(c.upperWindows().saveDialogFields(kind)); };
     auto macro = [&c](MacroProgram program) { return present(c.upperWindows().macroFields(program)); };
@@ -77,31 +77,31 @@ void frmMain::rememberSettings() {
     remember(Setting::Outq, [&] { return txtOutq->text().trimmed(); });
     remember(Setting::Library, [&] { return cboLibrary->currentText().trimmed(); });
     remember(Setting::Wrksplf, [&] { return txtWrkSplf->text().trimmed(); });
-    if (c.saveDialogs.text.accepted) {
+    if (c.run.saveDialogs.text.accepted) {
         remember(Setting::TextFile, [&] { return dialog(SaveDialogKind::Text).name.trimmed(); });
         remember(Setting::SaveDir, [&] { return dialog(SaveDialogKind::Text).folder; });
     }
-    if (c.saveDialogs.html.accepted) {
+    if (c.run.saveDialogs.html.accepted) {
         remember(Setting::HtmlFile, [&] { return dialog(SaveDialogKind::Html).name.trimmed(); });
         remember(Setting::HtmlAddReplace,
                  [&] { return BoolText(c.frmSplf().isChosen(ScreenChoice::HtmlAddReplace, 0)); });
         remember(Setting::SaveDirHtml, [&] { return dialog(SaveDialogKind::Html).folder; });
         remember(Setting::HtmlFont, [&] { return c.frmSplf().text(ScreenText::HtmlFontSize); });
     }
-    if (c.saveDialogs.pdf.accepted) {
+    if (c.run.saveDialogs.pdf.accepted) {
         remember(Setting::PdfFile, [&] { return dialog(SaveDialogKind::Pdf).name.trimmed(); });
         remember(Setting::SaveDirPdf, [&] { return dialog(SaveDialogKind::Pdf).folder; });
     }
     // The XML dialog reads these back like the others do theirs.
-    if (c.saveDialogs.xml.accepted) {
+    if (c.run.saveDialogs.xml.accepted) {
         remember(Setting::XmlFile, [&] { return dialog(SaveDialogKind::Xml).name.trimmed(); });
         remember(Setting::SaveDirXml, [&] { return dialog(SaveDialogKind::Xml).folder; });
     }
-    if (DeliveryOf(c).gExcelMacroFormLoaded) {
+    if (DeliveryOf(c.run).gExcelMacroFormLoaded) {
         remember(Setting::ExcelMacroSheet, [&] { return macro(MacroProgram::Excel).document.trimmed(); });
         remember(Setting::ExcelMacroName, [&] { return macro(MacroProgram::Excel).name.trimmed(); });
     }
-    if (DeliveryOf(c).gWordMacroFormLoaded) {
+    if (DeliveryOf(c.run).gWordMacroFormLoaded) {
         remember(Setting::WordMacroDocument, [&] { return macro(MacroProgram::Word).document.trimmed(); });
         remember(Setting::WordMacroName, [&] { return macro(MacroProgram::Word).name.trimmed(); });
     }

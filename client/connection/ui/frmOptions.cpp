@@ -142,7 +142,7 @@ void frmOptions::buildControls() {
                                      std::pair{QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1}}) {
         auto* next = new QShortcut(keys, this);
         connect(next, &QShortcut::activated, this, [this, step = step] {
-            ctx_.services.runHandler([&] {
+            ctx_.run.services.runHandler([&] {
                 const int n = tbsOptions->count();
                 showTab((tbsOptions->currentIndex() + step + n) % n);
                 Form_Activate();
@@ -150,23 +150,24 @@ void frmOptions::buildControls() {
         });
     }
     connect(tbsOptions, &QTabBar::currentChanged, this,
-            [this] { ctx_.services.runHandler([&] { tbsOptions_Click(); }); });
+            [this] { ctx_.run.services.runHandler([&] { tbsOptions_Click(); }); });
     connect(sliWaitTime, &QSlider::valueChanged, this,
-            [this] { ctx_.services.runHandler([&] { sliWaitTime_Change(); }); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdOK_Click(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdCancel_Click(); }); });
-    connect(cmdApply, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdApply_Click(); }); });
+            [this] { ctx_.run.services.runHandler([&] { sliWaitTime_Change(); }); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([&] { cmdOK_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this,
+            [this] { ctx_.run.services.runHandler([&] { cmdCancel_Click(); }); });
+    connect(cmdApply, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([&] { cmdApply_Click(); }); });
 }
 
 void frmOptions::Form_Load() {
-    QStringList known = HostHistory::readHostsListFile(HostHistory::hostsListPath(ctx_.services));
-    if (known.isEmpty()) known = HostHistory::readHistory(ctx_.services);
+    QStringList known = HostHistory::readHostsListFile(HostHistory::hostsListPath(ctx_.run.services));
+    if (known.isEmpty()) known = HostHistory::readHistory(ctx_.run.services);
     cboIPAddress->addItems(known);
     cboIPAddress->setCurrentIndex(-1);
-    const QString url = ctx_.services.getSetting(Setting::URL);
+    const QString url = ctx_.run.services.getSetting(Setting::URL);
     cboIPAddress->setEditText(IsStored(url) ? url.trimmed() : QString());
 
-    sliWaitTime->setValue(waitTimeSetting(ctx_.services));
+    sliWaitTime->setValue(waitTimeSetting(ctx_.run.services));
     sliWaitTime_Change();
 
     adjustSize();
@@ -202,19 +203,20 @@ bool frmOptions::cmdApply_Click() {
     const QString text = cboIPAddress->currentText().trimmed();
     cboIPAddress->setEditText(text);
     if (text.isEmpty()) {
-        if (ctx_.services.msgBox(QStringLiteral("Please specify a valid IP address or host name entry."),
-                                 MsgButtons::OKCancel, MsgIcon::None, BoxTitle()) == vbCancel)
+        if (ctx_.run.services.msgBox(QStringLiteral("Please specify a valid IP address or host name entry."),
+                                     MsgButtons::OKCancel, MsgIcon::None, BoxTitle()) == vbCancel)
             unload();
         return true;
     }
     if (!HostHistory::isValidHostSyntax(text)) {
-        ctx_.services.msgBox(HostHistory::invalidHostMessage(text), MsgButtons::OK, MsgIcon::Exclamation, BoxTitle());
+        ctx_.run.services.msgBox(HostHistory::invalidHostMessage(text), MsgButtons::OK, MsgIcon::Exclamation,
+                                 BoxTitle());
         cboIPAddress->setFocus();
         cboIPAddress->lineEdit()->selectAll();
         return false;
     }
-    ctx_.services.saveSetting(Setting::URL, text);
-    ctx_.services.saveNumber(Setting::WaitTime, sliWaitTime->value());
+    ctx_.run.services.saveSetting(Setting::URL, text);
+    ctx_.run.services.saveNumber(Setting::WaitTime, sliWaitTime->value());
     return true;
 }
 
@@ -230,7 +232,7 @@ void frmOptions::Form_Unload() {
     if (!ctx_.mainWindowLoaded() || ctx_.mainWindow().isNotConnected()) return;
     QStringList entries;
     for (int i = 0; i < cboIPAddress->count(); ++i) entries << cboIPAddress->itemText(i);
-    HostHistory::rewriteHistory(ctx_.services, ctx_.connection.gHostAddress, entries);
+    HostHistory::rewriteHistory(ctx_.run.services, ctx_.run.connection.gHostAddress, entries);
 }
 
 void frmOptions::unload() {

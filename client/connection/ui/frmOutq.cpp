@@ -56,10 +56,11 @@ frmOutq::frmOutq(AppContext& ctx) : ctx_(ctx) {
     layout->addWidget(lstOutq, 1);
     layout->addLayout(buttons);
 
-    connect(cmdOpen, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdOpen_Click(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdCancel_Click(); }); });
+    connect(cmdOpen, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([&] { cmdOpen_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this,
+            [this] { ctx_.run.services.runHandler([&] { cmdCancel_Click(); }); });
     connect(lstOutq, &QListWidget::itemDoubleClicked, this,
-            [this] { ctx_.services.runHandler([&] { lstOutq_DblClick(); }); });
+            [this] { ctx_.run.services.runHandler([&] { lstOutq_DblClick(); }); });
     Form_Load();
 }
 
@@ -91,14 +92,14 @@ void frmOutq::cmdOpen_Click() {
         m.Refresh();
         unload();
     } else {
-        ctx_.services.msgBox(QStringLiteral("An iSeries outq name must be specified."), MsgButtons::OK,
-                             MsgIcon::Exclamation, QStringLiteral("iSeries Outq Selection..."));
+        ctx_.run.services.msgBox(QStringLiteral("An iSeries outq name must be specified."), MsgButtons::OK,
+                                 MsgIcon::Exclamation, QStringLiteral("iSeries Outq Selection..."));
     }
     m.setStatusPanel(kKeyOrBrowse);
 }
 
 void frmOutq::cmdCancel_Click() {
-    ctx_.connection.gNoOutqs = true;
+    ctx_.run.connection.gNoOutqs = true;
     ctx_.mainWindow().setStatusPanel(kKeyOrBrowse);
     unload();
 }

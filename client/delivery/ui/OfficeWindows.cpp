@@ -15,7 +15,7 @@ namespace {
 RunSettings::Macro askMacro(AppContext& ctx, MacroProgram program) {
     MacroDialog& dlg = program == MacroProgram::Excel ? static_cast<MacroDialog&>(ExcelMacroWindow(ctx))
                                                       : static_cast<MacroDialog&>(WordMacroWindow(ctx));
-    if (ctx.download.gSettingsFromFile) {
+    if (ctx.run.download.gSettingsFromFile) {
         dlg.showAndAccept();
     } else {
         PointerGuard normal(MousePointer::Normal);
@@ -45,7 +45,7 @@ frmSaveAs* loadedTextSave(AppContext& ctx) {
 OfficeWindows& OfficeWindowsOf(AppContext& ctx) {
     if (!ctx.officeWindows) {
         ctx.officeWindows = std::make_shared<OfficeWindows>();
-        Office(ctx).macroWindows = std::make_unique<WindowMacroDialogs>(ctx);
+        Office(ctx.run).macroWindows = std::make_unique<WindowMacroDialogs>(ctx);
     }
     return *ctx.officeWindows;
 }
@@ -79,7 +79,7 @@ using CoreProc = ReportResult (*)(RunContext&, RunSettings&, DownloadProgress&, 
 ReportResult fromWindows(CoreProc proc, AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
                          const SpoolFileRow& row) {
     RunSettings settings = OfficeMailSettings(ctx, options);
-    ReportResult result = proc(ctx, settings, progress, row);
+    ReportResult result = proc(ctx.run, settings, progress, row);
     TakeBackOfficeMailSettings(ctx, settings);
     return result;
 }

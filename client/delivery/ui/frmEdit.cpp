@@ -40,18 +40,18 @@ frmEdit::frmEdit(AppContext& ctx) : ctx_(ctx) {
     buttons->addWidget(cmdCancel);
     g->addLayout(buttons, 3, 0, 1, 2);
     resize(520, 320);
-    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([this] { cmdOK_Click(); }); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([this] { cmdOK_Click(); }); });
     connect(cmdCancel, &QPushButton::clicked, this,
-            [this] { ctx_.services.runHandler([this] { cmdCancel_Click(); }); });
+            [this] { ctx_.run.services.runHandler([this] { cmdCancel_Click(); }); });
 }
 
 void frmEdit::Form_Load() {
-    QString message = EmailTextFiles::readMessage(ctx_);
+    QString message = EmailTextFiles::readMessage(ctx_.run);
     message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     txtEdit->setPlainText(message);
     // One line: the file's line end is no part of the subject.
-    txtSubject->setText(EmailTextFiles::stripLineEnds(EmailTextFiles::readSubject(ctx_)));
-    txtCompanyName->setText(CompanyName(ctx_));
+    txtSubject->setText(EmailTextFiles::stripLineEnds(EmailTextFiles::readSubject(ctx_.run)));
+    txtCompanyName->setText(CompanyName(ctx_.run));
 }
 
 bool frmEdit::cmdOK_Click() {
@@ -60,22 +60,22 @@ bool frmEdit::cmdOK_Click() {
     QString message = EmailTextFiles::stripLineEnds(txtEdit->toPlainText());
     txtEdit->setPlainText(message);
     message.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    const QString error = EmailTextFiles::write(ctx_, subject, message);
+    const QString error = EmailTextFiles::write(ctx_.run, subject, message);
     if (!error.isEmpty()) {
-        ctx_.services.msgBox(QStringLiteral("The automated email options were not saved: ") + error, MsgButtons::OK,
-                             MsgIcon::Exclamation, BoxTitle());
+        ctx_.run.services.msgBox(QStringLiteral("The automated email options were not saved: ") + error, MsgButtons::OK,
+                                 MsgIcon::Exclamation, BoxTitle());
         return false;
     }
-    EmailState& email = Email(ctx_);
+    EmailState& email = Email(ctx_.run);
     email.gEmailSubject = subject;
     email.gEmailMessage = message;
-    ctx_.services.saveSetting(Setting::CompanyName, txtCompanyName->text());
+    ctx_.run.services.saveSetting(Setting::CompanyName, txtCompanyName->text());
     accept();
     return true;
 }
 
 void frmEdit::cmdCancel_Click() {
-    EmailState& email = Email(ctx_);
+    EmailState& email = Email(ctx_.run);
     email.gEmailSubject.clear();
     email.gEmailMessage.clear();
     reject();
@@ -85,8 +85,8 @@ void ShowAutoSendOptions(AppContext& ctx) {
     frmEdit dialog(ctx);
     dialog.Form_Load();
     // Centred on the screen, as described.
-    if (ctx.services.presenter)
-        ctx.services.presenter->showModal(&dialog);
+    if (ctx.run.services.presenter)
+        ctx.run.services.presenter->showModal(&dialog);
     else
         dialog.exec();
 }

@@ -61,7 +61,7 @@ void ShowNamingOptions(AppContext& ctx, const QString& fullName) {
     f.showModal();
 }
 
-void ShowNamingOptions(AppContext& ctx) { ShowNamingOptions(ctx, ctx.services.getSetting(Setting::FullName)); }
+void ShowNamingOptions(AppContext& ctx) { ShowNamingOptions(ctx, ctx.run.services.getSetting(Setting::FullName)); }
 
 namespace {
 // The naming options the code below the windows opens.
@@ -75,7 +75,7 @@ private:
 };
 }  // namespace
 
-void installDownloadWindows(AppContext& ctx) { ctx.installRunWindows(std::make_unique<NamingOptionsWindows>(ctx)); }
+void installDownloadWindows(AppContext& ctx) { ctx.run.installRunWindows(std::make_unique<NamingOptionsWindows>(ctx)); }
 
 SaveDialogFields LoadedSaveDialogFields(const AppContext& ctx, frmSaveAs::Kind kind) {
     // A dialog that was never loaded holds nothing.

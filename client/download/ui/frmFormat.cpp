@@ -105,13 +105,14 @@ frmFormat::frmFormat(AppContext& ctx) : ctx_(ctx) {
     top->addLayout(buttons);
 
     connect(chkFullName, &QCheckBox::stateChanged, this,
-            [this] { ctx_.services.runHandler([&] { chkFullName_Click(); }); });
+            [this] { ctx_.run.services.runHandler([&] { chkFullName_Click(); }); });
     connect(drvSavePath, &QComboBox::currentTextChanged, this,
-            [this] { ctx_.services.runHandler([&] { drvSavePath_Change(); }); });
+            [this] { ctx_.run.services.runHandler([&] { drvSavePath_Change(); }); });
     dirSavePath->onChange = [this] { dirSavePath_Change(); };
-    connect(cmdApply, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdApply_Click(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdCancel_Click(); }); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdOK_Click(); }); });
+    connect(cmdApply, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([&] { cmdApply_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this,
+            [this] { ctx_.run.services.runHandler([&] { cmdCancel_Click(); }); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([&] { cmdOK_Click(); }); });
     chkFullName_Click();
 }
 
@@ -121,7 +122,7 @@ QRadioButton* frmFormat::option(const char* name, const QString& caption) {
     auto* b = new QRadioButton(caption, Frame2);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoExclusive(false);
-    connect(b, &QRadioButton::clicked, this, [this, b] { ctx_.services.runHandler([&] { setOption(b, true); }); });
+    connect(b, &QRadioButton::clicked, this, [this, b] { ctx_.run.services.runHandler([&] { setOption(b, true); }); });
     options_ << b;
     return b;
 }
@@ -134,7 +135,7 @@ void frmFormat::setOption(QRadioButton* button, bool selected) {
 }
 
 void frmFormat::Form_Load() {
-    const QString fullName = ctx_.services.getSetting(Setting::FullName);
+    const QString fullName = ctx_.run.services.getSetting(Setting::FullName);
     const auto n = numberOf(fullName);
     chkFullName->setCheckState(!IsStored(fullName) || !n ? Qt::Checked
                                : *n == 0                 ? Qt::Unchecked
@@ -145,11 +146,11 @@ void frmFormat::Form_Load() {
         {Setting::UseJobNumber, optUseJobNumber}, {Setting::UseDateAndTime, optUseDateandTime},
         {Setting::UseUserName, optUseUserName},   {Setting::UseUserData, optUseUserData}};
     for (const auto& [key, button] : loadOrder) {
-        const auto value = TruthOf(ctx_.services.getSetting(key));
+        const auto value = TruthOf(ctx_.run.services.getSetting(key));
         setOption(button, value.value_or(true));
     }
-    QString savePath = ctx_.services.getSetting(Setting::SavePath);
-    if (!HasValue(savePath)) savePath = SystemTempFolder(ctx_.services);
+    QString savePath = ctx_.run.services.getSetting(Setting::SavePath);
+    if (!HasValue(savePath)) savePath = SystemTempFolder(ctx_.run.services);
     dirSavePath->setPath(savePath);
     txtSavePath->setText(dirSavePath->path());
 }
@@ -166,7 +167,7 @@ void frmFormat::dirSavePath_Change() { txtSavePath->setText(dirSavePath->path())
 
 void frmFormat::clearRememberedNames() {
     for (const SettingKey& key : {Setting::TextFile, Setting::SaveFile, Setting::HtmlFile, Setting::PdfFile})
-        ctx_.services.saveSetting(key, QString());
+        ctx_.run.services.saveSetting(key, QString());
     SaveDialog(ctx_, frmSaveAs::Kind::Text).txtSave->clear();
 }
 
@@ -183,9 +184,9 @@ bool frmFormat::cmdApply_Click() {
     const QString path = txtSavePath->text();
     // A folder that would be refused is not stored: the work folder stays
     // where it is, and nothing goes to the program's current folder instead.
-    const QString savePath = path.trimmed().isEmpty() ? SystemTempFolder(ctx_.services) : path;
-    const QString folder = WorkDirectoryUnder(ctx_.services, savePath);
-    const bool fit = MakeWorkDirectory(ctx_.services, savePath);
+    const QString savePath = path.trimmed().isEmpty() ? SystemTempFolder(ctx_.run.services) : path;
+    const QString folder = WorkDirectoryUnder(ctx_.run.services, savePath);
+    const bool fit = MakeWorkDirectory(ctx_.run.services, savePath);
     if (fit) values.append({Setting::SavePath, path, [path](const QString& s) { return s == path; }});
     const QRadioButton* buttons[] = {optUseJobName,  optUseJobNumber,   optUseUserName,
                                      optUseFileName, optUseDateandTime, optUseUserData};
@@ -194,22 +195,22 @@ bool frmFormat::cmdApply_Click() {
         values.append({kOptionKeys[i], BoolText(on), [on](const QString& s) { return TruthOf(s) == on; }});
     }
     for (const Stored& v : values) {
-        if (!IsStored(ctx_.services.getSetting(v.key))) {
-            ctx_.services.saveSetting(v.key, v.control);
+        if (!IsStored(ctx_.run.services.getSetting(v.key))) {
+            ctx_.run.services.saveSetting(v.key, v.control);
             clearRememberedNames();
         }
-        if (!v.same(ctx_.services.getSetting(v.key))) {
-            ctx_.services.saveSetting(v.key, v.control);
+        if (!v.same(ctx_.run.services.getSetting(v.key))) {
+            ctx_.run.services.saveSetting(v.key, v.control);
             clearRememberedNames();
         }
     }
     if (!fit) {
-        ctx_.services.msgBox(
+        ctx_.run.services.msgBox(
             QStringLiteral("Directory ") + folder + QStringLiteral(" not found.  Please specify a valid directory."),
             MsgButtons::OK, MsgIcon::None, QStringLiteral("iSeries Spoolwright"));
         return false;
     }
-    ApplyWorkDirectoryRule(ctx_.services, ctx_.connection);
+    ApplyWorkDirectoryRule(ctx_.run.services, ctx_.run.connection);
     return true;
 }
 
@@ -224,8 +225,8 @@ void frmFormat::cmdCancel_Click() {
 }
 
 void frmFormat::showModal() {
-    if (ctx_.services.presenter)
-        ctx_.services.presenter->showModal(this);
+    if (ctx_.run.services.presenter)
+        ctx_.run.services.presenter->showModal(this);
     else
         exec();
 }

@@ -25,7 +25,7 @@ namespace {
 ReportResult RunDocument(DocumentProc proc, AppContext& ctx, PlainSplfScreen& screen, const QString& file,
                          const SpoolFileRow& row) {
     ScreenProgress progress(screen);
-    return proc(ctx, ReadScreenOptions(screen, ctx.download.gMinusSignApplicable), progress, file, row);
+    return proc(ctx.run, ReadScreenOptions(screen, ctx.run.download.gMinusSignApplicable), progress, file, row);
 }
 
 // A .splf file as hostsim reads it: its attributes and record lines.
@@ -92,7 +92,7 @@ const Sample kSamples[] = {{"QGPL/QPRINT/01-invoice.splf", "invoice_80", 80, 595
 class DocumentsFromHostsim : public ::testing::Test {
 protected:
     void SetUp() override {
-        t.ctx.services.wallClock = [] { return QDateTime(QDate(2024, 2, 29), QTime(9, 8, 7)); };
+        t.ctx.run.services.wallClock = [] { return QDateTime(QDate(2024, 2, 29), QTime(9, 8, 7)); };
         // Every record as the host holds it, overprints included.
         screen.setCheck(ScreenCheck::SuppressOverprinting, 0);
         screen.setText(ScreenText::ProcessType, QStringLiteral("PDF document"));
@@ -101,12 +101,12 @@ protected:
         screen.setText(ScreenText::PdfVertSize, QStringLiteral("Auto"));
         screen.setChosen(ScreenChoice::HtmlAddReplace, 0, true);
         screen.setText(ScreenText::HtmlFontSize, QStringLiteral("10"));
-        t.ctx.download.gMinusSignApplicable = false;
-        t.ctx.services.saveSetting(QStringLiteral("User"), QStringLiteral("SWUSER"));
+        t.ctx.run.download.gMinusSignApplicable = false;
+        t.ctx.run.services.saveSetting(QStringLiteral("User"), QStringLiteral("SWUSER"));
     }
     void serve(const QString& spool) {
         host = std::make_unique<HostSimFixture>(HostSimFixtureOptions{.spool = spool, .clock = t.clock});
-        ASSERT_TRUE(host->connectJobPort(t.ctx));
+        ASSERT_TRUE(host->connectJobPort(t.ctx.run));
     }
     QString path(const QString& name) { return t.dir.path() + QLatin1Char('/') + name; }
     bool document(DocumentProc proc, const QString& file, const SpoolFileRow& row) {
@@ -222,7 +222,7 @@ TEST_F(DocumentsFromHostsim, AHostThatStopsAnsweringKeepsTheEarlierDocument) {
         t.boxes->expect(box);
         EXPECT_FALSE(RunDocument(target.proc, t.ctx, screen, file, report.row()));
         EXPECT_EQ(ReadFileBytes(file), "EARLIER DOCUMENT\r\n");
-        ASSERT_TRUE(host->connectJobPort(t.ctx));
+        ASSERT_TRUE(host->connectJobPort(t.ctx.run));
         // Without an earlier document, the pages that arrived are one.
         QFile::remove(file);
         t.boxes->expect(box);
@@ -231,7 +231,7 @@ TEST_F(DocumentsFromHostsim, AHostThatStopsAnsweringKeepsTheEarlierDocument) {
             CheckPdf(file, {.pages = 1, .lines = {report.texts.begin(), report.texts.begin() + 11}});
         if (file.endsWith(QLatin1String(".html"))) CheckHtml(file);
         if (file.endsWith(QLatin1String(".xml"))) CheckXml(file);
-        ASSERT_TRUE(host->connectJobPort(t.ctx));
+        ASSERT_TRUE(host->connectJobPort(t.ctx.run));
     }
     EXPECT_EQ(QDir(t.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
     EXPECT_TRUE(t.boxes->done());
@@ -269,7 +269,7 @@ TEST_F(DocumentsFromHostsim, AHostThatNeverEndsOrBreaksOffKeepsTheEarlierDocumen
             SCOPED_TRACE(std::string(stop.what) + " " + target.file + (target.htmlAdd ? " add" : ""));
             host->faults() = {};
             stop.fault(host->faults());
-            ASSERT_TRUE(host->connectJobPort(t.ctx));
+            ASSERT_TRUE(host->connectJobPort(t.ctx.run));
             screen.setChosen(ScreenChoice::HtmlAddReplace, 0, !target.htmlAdd);
             screen.setChosen(ScreenChoice::HtmlAddReplace, 1, target.htmlAdd);
             const QString file = path(QString::fromLatin1(target.file));
@@ -294,8 +294,8 @@ TEST_F(DocumentsFromHostsim, TheDriverDeliversEveryDocumentUnderItsAttributeName
     g.setCellValue(1, QStringLiteral("Date"), QStringLiteral("2004/03/15 14:22:07"));
     g.setCellValue(1, QStringLiteral("UserData"), QStringLiteral("MARCH"));
     QTemporaryDir out;
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
-    t.ctx.services.saveSetting(QStringLiteral("Save Path"), out.path());
+    t.ctx.run.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
+    t.ctx.run.services.saveSetting(QStringLiteral("Save Path"), out.path());
     t.presenter->onModal = [](QWidget* w) { static_cast<frmSaveAs*>(w)->OKButton->click(); };
     const QString base = out.path() + QStringLiteral("/INVOICE BILLING SWUSER 104211 0001 2004-03-15 14-22-07.");
     for (const char* type : {"PDF document", "HTML document", "XML document"}) {

@@ -86,7 +86,7 @@ protected:
             picture.caption = splf->caption();
             splf->cmdCancel_Click();
         };
-        ASSERT_TRUE(host->connectJobPort(t.ctx));
+        ASSERT_TRUE(host->connectJobPort(t.ctx.run));
         main().lblStatus->setText(QStringLiteral("Connected to ") + host->address());
     }
 
@@ -152,13 +152,13 @@ TEST_F(OpenAndBrowse, BrowseChooseAndOpenListsTheQueue) {
 // From "Not connected.": Browse connects, the user signs on in the dialog,
 // chooses a queue and the spooled-file screen shows its files.
 TEST_F(OpenAndBrowse, SignOnBrowseChooseAndOpen) {
-    Disconnect(t.ctx.link);
+    Disconnect(t.ctx.run.link);
     host.reset();
     host = std::make_unique<HostSimFixture>(HostSimFixtureOptions{.clock = t.clock});
-    t.ctx.services.saveSetting("URL", host->address());
+    t.ctx.run.services.saveSetting("URL", host->address());
     QDir().mkpath(t.dir.path() + "/save");
-    t.ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
-    t.ctx.services.saveSetting("Wait time", "2");
+    t.ctx.run.services.saveSetting("Save Path", t.dir.path() + "/save/");
+    t.ctx.run.services.saveSetting("Wait time", "2");
     presenter->onModeless = [](QWidget* w) {
         auto* login = qobject_cast<frmLogin*>(w);
         ASSERT_NE(login, nullptr) << w->objectName().toStdString();
@@ -171,11 +171,11 @@ TEST_F(OpenAndBrowse, SignOnBrowseChooseAndOpen) {
     chooseInChooser(QStringLiteral("QPRINT"));
     main().cmdListOutqs->click();
 
-    EXPECT_FALSE(t.ctx.services.programEnded.has_value()) << t.ctx.services.programEnded->reason.toStdString();
+    EXPECT_FALSE(t.ctx.run.services.programEnded.has_value()) << t.ctx.run.services.programEnded->reason.toStdString();
     EXPECT_EQ(presenter->shownNames("modeless"), QStringList{"frmLogin"});
     EXPECT_EQ(presenter->shownNames(), (QStringList{"frmOutq", "frmSplf"}));
     EXPECT_EQ(main().lblStatus->text(),
-              QStringLiteral("Connected to %1, Job:SWR%2").arg(host->address()).arg(t.ctx.connection.gJobPort));
+              QStringLiteral("Connected to %1, Job:SWR%2").arg(host->address()).arg(t.ctx.run.connection.gJobPort));
     EXPECT_EQ(t.setting("User"), "SWUSER");
     const std::vector<std::string> frames = host->jobFrames();
     ASSERT_EQ(frames.size(), 4u);
@@ -230,9 +230,9 @@ TEST_F(OpenAndBrowse, AnEmptyQueueSaysSoAndShowsNoScreen) {
 }
 
 TEST_F(OpenAndBrowse, AFailedConnectStopsWithoutASecondError) {
-    Disconnect(t.ctx.link);
-    t.ctx.services.makeSocket = [] { return std::make_unique<NeverResolvingSocket>(); };
-    t.ctx.services.saveSetting(QStringLiteral("URL"), QStringLiteral("unresolvable.example"));
+    Disconnect(t.ctx.run.link);
+    t.ctx.run.services.makeSocket = [] { return std::make_unique<NeverResolvingSocket>(); };
+    t.ctx.run.services.saveSetting(QStringLiteral("URL"), QStringLiteral("unresolvable.example"));
     t.boxes->answerAllWithDefault = true;  // the connect's own message
     select("QPRINT", "QGPL", "");
     main().cmdOK_Click();
@@ -257,7 +257,7 @@ TEST_F(OpenAndBrowse, AChooserClosedFromItsFrameOpensNothing) {
     EXPECT_EQ(presenter->shownNames(), QStringList{"frmOutq"});
     EXPECT_EQ(host->jobFrames().size(), 1u);
     EXPECT_EQ(main().txtOutq->text(), QStringLiteral("QPRINT"));
-    EXPECT_TRUE(t.ctx.connection.gNoOutqs);
+    EXPECT_TRUE(t.ctx.run.connection.gNoOutqs);
 }
 
 TEST_F(OpenAndBrowse, ChooserOpenWithoutARowAsksForOne) {
@@ -286,7 +286,7 @@ TEST_F(OpenAndBrowse, ALibraryWithoutQueuesOpensNothing) {
 
 TEST_F(OpenAndBrowse, EndlessListsAreCutAtTheLimit) {
     start(HostSimFixture::samples(), HostSimFaults{.endlessMore = true});
-    t.ctx.connection.maxListBlocks = 5;
+    t.ctx.run.connection.maxListBlocks = 5;
 
     // The spooled files of all queues: the rows so far are shown.
     select("", "", "SWUSER");

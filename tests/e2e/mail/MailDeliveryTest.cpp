@@ -61,15 +61,15 @@ class MailDelivery : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(spool.isValid() && work.isValid() && drafts.isValid());
-        t.ctx.connection.gWorkDir = work.path();
-        t.ctx.services.saveSetting(QStringLiteral("Mail server"), sink->url());
-        t.ctx.services.saveSetting(QStringLiteral("Mail TLS"), QStringLiteral("No"));
-        t.ctx.services.saveSetting(QStringLiteral("Mail sender"), QStringLiteral("reports@acme.example"));
-        t.ctx.services.saveSetting(QStringLiteral("Drafts folder"), drafts.path());
-        t.ctx.services.saveSetting(QStringLiteral("Company name"), QStringLiteral("ACME"));
-        InstallMailStandIns(t.ctx);
+        t.ctx.run.connection.gWorkDir = work.path();
+        t.ctx.run.services.saveSetting(QStringLiteral("Mail server"), sink->url());
+        t.ctx.run.services.saveSetting(QStringLiteral("Mail TLS"), QStringLiteral("No"));
+        t.ctx.run.services.saveSetting(QStringLiteral("Mail sender"), QStringLiteral("reports@acme.example"));
+        t.ctx.run.services.saveSetting(QStringLiteral("Drafts folder"), drafts.path());
+        t.ctx.run.services.saveSetting(QStringLiteral("Company name"), QStringLiteral("ACME"));
+        InstallMailStandIns(t.ctx.run);
         // As the screen does when it loads: the mail programs are found once.
-        DiscoverDeliveryTargets(t.ctx);
+        DiscoverDeliveryTargets(t.ctx.run);
     }
     void addReport(const QString& name, int number, const std::vector<std::string>& records) {
         addReportTo(screen, spool.path(), name, number, records);
@@ -77,7 +77,7 @@ protected:
     void connect(HostSimFaults faults = {}) {
         host = std::make_unique<HostSimFixture>(
             HostSimFixtureOptions{.spool = spool.path(), .faults = faults, .clock = t.clock});
-        ASSERT_TRUE(host->connectJobPort(t.ctx));
+        ASSERT_TRUE(host->connectJobPort(t.ctx.run));
     }
     void choose(const char* type, int optEmail, bool autoSend, bool single = false) {
         screen.setText(ScreenText::ProcessType, QString::fromLatin1(type));
@@ -100,7 +100,7 @@ protected:
         const size_t before = sink->messages().size();
         choose(type, 1, true);
         screen.setChosen(ScreenChoice::TextOrPdf, pdf ? 1 : 0, true);
-        Email(t.ctx) = EmailState{};  // no subject or message kept from an earlier run
+        Email(t.ctx.run) = EmailState{};  // no subject or message kept from an earlier run
         EXPECT_EQ(run(), std::vector<ReportOutcome::Status>{ReportOutcome::Delivered});
         auto got = sink->messages();
         got.erase(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(std::min(before, got.size())));
@@ -215,7 +215,7 @@ TEST_F(MailDelivery, AutomaticMailSendsEachListItsPartsAsPdf) {
 
 TEST_F(MailDelivery, ReportsAttachedAsPdfOneDraftOrOneEach) {
     // Attachments named after their reports tell the reports apart.
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
+    t.ctx.run.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
     for (int i = 1; i <= 3; ++i)
         addReport(QStringLiteral("REPORT%1").arg(i), i,
                   {"001 REPORT " + std::to_string(i), "   1line two", "   1total (3)"});
@@ -301,7 +301,7 @@ void expectPrivate(const QStringList& drafts) {
 TEST_F(MailDelivery, ARefusedRecipientIsKeptAsADraftAndTheOthersStillGetTheirs) {
     sink = std::make_unique<SmtpSink>(SmtpSinkOptions{.refuse = {QStringLiteral("r3@x.org")}});
     ASSERT_TRUE(sink->running()) << sink->problem().toStdString();
-    t.ctx.services.saveSetting(QStringLiteral("Mail server"), sink->url());
+    t.ctx.run.services.saveSetting(QStringLiteral("Mail server"), sink->url());
     addReport(QStringLiteral("PAYSLIPS"), 1, sixLists());
     connect();
     // A drafts folder an earlier version made open to everyone.
@@ -311,7 +311,7 @@ TEST_F(MailDelivery, ARefusedRecipientIsKeptAsADraftAndTheOthersStillGetTheirs) 
     for (const char* type : {"Outlook e-mail", "Outlook Express e-mail", "Lotus Notes"}) {
         SCOPED_TRACE(type);
         for (const QString& f : draftFiles()) QFile::remove(f);
-        Email(t.ctx) = EmailState{};
+        Email(t.ctx.run) = EmailState{};
         choose(type, 1, true);
         // The address and the server's own words.
         t.boxes->expect(
@@ -341,7 +341,7 @@ TEST_F(MailDelivery, ARefusedRecipientIsKeptAsADraftAndTheOthersStillGetTheirs) 
 }
 
 TEST_F(MailDelivery, WithNoMailServerEveryMessageIsKeptAndTheMessageSaysWhereToSetIt) {
-    t.ctx.services.saveSetting(QStringLiteral("Mail server"), QString());
+    t.ctx.run.services.saveSetting(QStringLiteral("Mail server"), QString());
     addReport(QStringLiteral("PAYSLIPS"), 1, sixLists());
     connect();
     choose("Outlook e-mail", 1, true);
@@ -370,20 +370,20 @@ TEST_F(MailDelivery, CancelDuringASendStopsItAndKeepsTheMessage) {
     addReport(QStringLiteral("REGIONS"), 1, kDirected);
     connect();
     // Longer than the test may run: a Cancel that does not end the wait fails it.
-    t.ctx.services.saveSetting(QStringLiteral("Mail timeout"), QStringLiteral("600"));
+    t.ctx.run.services.saveSetting(QStringLiteral("Mail timeout"), QStringLiteral("600"));
     for (const char* type : {"Outlook e-mail", "Outlook Express e-mail", "Lotus Notes"}) {
         SCOPED_TRACE(type);
         sink = std::make_unique<SmtpSink>(SmtpSinkOptions{.stall = true});
         ASSERT_TRUE(sink->running()) << sink->problem().toStdString();
-        t.ctx.services.saveSetting(QStringLiteral("Mail server"), sink->url());
-        Email(t.ctx) = EmailState{};
+        t.ctx.run.services.saveSetting(QStringLiteral("Mail server"), sink->url());
+        Email(t.ctx.run) = EmailState{};
         choose(type, 1, true);
         const QStringList earlier = draftFiles();
         screen.statusHistory.clear();
         // Pressed once the mail server holds the message and the program waits for its answer.
         QTimer press;
         QObject::connect(&press, &QTimer::timeout, [&] {
-            if (!t.ctx.link.cancelRequested() && sink->holding()) CancelSelectedDownloads(t.ctx);
+            if (!t.ctx.run.link.cancelRequested() && sink->holding()) CancelSelectedDownloads(t.ctx);
         });
         press.start(50);
         t.boxes->expect(QStringLiteral("the send was cancelled"));
@@ -494,7 +494,7 @@ TEST_F(MailDelivery, MoreRecipientsThanAMessageTakesAreKeptAsADraftAndTheOthersS
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("To: someone@x.org\r\nSubject: kept from yesterday\r\n\r\nbody\r\n");
     }
-    t.ctx.mode.gBatchMode = true;
+    t.ctx.run.mode.gBatchMode = true;
     choose("Outlook e-mail", 1, true);
     t.boxes->expect(QStringLiteral("Report MANY names 201 recipients for one message; a message takes at most 200."));
     screen.grdSplf().setCellSelected(1, 1, true);
@@ -536,12 +536,12 @@ TEST(MailKeys, AWindowThatNeverComesGetsNoKeysAndStopsTheDelivery) {
     QTemporaryDir spool;
     PlainSplfScreen& screen = TextFileScreen(t.ctx);
     addReportTo(screen, spool.path(), QStringLiteral("R"), 1, {"001 LINE"});
-    t.ctx.connection.gWorkDir = t.paths->cachePath();
-    QDir().mkpath(t.ctx.connection.gWorkDir);
+    t.ctx.run.connection.gWorkDir = t.paths->cachePath();
+    QDir().mkpath(t.ctx.run.connection.gWorkDir);
     t.automation->install(QStringLiteral("Notes.NotesUIWorkspace")).install(QStringLiteral("Notes.NotesSession"));
     t.keyboard->canActivate = [](const QString&) { return false; };
     HostSimFixture host({.spool = spool.path(), .clock = t.clock});
-    ASSERT_TRUE(host.connectJobPort(t.ctx));
+    ASSERT_TRUE(host.connectJobPort(t.ctx.run));
     screen.setText(ScreenText::ProcessType, QStringLiteral("Lotus Notes"));
     screen.setChosen(ScreenChoice::Email, 1, true);
     screen.setText(ScreenText::Tabs, QStringLiteral("1"));
@@ -601,7 +601,7 @@ TEST_F(MailDelivery, HtmlBodyLinesAreTheTextFilesLines) {
 // is named, however often a report of that name was attached before and
 // however many parts of one report a message carries.
 TEST_F(MailDelivery, AttachmentsAreNamedAfterTheirReport) {
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
+    t.ctx.run.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
     ASSERT_NO_FATAL_FAILURE(directedReport());
     const QString name = QStringLiteral("REGIONS NIGHTLY SWUSER 200001 0001 2024-06-30 23-59-01");
     for (const char* type : {"Netscape e-mail", "Outlook e-mail"})
@@ -625,6 +625,6 @@ TEST_F(MailDelivery, AttachmentsAreNamedAfterTheirReport) {
         for (const auto& a : ParsedMail::parse(message.data).attachments)
             EXPECT_EQ(a.fileName, name + QStringLiteral(".txt"));
     // The run's end clears the work folder, the attachments' own folders with it.
-    EXPECT_EQ(t.ctx.connection.clearWorkDirectory(), 8);
+    EXPECT_EQ(t.ctx.run.connection.clearWorkDirectory(), 8);
     EXPECT_FALSE(QDir(work.path()).exists());
 }

@@ -48,17 +48,17 @@ protected:
         g.setCellValue(1, QStringLiteral("Date"), QStringLiteral("2024/06/30 23:59:01"));
         g.setCellValue(1, QStringLiteral("UserData"), QStringLiteral("JUNE      "));
         screen.setText(ScreenText::PageLength, QStringLiteral("Variable"));
-        t.ctx.services.saveSetting(QStringLiteral("Save Path"), out.path());
-        t.ctx.connection.gWorkDir = work.path();
-        t.ctx.targets.gExcelVersion = t.ctx.targets.gWordVersion = QStringLiteral("16");
+        t.ctx.run.services.saveSetting(QStringLiteral("Save Path"), out.path());
+        t.ctx.run.connection.gWorkDir = work.path();
+        t.ctx.run.targets.gExcelVersion = t.ctx.run.targets.gWordVersion = QStringLiteral("16");
         // The office programs of this platform, showing what they open through the recorded starter.
         auto desktop = std::make_unique<DesktopAutomation>();
         standIns = std::make_unique<OfficeStandIns>(
             StandInDesk{[this] { return t.processes; }, [this] { return work.filePath(QStringLiteral("shown")); }});
         standIns->registerWith(*desktop);
-        t.ctx.services.automation = std::move(desktop);
+        t.ctx.run.services.automation = std::move(desktop);
         host = std::make_unique<HostSimFixture>(HostSimFixtureOptions{.spool = spool.path(), .clock = t.clock});
-        ASSERT_TRUE(host->connectJobPort(t.ctx));
+        ASSERT_TRUE(host->connectJobPort(t.ctx.run));
     }
     ReportOutcome::Status deliver(const char* type) {
         screen.grdSplf().setCellSelected(1, 1, true);
@@ -79,14 +79,14 @@ protected:
             {"cancel",
              [this] {
                  host->faults().replyDelayMs = 200000;
-                 QTimer::singleShot(0, [this] { t.ctx.link.requestCancel(); });
+                 QTimer::singleShot(0, [this] { t.ctx.run.link.requestCancel(); });
              },
              "Operation has been canceled by request of the user."},
             {"host stops answering",
              [this] {
                  host->faults().replyDelayMs = 0;
                  host->faults().silentAfter = 0;
-                 ASSERT_TRUE(host->connectJobPort(t.ctx));
+                 ASSERT_TRUE(host->connectJobPort(t.ctx.run));
              },
              "Error in SendReceive procedure."},
         };
@@ -171,8 +171,8 @@ TEST_F(OfficeFromHostsim, AnEarlierDocumentOfTheSameNameIsKept) {
 }
 
 TEST_F(OfficeFromHostsim, ABatchRunSavesUnderItsNamesAndOpensNothing) {
-    t.ctx.mode.gBatchMode = true;
-    t.ctx.mode.gBatchNoDialogs = true;
+    t.ctx.run.mode.gBatchMode = true;
+    t.ctx.run.mode.gBatchNoDialogs = true;
     frmSaveAs& save = SaveDialog(t.ctx, frmSaveAs::Kind::Text);
     for (const auto& [type, name] :
          {std::pair{"Microsoft Excel", "batch.xlsx"}, std::pair{"Microsoft Word", "batch.doc"}}) {
@@ -202,8 +202,8 @@ TEST_F(OfficeFromHostsim, AHostThatStopsAnsweringLeavesTheEarlierWorkbookAndNoPr
 // user cancels) leaves the document of the batch run's name as it was, and
 // starts no word processor.
 TEST_F(OfficeFromHostsim, AWordDeliveryThatGetsNoReportKeepsTheEarlierDocument) {
-    t.ctx.mode.gBatchMode = true;
-    t.ctx.mode.gBatchNoDialogs = true;
+    t.ctx.run.mode.gBatchMode = true;
+    t.ctx.run.mode.gBatchNoDialogs = true;
     frmSaveAs& save = SaveDialog(t.ctx, frmSaveAs::Kind::Text);
     const QString earlier = out.filePath(QStringLiteral("batch.odt"));
     WriteFileBytes(earlier, "EARLIER");
@@ -244,7 +244,7 @@ protected:
         OfficeFromHostsim::SetUp();
         auto starter = std::make_unique<EndingStarter>();
         started = starter.get();
-        t.ctx.services.processes = std::move(starter);
+        t.ctx.run.services.processes = std::move(starter);
         // The open command names a short script of this test (the registry
         // reader takes values under 100 characters) that runs the program with
         // this test's opener and folder, and its own idle end should the test
@@ -264,8 +264,8 @@ protected:
     // The program takes real time to start: the link attempts wait in real time
     // (hostsim keeps the virtual clock for its fault delays).
     void useRealTime() {
-        virtualTime = std::move(t.ctx.services.clock);
-        t.ctx.services.clock = std::make_unique<RealClock>();
+        virtualTime = std::move(t.ctx.run.services.clock);
+        t.ctx.run.services.clock = std::make_unique<RealClock>();
     }
 
     PrivateRuntimeDir runtime;
@@ -310,8 +310,8 @@ TEST_F(Word6FromHostsim, TheDocumentHoldsEveryLineOfTheTextFile) {
     const QString textFile = work.filePath(QStringLiteral("reference.txt"));
     DownloadOptions options = TextFileOptions();
     options.pageLength = QStringLiteral("Variable");
-    StatusRecorder progress{t.ctx.link};
-    ASSERT_TRUE(ProcTxt(t.ctx, options, progress, textFile, QStringLiteral("Text"),
+    StatusRecorder progress{t.ctx.run.link};
+    ASSERT_TRUE(ProcTxt(t.ctx.run, options, progress, textFile, QStringLiteral("Text"),
                         SpoolFileRow::fromGrid(screen.grdSplf(), 1, QString())));
     QList<QStringList> textPages{{}};
     for (const QString& l : QString::fromLatin1(ReadFileBytes(textFile)).split(QStringLiteral("\r\n"))) {
@@ -325,7 +325,7 @@ TEST_F(Word6FromHostsim, TheDocumentHoldsEveryLineOfTheTextFile) {
     ASSERT_EQ(textPages[1].value(0), QString());
 
     // Long names: the document is named as the other office programs name theirs.
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
+    t.ctx.run.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
     useRealTime();
     ASSERT_EQ(deliver("Microsoft Word 6/95"), ReportOutcome::Delivered);
     const QStringList shown = opener.shown(20000);
@@ -438,7 +438,7 @@ TEST_F(OfficeFromHostsim, TheWorkbookAndTheDocumentHaveTheTextFilesPagesAndLines
 // workbook and the document of Excel and Word are, never after the counter
 // of a work file; 1-2-3 fits its columns.
 TEST_F(OfficeFromHostsim, TheCopiesOfLotusAndWordProAreNamedFromTheReport) {
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
+    t.ctx.run.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
     const QString name = QStringLiteral("MONTHEND MONTHEND SWUSER 100001 0001 2024-06-30 23-59-01");
     for (const char* type : {"Lotus 123", "Lotus WordPro"}) {
         SCOPED_TRACE(type);
@@ -460,7 +460,7 @@ TEST_F(OfficeFromHostsim, TheCopiesOfLotusAndWordProAreNamedFromTheReport) {
         standIns = std::make_unique<OfficeStandIns>(
             StandInDesk{[this] { return t.processes; }, [this] { return work.filePath(QStringLiteral("shown")); }});
         standIns->registerWith(*desktop);
-        t.ctx.services.automation = std::move(desktop);
+        t.ctx.run.services.automation = std::move(desktop);
     }
 }
 
@@ -585,7 +585,7 @@ TEST_F(OfficeFromHostsim, AHostPageLongerThanThePageLengthBreaksWhereTheTextFile
     screen.setText(ScreenText::ProcessType, QStringLiteral("Text file"));
     const DownloadOptions options = ReadScreenOptions(screen, false);
     ScreenProgress progress(screen);
-    ASSERT_TRUE(ProcTxt(t.ctx, options, progress, text, QStringLiteral("Text"),
+    ASSERT_TRUE(ProcTxt(t.ctx.run, options, progress, text, QStringLiteral("Text"),
                         SpoolFileRow::fromGrid(screen.grdSplf(), 1, options.translation)));
     const QStringList textLines =
         QString::fromLatin1(QByteArray::fromStdString(ReadFileBytes(text))).split(QStringLiteral("\r\n"));

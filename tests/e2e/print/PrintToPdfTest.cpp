@@ -55,11 +55,11 @@ protected:
         }
         screen.setText(ScreenText::ProcessType, QStringLiteral("PC printer"));
         host = std::make_unique<HostSimFixture>(HostSimFixtureOptions{.spool = spool.path(), .clock = t.clock});
-        ASSERT_TRUE(host->connectJobPort(t.ctx));
+        ASSERT_TRUE(host->connectJobPort(t.ctx.run));
     }
     // Prints the selected rows into `pdf`.
     std::vector<ReportOutcome> printInto(const QString& pdf, int onlyRow) {
-        t.ctx.services.printer = std::make_unique<QtPrinter>(pdf);
+        t.ctx.run.services.printer = std::make_unique<QtPrinter>(pdf);
         for (int i = 1; i <= 2; ++i) screen.grdSplf().setCellSelected(i, 1, i == onlyRow);
         return RunSelectedDownloads(t.ctx);
     }
@@ -141,8 +141,8 @@ TEST_F(PrintToPdfTest, A198ColumnReportPrintsEveryLineWholeWithTheStoredFormat) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.picture);
-        t.ctx.services.saveSetting(QStringLiteral("Orientation 3"), QString::fromLatin1(c.landscape));
-        t.ctx.services.saveSetting(QStringLiteral("198 Fontsize"), QString::fromLatin1(c.size));
+        t.ctx.run.services.saveSetting(QStringLiteral("Orientation 3"), QString::fromLatin1(c.landscape));
+        t.ctx.run.services.saveSetting(QStringLiteral("198 Fontsize"), QString::fromLatin1(c.size));
         const QString pdf = out.filePath(QString::fromLatin1(c.picture) + QStringLiteral(".pdf"));
         const auto outcomes = printInto(pdf, 2);
         ASSERT_EQ(outcomes.size(), 1u);

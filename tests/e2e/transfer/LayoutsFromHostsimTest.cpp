@@ -17,10 +17,10 @@ protected:
     void SetUp() override {
         // The report as the host holds it: overprint records and minus signs kept.
         screen.setCheck(ScreenCheck::SuppressOverprinting, 0);
-        t.ctx.download.gMinusSignApplicable = false;
+        t.ctx.run.download.gMinusSignApplicable = false;
         serve(SalesReport(), 80);
         host = std::make_unique<HostSimFixture>(HostSimFixtureOptions{.spool = spool.path(), .clock = t.clock});
-        ASSERT_TRUE(host->connectJobPort(t.ctx));
+        ASSERT_TRUE(host->connectJobPort(t.ctx.run));
     }
     void serve(const std::vector<SpoolReplies::Record>& records, int width) {
         HostSimFixture::writeSpooledFile(spool.path(), QStringLiteral("QGPL"), QStringLiteral("QPRINT"),
@@ -28,8 +28,9 @@ protected:
     }
     ReportResult run(const QString& code) {
         ScreenProgress progress(screen);
-        const ReportResult result = ProcTxt(t.ctx, ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable),
-                                            progress, file, code, SampleRow());
+        const ReportResult result =
+            ProcTxt(t.ctx.run, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable), progress, file, code,
+                    SampleRow());
         width = result.recordWidth;
         return result;
     }

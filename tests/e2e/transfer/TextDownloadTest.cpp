@@ -38,10 +38,10 @@ protected:
             g.setCellValue(i + 1, QStringLiteral("UserData"), QStringLiteral("JUNE      "));
         }
         screen.setText(ScreenText::PageLength, QStringLiteral("Variable"));
-        t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
-        t.ctx.services.saveSetting(QStringLiteral("Save Path"), out.path());
+        t.ctx.run.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
+        t.ctx.run.services.saveSetting(QStringLiteral("Save Path"), out.path());
         host = std::make_unique<HostSimFixture>(HostSimFixtureOptions{.spool = spool.path(), .clock = t.clock});
-        ASSERT_TRUE(host->connectJobPort(t.ctx));
+        ASSERT_TRUE(host->connectJobPort(t.ctx.run));
         presenter->onModal = [](QWidget* w) { static_cast<frmSaveAs*>(w)->cmdOpenAll->click(); };
     }
     QString nameOf(const char* report, int number) {
@@ -86,7 +86,7 @@ TEST_F(TextDownloadTest, ACancelAfterTheFirstBlockDeliversNoFurtherReport) {
     // "&Cancel" is pressed while the second block arrives.
     qint64 arrived = 0;
     bool pressed = false;
-    QObject::connect(t.ctx.link.socketIfOpen(), &HostSocket::dataArrival, [&](qint64 n) {
+    QObject::connect(t.ctx.run.link.socketIfOpen(), &HostSocket::dataArrival, [&](qint64 n) {
         arrived += n;
         if (arrived > 1024 && !pressed) {
             pressed = true;
@@ -166,12 +166,12 @@ TEST_F(TextDownloadTest, NoFailureOfTheHostCostsAnEarlierFile) {
             screen.grdSplf().setCellSelected(1, 1, true);
             WriteFileBytes(file, "EARLIER REPORT\r\n");
             host->faults() = HostSimFaults{};
-            ASSERT_TRUE(host->connectJobPort(t.ctx));
+            ASSERT_TRUE(host->connectJobPort(t.ctx.run));
             c.fault(host->faults());
             QMetaObject::Connection pressCancel;
             if (c.status == ReportOutcome::Canceled) {
-                pressCancel = QObject::connect(t.ctx.link.socketIfOpen(), &HostSocket::dataArrival, [&](qint64) {
-                    if (t.ctx.link.receivedBytes() >= 1024) CancelSelectedDownloads(t.ctx);
+                pressCancel = QObject::connect(t.ctx.run.link.socketIfOpen(), &HostSocket::dataArrival, [&](qint64) {
+                    if (t.ctx.run.link.receivedBytes() >= 1024) CancelSelectedDownloads(t.ctx);
                 });
             }
             t.boxes->expect(QString::fromLatin1(c.box));
@@ -202,7 +202,7 @@ TEST_F(TextDownloadTest, ALinkLostDuringOneReportFailsTheRestWithoutAnotherMessa
         WriteFileBytes(nameOf("REPORTB", 2), "EARLIER B\r\n");
         WriteFileBytes(nameOf("REPORTC", 3), "EARLIER C\r\n");
         host->faults() = HostSimFaults{};
-        ASSERT_TRUE(host->connectJobPort(t.ctx));
+        ASSERT_TRUE(host->connectJobPort(t.ctx.run));
         c.fault(host->faults());
         t.boxes->expect(QStringLiteral("Error in SendReceive procedure."));
         const size_t boxesBefore = t.boxes->shown().size();
@@ -231,7 +231,7 @@ TEST_F(TextDownloadTest, ALinkLostInAnEarlierRunIsReportedOnceForTheNextRun) {
     for (int i = 1; i <= 3; ++i) screen.grdSplf().setCellSelected(i, 1, i == 1);
     t.boxes->expect(QStringLiteral("Error in SendReceive procedure."));
     ASSERT_EQ(RunSelectedDownloads(t.ctx).size(), 1u);
-    ASSERT_EQ(t.ctx.link.socketIfOpen(), nullptr);
+    ASSERT_EQ(t.ctx.run.link.socketIfOpen(), nullptr);
 
     for (int i = 1; i <= 3; ++i) screen.grdSplf().setCellSelected(i, 1, true);
     WriteFileBytes(nameOf("REPORTB", 2), "EARLIER B\r\n");

@@ -24,9 +24,9 @@ struct ConnectOnTheWindows : ::testing::Test {
     HookPresenter& presenter = installHookPresenter(ctx);
     HostSimFixture host{HostSimFixtureOptions{.clock = t.clock}};
     void SetUp() override {
-        ctx.services.saveSetting("URL", host.address());
+        ctx.run.services.saveSetting("URL", host.address());
         QDir().mkpath(t.dir.path() + "/save");
-        ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
+        ctx.run.services.saveSetting("Save Path", t.dir.path() + "/save/");
     }
 };
 }  // namespace
@@ -50,7 +50,7 @@ TEST_F(ConnectOnTheWindows, TheMainWindowShowsTheConnection) {
     EXPECT_TRUE(ctx.optionsWindow().fraIPAddress[0]->isHidden());
     // The dialog's OK remembered the user plain, and the work folder is named after it.
     EXPECT_EQ(t.setting("User"), "SWUSER");
-    EXPECT_EQ(ctx.connection.gWorkDir, t.dir.path() + "/save/SWUSER");
+    EXPECT_EQ(ctx.run.connection.gWorkDir, t.dir.path() + "/save/SWUSER");
     EXPECT_EQ(t.setting("century"), "None");
     EXPECT_TRUE(t.boxes->shown().empty());
 }
@@ -68,7 +68,7 @@ TEST_F(ConnectOnTheWindows, DisconnectAndConnectAgainFromTheMenu) {
     frmMain& m = ctx.mainWindow();
     m.itmDisconnect_Click();
     EXPECT_TRUE(m.isNotConnected());
-    EXPECT_EQ(ctx.connection.gJobPort, 0);
+    EXPECT_EQ(ctx.run.connection.gJobPort, 0);
     m.itmConnect_Click();
     EXPECT_EQ(m.lblStatus->text(), QStringLiteral("Connected to %1, Job:SWR17851").arg(host.address()));
     EXPECT_EQ(presenter.shownNames("modeless"), QStringList{"frmLogin"});

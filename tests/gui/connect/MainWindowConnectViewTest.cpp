@@ -27,8 +27,8 @@ struct ServerStartDialog : ::testing::Test {
     QString caption, userId;
     bool savePasswordEnabled = true;
     void SetUp() override {
-        ctx.services.ftp = std::make_unique<SilentRunner>();
-        ctx.connection.gHostAddress = "as400.example.com";
+        ctx.run.services.ftp = std::make_unique<SilentRunner>();
+        ctx.run.connection.gHostAddress = "as400.example.com";
     }
     // Notes the dialog as it comes up, then presses the button.
     void press(const char* button) {
@@ -46,7 +46,7 @@ struct ServerStartDialog : ::testing::Test {
 }  // namespace
 
 TEST_F(ServerStartDialog, AsksWithItsOwnCaptionAndWithoutSavingThePassword) {
-    ctx.services.saveSetting("User", "QPGMR");
+    ctx.run.services.saveSetting("User", "QPGMR");
     press("cmdOK");
     ASSERT_TRUE(StartHostServerViaFtp(ctx));
     EXPECT_EQ(caption, "Starting the iSeries Spoolwright server...");

@@ -79,7 +79,7 @@ TEST_F(DialogsTest, TheFourSaveAsWindows) {
     };
     auto recording = std::make_unique<RecordingPresenter>();
     RecordingPresenter& p = *recording;
-    t.ctx.services.presenter = std::move(recording);
+    t.ctx.run.services.presenter = std::move(recording);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         frmSaveAs& d = SaveDialog(t.ctx, c.kind);
@@ -109,10 +109,10 @@ TEST_F(DialogsTest, TheFourSaveAsWindows) {
         EXPECT_EQ(&SaveDialog(t.ctx, c.kind), &d);  // one instance, kept
     }
     // The flags are the context's own, which the driver and the settings file read.
-    EXPECT_EQ(&SaveDialog(t.ctx, Kind::Text).acceptedFlag(), &t.ctx.saveDialogs.text.accepted);
-    EXPECT_EQ(&SaveDialog(t.ctx, Kind::Html).saveAllFlag(), &t.ctx.saveDialogs.html.all);
-    EXPECT_EQ(&SaveDialog(t.ctx, Kind::Xml).cancelledFlag(), &t.ctx.saveDialogs.xml.cancelled);
-    EXPECT_EQ(&SaveDialog(t.ctx, Kind::Pdf).acceptedFlag(), &t.ctx.saveDialogs.pdf.accepted);
+    EXPECT_EQ(&SaveDialog(t.ctx, Kind::Text).acceptedFlag(), &t.ctx.run.saveDialogs.text.accepted);
+    EXPECT_EQ(&SaveDialog(t.ctx, Kind::Html).saveAllFlag(), &t.ctx.run.saveDialogs.html.all);
+    EXPECT_EQ(&SaveDialog(t.ctx, Kind::Xml).cancelledFlag(), &t.ctx.run.saveDialogs.xml.cancelled);
+    EXPECT_EQ(&SaveDialog(t.ctx, Kind::Pdf).acceptedFlag(), &t.ctx.run.saveDialogs.pdf.accepted);
     screenshot(&SaveDialog(t.ctx, Kind::Text));
 }
 
@@ -170,8 +170,8 @@ TEST_F(DialogsTest, SaveAcceptsANameAndRefusesBlanks) {
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(t.boxes->shown().back().title, QStringLiteral("Copy iSeries Spool File to html document"));
     EXPECT_EQ(t.boxes->shown().back().icon, MsgIcon::Exclamation);
-    EXPECT_TRUE(t.ctx.saveDialogs.html.accepted);
-    EXPECT_FALSE(t.ctx.saveDialogs.html.cancelled);
+    EXPECT_TRUE(t.ctx.run.saveDialogs.html.accepted);
+    EXPECT_FALSE(t.ctx.run.saveDialogs.html.cancelled);
     EXPECT_TRUE(d.chosenByUser());
 }
 
@@ -206,7 +206,7 @@ TEST_F(DialogsTest, SaveAllAcceptsTheLaterWindowsAtOnce) {
     d.txtSave->setText(QString());
     presenter->onModal = [&](QWidget*) {
         d.cmdOpenAll_Click();  // empty name: the message, the window stays, save-all stays set
-        EXPECT_TRUE(t.ctx.saveDialogs.text.all);
+        EXPECT_TRUE(t.ctx.run.saveDialogs.text.all);
         d.txtSave->setText(QStringLiteral("/tmp/a.txt"));
         d.cmdOpenAll_Click();
     };
@@ -217,15 +217,15 @@ TEST_F(DialogsTest, SaveAllAcceptsTheLaterWindowsAtOnce) {
     d.showModal();  // accepted without waiting
     EXPECT_EQ(presenter->shownNames().size(), 1u);
     EXPECT_FALSE(d.chosenByUser());
-    EXPECT_TRUE(t.ctx.saveDialogs.text.accepted);
+    EXPECT_TRUE(t.ctx.run.saveDialogs.text.accepted);
 }
 
 TEST_F(DialogsTest, CancelAndEscapeClearTheFlags) {
     frmSaveAs& d = SaveDialog(t.ctx, Kind::Pdf);
     for (bool escape : {false, true}) {
-        t.ctx.saveDialogs.pdf.cancelled = false;
+        t.ctx.run.saveDialogs.pdf.cancelled = false;
         presenter->onModal = [&](QWidget*) {
-            t.ctx.saveDialogs.pdf.all = true;  // set in an earlier report of the run
+            t.ctx.run.saveDialogs.pdf.all = true;  // set in an earlier report of the run
             if (escape) {
                 QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QCoreApplication::sendEvent(&d, &esc);
@@ -233,35 +233,35 @@ TEST_F(DialogsTest, CancelAndEscapeClearTheFlags) {
                 child<QPushButton>(&d, "CancelButton")->click();
         };
         d.showModal();
-        EXPECT_TRUE(t.ctx.saveDialogs.pdf.cancelled) << escape;
-        EXPECT_FALSE(t.ctx.saveDialogs.pdf.accepted) << escape;
-        EXPECT_FALSE(t.ctx.saveDialogs.pdf.all) << escape;
+        EXPECT_TRUE(t.ctx.run.saveDialogs.pdf.cancelled) << escape;
+        EXPECT_FALSE(t.ctx.run.saveDialogs.pdf.accepted) << escape;
+        EXPECT_FALSE(t.ctx.run.saveDialogs.pdf.all) << escape;
     }
 }
 
 TEST_F(DialogsTest, BrowseStartsInTheRememberedOrTemporaryFolderAndKeepsTheChoice) {
     auto recording = std::make_unique<RecordingPresenter>();
     RecordingPresenter& p = *recording;
-    t.ctx.services.presenter = std::move(recording);
+    t.ctx.run.services.presenter = std::move(recording);
     frmSaveAs& d = SaveDialog(t.ctx, Kind::Text);
     p.fileAnswers << QStringLiteral("/data/reports/june.txt");
     d.cmdBrowse_Click();
-    EXPECT_EQ(p.dirs.last(), SystemTempFolder(t.ctx.services) + QStringLiteral("*.txt"));
+    EXPECT_EQ(p.dirs.last(), SystemTempFolder(t.ctx.run.services) + QStringLiteral("*.txt"));
     EXPECT_EQ(p.filters.last(), QStringLiteral("Text (*.txt)|*.txt|All files (*.*)|*.*"));
     EXPECT_EQ(d.txtSave->text(), QStringLiteral("/data/reports/june.txt"));
     d.cmdBrowse_Click();  // no answer left: the user cancels
     EXPECT_EQ(p.dirs.last(), QStringLiteral("/data/reports/june.txt"));
     EXPECT_EQ(d.txtSave->text(), QStringLiteral("/data/reports/june.txt"));
 
-    t.ctx.services.saveSetting(QStringLiteral("Save dir PDF"), QStringLiteral("/srv/pdf"));
+    t.ctx.run.services.saveSetting(QStringLiteral("Save dir PDF"), QStringLiteral("/srv/pdf"));
     SaveDialog(t.ctx, Kind::Pdf).cmdBrowse_Click();
     EXPECT_EQ(p.dirs.last(), QStringLiteral("/srv/pdf/*.pdf"));
 }
 
 TEST_F(DialogsTest, NamingOptionsFirstOpening) {
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
-    t.ctx.services.saveSetting(QStringLiteral("Save Path"), t.dir.path());
-    t.ctx.services.saveSetting(QStringLiteral("Text file"), QStringLiteral("old.txt"));
+    t.ctx.run.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
+    t.ctx.run.services.saveSetting(QStringLiteral("Save Path"), t.dir.path());
+    t.ctx.run.services.saveSetting(QStringLiteral("Text file"), QStringLiteral("old.txt"));
     SaveDialog(t.ctx, Kind::Text).txtSave->setText(QStringLiteral("old.txt"));
     frmFormat& f = NamingOptionsWindow(t.ctx);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Naming Options"));
@@ -279,7 +279,7 @@ TEST_F(DialogsTest, NamingOptionsFirstOpening) {
         EXPECT_EQ(t.setting(QString::fromLatin1(key)), QStringLiteral("False")) << key;
     EXPECT_EQ(t.setting(QStringLiteral("Text file")), QString());
     EXPECT_EQ(SaveDialog(t.ctx, Kind::Text).txtSave->text(), QString());
-    EXPECT_EQ(t.ctx.connection.gWorkDir, t.dir.path() + QStringLiteral("/Default"));
+    EXPECT_EQ(t.ctx.run.connection.gWorkDir, t.dir.path() + QStringLiteral("/Default"));
     EXPECT_EQ(&NamingOptionsWindow(t.ctx), &f);  // OK keeps the window loaded
 }
 
@@ -296,18 +296,18 @@ TEST_F(DialogsTest, TheCheckBoxEnablesTheAttributeChoice) {
 TEST_F(DialogsTest, ApplyStoresOnlyWhatChangedAndAlwaysRebuildsTheWorkDirectory) {
     auto store = std::make_unique<CountingStore>();
     CountingStore* counted = store.get();
-    t.ctx.services.settings = std::move(store);
-    t.ctx.services.saveSetting(QStringLiteral("Save Path"), t.dir.path());
+    t.ctx.run.services.settings = std::move(store);
+    t.ctx.run.services.saveSetting(QStringLiteral("Save Path"), t.dir.path());
     frmFormat& f = NamingOptionsWindow(t.ctx);
     f.setOption(f.optUseFileName, true);
     f.cmdApply_Click();
-    t.ctx.services.saveSetting(QStringLiteral("Text file"), QStringLiteral("keep.txt"));
-    t.ctx.connection.gWorkDir.clear();
+    t.ctx.run.services.saveSetting(QStringLiteral("Text file"), QStringLiteral("keep.txt"));
+    t.ctx.run.connection.gWorkDir.clear();
     const int before = counted->writes;
     f.cmdApply_Click();
     EXPECT_EQ(counted->writes, before);
     EXPECT_EQ(t.setting(QStringLiteral("Text file")), QStringLiteral("keep.txt"));
-    EXPECT_EQ(t.ctx.connection.gWorkDir, t.dir.path() + QStringLiteral("/Default"));
+    EXPECT_EQ(t.ctx.run.connection.gWorkDir, t.dir.path() + QStringLiteral("/Default"));
 
     // Another attribute first: both changed values are stored, the names cleared.
     child<QRadioButton>(&f, "optUseJobName")->click();
@@ -316,7 +316,8 @@ TEST_F(DialogsTest, ApplyStoresOnlyWhatChangedAndAlwaysRebuildsTheWorkDirectory)
     EXPECT_EQ(t.setting(QStringLiteral("Use job name")), QStringLiteral("True"));
     EXPECT_EQ(t.setting(QStringLiteral("Use file name")), QStringLiteral("False"));
     EXPECT_EQ(t.setting(QStringLiteral("Text file")), QString());
-    EXPECT_TRUE(BuildPcFileName(t.ctx, QString(), SampleRow(), true).startsWith(QStringLiteral("QPADEV0001 QSYSPRT")));
+    EXPECT_TRUE(
+        BuildPcFileName(t.ctx.run, QString(), SampleRow(), true).startsWith(QStringLiteral("QPADEV0001 QSYSPRT")));
 
     // A typed path is stored as typed; an empty one becomes the temporary folder.
     QDir().mkpath(t.dir.path() + QStringLiteral("/typed"));
@@ -325,17 +326,17 @@ TEST_F(DialogsTest, ApplyStoresOnlyWhatChangedAndAlwaysRebuildsTheWorkDirectory)
     EXPECT_EQ(t.setting(QStringLiteral("Save Path")), t.dir.path() + QStringLiteral("/typed"));
     f.txtSavePath->clear();
     f.cmdOK_Click();
-    EXPECT_EQ(t.setting(QStringLiteral("Save Path")), SystemTempFolder(t.ctx.services));
+    EXPECT_EQ(t.setting(QStringLiteral("Save Path")), SystemTempFolder(t.ctx.run.services));
 }
 
 // A folder the work folder may not be in is refused with the message, not
 // stored, and the work folder stays where it was, with its files.
 TEST_F(DialogsTest, ARefusedFolderIsShownAndTheEarlierWorkFolderStays) {
-    t.ctx.services.saveSetting(QStringLiteral("Save Path"), t.dir.path());
+    t.ctx.run.services.saveSetting(QStringLiteral("Save Path"), t.dir.path());
     frmFormat& f = NamingOptionsWindow(t.ctx);
     f.cmdApply_Click();
     const QString work = t.dir.path() + QStringLiteral("/Default");
-    ASSERT_EQ(t.ctx.connection.gWorkDir, work);
+    ASSERT_EQ(t.ctx.run.connection.gWorkDir, work);
     WriteFileBytes(work + QStringLiteral("/Spwrt.txt"), "EARLIER REPORT\r\n");
 
     const QString shared = t.dir.path() + QStringLiteral("/shared");
@@ -366,7 +367,7 @@ TEST_F(DialogsTest, ARefusedFolderIsShownAndTheEarlierWorkFolderStays) {
         EXPECT_TRUE(t.boxes->done());
         EXPECT_EQ(t.boxes->shown().back().title, QStringLiteral("iSeries Spoolwright"));
         EXPECT_TRUE(f.isVisible());  // open for another choice
-        EXPECT_EQ(t.ctx.connection.gWorkDir, work);
+        EXPECT_EQ(t.ctx.run.connection.gWorkDir, work);
         EXPECT_EQ(t.setting(QStringLiteral("Save Path")), t.dir.path());
     }
     EXPECT_EQ(ReadFileBytes(work + QStringLiteral("/Spwrt.txt")), "EARLIER REPORT\r\n");
@@ -378,15 +379,15 @@ TEST_F(DialogsTest, ARefusedFolderIsShownAndTheEarlierWorkFolderStays) {
     f.txtSavePath->setText(t.dir.path() + QStringLiteral("/mine"));
     f.cmdOK_Click();
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(t.ctx.connection.gWorkDir, t.dir.path() + QStringLiteral("/mine/Default"));
+    EXPECT_EQ(t.ctx.run.connection.gWorkDir, t.dir.path() + QStringLiteral("/mine/Default"));
     EXPECT_EQ(t.setting(QStringLiteral("Save Path")), t.dir.path() + QStringLiteral("/mine"));
 }
 
 TEST_F(DialogsTest, CancelStoresNothingAndTheNextOpeningShowsTheStoredChoices) {
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("0"));
+    t.ctx.run.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("0"));
     for (const char* key : {"Use file name", "Use job name", "Use job number", "Use user name", "Use user data"})
-        t.ctx.services.saveSetting(QString::fromLatin1(key), QStringLiteral("False"));
-    t.ctx.services.saveSetting(QStringLiteral("Use date and time"), QStringLiteral("True"));
+        t.ctx.run.services.saveSetting(QString::fromLatin1(key), QStringLiteral("False"));
+    t.ctx.run.services.saveSetting(QStringLiteral("Use date and time"), QStringLiteral("True"));
     presenter->onModal = [&](QWidget* w) {
         auto* f = static_cast<frmFormat*>(w);
         EXPECT_FALSE(f->chkFullName->isChecked());  // from "FullName" "0"

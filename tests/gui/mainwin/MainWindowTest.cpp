@@ -42,7 +42,7 @@ struct Window {
     void activate() {
         m().show();
         m().activateWindow();
-        t.ctx.services.clock->waitUntil([&] { return m().isActiveWindow(); }, 2000);
+        t.ctx.run.services.clock->waitUntil([&] { return m().isActiveWindow(); }, 2000);
     }
 };
 
@@ -67,7 +67,7 @@ TEST(MainWindow, LoadsWithItsDesignState) {
     frmMain& m = w.m();
     EXPECT_EQ(m.windowTitle(), "Tolvane");
     EXPECT_EQ(m.size(), QSize(467, 385));
-    EXPECT_EQ(m.lblVersion->text(), w.t.ctx.services.version.text());
+    EXPECT_EQ(m.lblVersion->text(), w.t.ctx.run.services.version.text());
     QStringList items;
     for (int i = 0; i < m.cboLibrary->count(); ++i) items << m.cboLibrary->itemText(i);
     EXPECT_EQ(items, QStringList({"*LIBL", "*ALL", "QUSRLIBL", "QGPL", "QUSRSYS"}));
@@ -129,7 +129,7 @@ TEST(MainWindow, ConnectMenuFollowsTheConnectionState) {
     EXPECT_TRUE(m.isNotConnected());
     EXPECT_FALSE(m.picDisConnect->isHidden());
     EXPECT_EQ(m.statusPanel(), "Please specify a user, an outq or both.  ");
-    EXPECT_EQ(w.t.ctx.connection.gJobPort, 0);
+    EXPECT_EQ(w.t.ctx.run.connection.gJobPort, 0);
 }
 
 // A clock that looks at the window at every wait of the work it serves.
@@ -148,13 +148,13 @@ TEST(MainWindow, MenusWhileConnectingConnectedAndDisconnected) {
     TestContext t;
     auto c = std::make_unique<WatchingClock>();
     WatchingClock* clock = c.get();
-    t.ctx.services.clock = std::move(c);
+    t.ctx.run.services.clock = std::move(c);
     t.clock = clock;
     HostSimFixture host({.clock = clock});
-    t.ctx.services.saveSetting("URL", host.address());
+    t.ctx.run.services.saveSetting("URL", host.address());
     QDir().mkpath(t.dir.path() + "/save");
-    t.ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
-    rememberSignOn(t.ctx.services, "SWUSER", "SWPASS");
+    t.ctx.run.services.saveSetting("Save Path", t.dir.path() + "/save/");
+    rememberSignOn(t.ctx.run.services, "SWUSER", "SWPASS");
     frmMain& m = t.ctx.mainWindow();
     m.show();
 
@@ -193,7 +193,7 @@ TEST(MainWindow, MenusWhileConnectingConnectedAndDisconnected) {
     };
     expect(kConnected, "connected");
     EXPECT_EQ(m.lblStatus->text(),
-              QStringLiteral("Connected to %1, Job:SWR%2").arg(host.address()).arg(t.ctx.connection.gJobPort));
+              QStringLiteral("Connected to %1, Job:SWR%2").arg(host.address()).arg(t.ctx.run.connection.gJobPort));
     EXPECT_TRUE(t.ctx.optionsWindow().fraIPAddress[0]->isHidden());
 
     m.itmDisconnect->trigger();
@@ -220,8 +220,8 @@ TEST(MainWindow, TheMenusShortcutsWorkWithTheFocusInTheOutqField) {
     w.t.boxes->answerAllWithDefault = true;
     // Connect reaches a host for real; Auto connect, ticked, only unticks.
     HostSimFixture host({.clock = w.t.clock});
-    w.t.ctx.services.saveSetting("URL", host.address());
-    rememberSignOn(w.t.ctx.services, "SWUSER", "SWPASS");
+    w.t.ctx.run.services.saveSetting("URL", host.address());
+    rememberSignOn(w.t.ctx.run.services, "SWUSER", "SWPASS");
     m.itmAutoConnect->setChecked(true);
     w.activate();
     ASSERT_TRUE(m.isActiveWindow());
@@ -248,7 +248,7 @@ TEST(MainWindow, TheMenusShortcutsWorkWithTheFocusInTheOutqField) {
     }
     EXPECT_EQ(w.dialogs().size(), 1u) << "Ctrl+V opened Save As";
     EXPECT_FALSE(m.itmAutoConnect->isChecked()) << "Ctrl+A unticked Auto connect";
-    EXPECT_TRUE(w.t.ctx.services.programEnded.has_value()) << "Ctrl+X ended the program";
+    EXPECT_TRUE(w.t.ctx.run.services.programEnded.has_value()) << "Ctrl+X ended the program";
 }
 
 // Enter in a field presses the default button "&Open"; on a focused button it
@@ -293,10 +293,10 @@ TEST(MainWindow, SelectionFieldsSelectTheirWholeTextOnFocus) {
     m.txtWrkSplf->setText("*CURRENT");
     m.txtWrkSplf->setFocus(Qt::MouseFocusReason);
     m.txtOutq->setFocus(Qt::MouseFocusReason);
-    w.t.ctx.services.clock->pumpOnce();
+    w.t.ctx.run.services.clock->pumpOnce();
     EXPECT_EQ(m.txtOutq->selectedText(), "QPRINT");
     m.txtWrkSplf->setFocus(Qt::MouseFocusReason);
-    w.t.ctx.services.clock->pumpOnce();
+    w.t.ctx.run.services.clock->pumpOnce();
     EXPECT_EQ(m.txtWrkSplf->selectedText(), "*CURRENT");
 }
 
@@ -329,7 +329,7 @@ TEST(MainWindow, OpenSettingsFile) {
         EXPECT_EQ(loaded, c.chosen.isEmpty() ? QStringList() : QStringList{c.chosen}) << c.what;
         EXPECT_EQ(m.itmSave->isEnabled(), c.saveEnabled) << c.what;
         EXPECT_EQ(m.statusPanel(), c.status) << c.what;
-        EXPECT_EQ(w.t.ctx.connection.gSettingsFile, c.current) << c.what;
+        EXPECT_EQ(w.t.ctx.run.connection.gSettingsFile, c.current) << c.what;
     }
 }
 
@@ -364,7 +364,7 @@ TEST(MainWindow, SaveAsRecordsTheFileOnlyWhenItWasWritten) {
             EXPECT_EQ(saves[0].first, c.chosen) << c.what;
             EXPECT_FALSE(saves[0].second) << c.what;  // asks before replacing
         }
-        EXPECT_EQ(w.t.ctx.connection.gSettingsFile, c.current) << c.what;
+        EXPECT_EQ(w.t.ctx.run.connection.gSettingsFile, c.current) << c.what;
         EXPECT_EQ(m.statusPanel(), c.status) << c.what;
         EXPECT_EQ(m.itmSave->isEnabled(), c.saveOn) << c.what;
     }
@@ -425,7 +425,7 @@ TEST(MainWindow, NamingOptionsAndAboutOpenTheirWindows) {
         void showNamingOptions(const QString&) override { ++shown; }
     };
     int naming = 0;
-    w.t.ctx.installRunWindows(std::make_unique<CountedNamingOptions>(naming));
+    w.t.ctx.run.installRunWindows(std::make_unique<CountedNamingOptions>(naming));
     w.m().mnuOptions->trigger();
     EXPECT_EQ(naming, 1);
 
@@ -442,13 +442,13 @@ TEST(MainWindow, NamingOptionsAndAboutOpenTheirWindows) {
 TEST(MainWindowLink, ALostLinkShowsNotConnected) {
     Window w;
     frmMain& m = w.m();
-    w.t.ctx.connection.gJobPort = 17851;
+    w.t.ctx.run.connection.gJobPort = 17851;
     m.showConnected(QStringLiteral("Connected to host, Job:SWR17851"));
-    std::shared_ptr<ScriptedHost> host = UseScriptedHost(w.t.ctx);
+    std::shared_ptr<ScriptedHost> host = UseScriptedHost(w.t.ctx.run);
     host->drop();
     w.t.boxes->expect(QStringLiteral("Error in SendReceive procedure."));
     std::string reply;
-    EXPECT_EQ(SendReceive(w.t.ctx.link, "QPRINT    Q*LIBL", reply), LinkResult::LinkLost);
+    EXPECT_EQ(SendReceive(w.t.ctx.run.link, "QPRINT    Q*LIBL", reply), LinkResult::LinkLost);
     EXPECT_EQ(m.lblStatus->text(), QStringLiteral("Not connected."));
     EXPECT_EQ(m.statusPanel(), QStringLiteral("Please specify a user, an outq or both.  "));
     EXPECT_TRUE(m.itmConnect->isEnabled());
@@ -457,6 +457,6 @@ TEST(MainWindowLink, ALostLinkShowsNotConnected) {
     EXPECT_TRUE(m.itmChangeAddress->isEnabled());
     EXPECT_TRUE(m.picDisConnect->isVisibleTo(&m));
     EXPECT_FALSE(m.picConnect->isVisibleTo(&m));
-    EXPECT_EQ(w.t.ctx.connection.gJobPort, 0);
+    EXPECT_EQ(w.t.ctx.run.connection.gJobPort, 0);
     EXPECT_TRUE(w.t.boxes->done());
 }

@@ -22,10 +22,10 @@ struct Stop {
     Stop() {
         auto s = std::make_unique<RecordingStore>();
         store = s.get();
-        t.ctx.services.settings = std::move(s);
+        t.ctx.run.services.settings = std::move(s);
     }
     frmMain& main() { return t.ctx.mainWindow(); }
-    QString value(const char* key) { return t.ctx.services.getSetting(QString::fromLatin1(key)); }
+    QString value(const char* key) { return t.ctx.run.services.getSetting(QString::fromLatin1(key)); }
     // Runs the stop sequence and gives the status the program ended with.
     int run() {
         try {
@@ -41,8 +41,8 @@ struct Stop {
 TEST(StopSequence, RememberSettingsDecidesWhatIsWritten) {
     for (bool remember : {true, false}) {
         Stop s;
-        s.t.ctx.services.saveSetting("Outq", "OLDQ");
-        s.t.ctx.services.saveSetting("Auto connect", "True");
+        s.t.ctx.run.services.saveSetting("Outq", "OLDQ");
+        s.t.ctx.run.services.saveSetting("Auto connect", "True");
         s.store->written.clear();
         frmMain& m = s.main();
         m.itmSaveSettings->setChecked(remember);
@@ -81,12 +81,12 @@ TEST(StopSequence, DialogValuesAreRememberedOnlyWhenTheDialogWasUsed) {
     upper.onMacroFields = [&](MacroProgram p) { return std::optional(macros.at(p)); };
     c.frmSplf().setChosen(ScreenChoice::HtmlAddReplace, 0, true);
     c.frmSplf().setText(ScreenText::HtmlFontSize, "10 ");
-    c.saveDialogs.text.accepted = true;
-    c.saveDialogs.html.accepted = true;
-    c.saveDialogs.pdf.accepted = false;  // shown and cancelled
-    c.saveDialogs.xml.accepted = true;
-    DeliveryOf(c).gExcelMacroFormLoaded = true;
-    DeliveryOf(c).gWordMacroFormLoaded = false;
+    c.run.saveDialogs.text.accepted = true;
+    c.run.saveDialogs.html.accepted = true;
+    c.run.saveDialogs.pdf.accepted = false;  // shown and cancelled
+    c.run.saveDialogs.xml.accepted = true;
+    DeliveryOf(c.run).gExcelMacroFormLoaded = true;
+    DeliveryOf(c.run).gWordMacroFormLoaded = false;
     s.main();
     s.store->written.clear();
     s.run();
@@ -104,8 +104,8 @@ TEST(StopSequence, DialogValuesAreRememberedOnlyWhenTheDialogWasUsed) {
 
 TEST(StopSequence, AWindowThatIsNotThereIsPassedOver) {
     Stop s;
-    s.t.ctx.saveDialogs.text.accepted = true;  // but no save dialog in this program
-    DeliveryOf(s.t.ctx).gWordMacroFormLoaded = true;
+    s.t.ctx.run.saveDialogs.text.accepted = true;  // but no save dialog in this program
+    DeliveryOf(s.t.ctx.run).gWordMacroFormLoaded = true;
     s.main();
     s.store->written.clear();
     s.run();
@@ -116,13 +116,13 @@ TEST(StopSequence, ReleasesDisconnectsMinimisesAndEndsWithTheRunsStatus) {
     Stop s;
     frmMain& m = s.main();
     bool released = false;
-    DeliveryOf(s.t.ctx).gWordProAppHeld = true;
-    DeliveryOf(s.t.ctx).releaseWordProApp = [&] { released = true; };
-    s.t.ctx.services.stopExitStatus = 4;
+    DeliveryOf(s.t.ctx.run).gWordProAppHeld = true;
+    DeliveryOf(s.t.ctx.run).releaseWordProApp = [&] { released = true; };
+    s.t.ctx.run.services.stopExitStatus = 4;
     m.show();
     EXPECT_EQ(s.run(), 4);
     EXPECT_TRUE(released);
-    EXPECT_FALSE(DeliveryOf(s.t.ctx).gWordProAppHeld);
+    EXPECT_FALSE(DeliveryOf(s.t.ctx.run).gWordProAppHeld);
     EXPECT_EQ(m.statusPanel(), "Bye...");
     EXPECT_TRUE(m.isMinimized());
     EXPECT_EQ(m.lblStatus->text(), "Not connected.");
@@ -146,8 +146,8 @@ TEST(StopSequence, CloseBoxAndExitCommandsRunTheSameSequence) {
         m.picConnect->show();
         m.itmSaveSettings->setChecked(false);
         c.close(m);
-        ASSERT_TRUE(s.t.ctx.services.programEnded.has_value()) << c.how;
-        EXPECT_EQ(s.t.ctx.services.programEnded->exitStatus, 0) << c.how;
+        ASSERT_TRUE(s.t.ctx.run.services.programEnded.has_value()) << c.how;
+        EXPECT_EQ(s.t.ctx.run.services.programEnded->exitStatus, 0) << c.how;
         EXPECT_EQ(s.value("Defaults"), "False") << c.how;
         EXPECT_EQ(m.statusPanel(), "Bye...") << c.how;
     }
@@ -169,10 +169,10 @@ TEST(StopSequence, WorkDirectoryLosesOnlyTheClientsOwnFiles) {
     write(work + "/mine.txt");
     write(root + "/elsewhere.txt");
     ASSERT_TRUE(QFile::link(root + "/elsewhere.txt", work + "/link.txt"));
-    s.t.ctx.connection.gWorkDir = work;
-    s.t.ctx.connection.noteCreatedFile(work + "/QSYSPRT.txt");
-    s.t.ctx.connection.noteCreatedFile(work + "/link.txt");
-    s.t.ctx.connection.noteCreatedFile(root + "/elsewhere.txt");  // a download the user named outside
+    s.t.ctx.run.connection.gWorkDir = work;
+    s.t.ctx.run.connection.noteCreatedFile(work + "/QSYSPRT.txt");
+    s.t.ctx.run.connection.noteCreatedFile(work + "/link.txt");
+    s.t.ctx.run.connection.noteCreatedFile(root + "/elsewhere.txt");  // a download the user named outside
 
     s.run();
     EXPECT_FALSE(QFile::exists(work + "/QSYSPRT.txt"));
@@ -189,8 +189,8 @@ TEST(StopSequence, EmptiedWorkDirectoryIsRemoved) {
     QFile f(work + "a.txt");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    s.t.ctx.connection.gWorkDir = work;
-    s.t.ctx.connection.noteCreatedFile(work + "a.txt");
+    s.t.ctx.run.connection.gWorkDir = work;
+    s.t.ctx.run.connection.noteCreatedFile(work + "a.txt");
     s.run();
     EXPECT_FALSE(QDir(work).exists());
 }

@@ -26,13 +26,13 @@ struct Start {
     Start() {
         auto s = std::make_unique<RecordingStore>();
         store = s.get();
-        t.ctx.services.settings = std::move(s);
+        t.ctx.run.services.settings = std::move(s);
         upper.onAutoConnect = [this] {
             ++connects;
             return Outcome::Stopped();
         };
     }
-    QString value(const char* key) { return t.ctx.services.getSetting(QString::fromLatin1(key)); }
+    QString value(const char* key) { return t.ctx.run.services.getSetting(QString::fromLatin1(key)); }
     void set(const char* key, const QString& v) {
         store->MemorySettingsStore::save(QString::fromLatin1(Services::kAppTitle), QStringLiteral("Settings"),
                                          QString::fromLatin1(key), v);
@@ -68,8 +68,8 @@ TEST(Startup, FirstStartSeedsTheSettingsAndConnects) {
     EXPECT_FALSE(m.isMinimized());
     EXPECT_GE(s.t.clock->nowMs() - before, 3000);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(s.t.ctx.connection.gUserId, std::string(10, ' '));
-    EXPECT_EQ(s.t.ctx.connection.gPassword, std::string(128, ' '));
+    EXPECT_EQ(s.t.ctx.run.connection.gUserId, std::string(10, ' '));
+    EXPECT_EQ(s.t.ctx.run.connection.gPassword, std::string(128, ' '));
     EXPECT_TRUE(s.t.boxes->shown().empty());
 }
 
@@ -98,7 +98,7 @@ TEST(Startup, AFirstStartWithWindowsRemembersItsValuesAndABatchRunWritesNone) {
         Start s;
         auto ini = std::make_unique<IniSettingsStore>(s.t.dir.filePath(QStringLiteral("config")));
         const QString file = ini->fileName(QString::fromLatin1(Services::kAppTitle));
-        s.t.ctx.services.settings = std::move(ini);
+        s.t.ctx.run.services.settings = std::move(ini);
         Main(s.t.ctx);
         EXPECT_EQ(fileText(file),
                   "; Remembered settings of iSeries Spoolwright.\n[Settings]\nRemoveBlanks=\"0\"\nMinusSign=\"1\"\n"

@@ -33,44 +33,44 @@ TEST(Discovery, FixedDestinationsThenWhatTheRegistryShows) {
          {},
          {},
          [](AppContext& c) {
-             return c.targets.gNetscapeCommand.isEmpty() && c.targets.gExcelVersion.isEmpty() &&
-                    c.targets.gWordVersion.isEmpty() && c.targets.gOutlookExpressCommand.isEmpty();
+             return c.run.targets.gNetscapeCommand.isEmpty() && c.run.targets.gExcelVersion.isEmpty() &&
+                    c.run.targets.gWordVersion.isEmpty() && c.run.targets.gOutlookExpressCommand.isEmpty();
          }},
         {"Messenger before Communicator",
          {{"Netscape Messenger\\Protocols\\mailto\\shell\\open\\command", "C:\\ns\\netscape.exe \"%1\""},
           {"Netscape Communicator\\Protocols\\mailto\\shell\\open\\command", "C:\\nc\\netscape.exe -mail"}},
          {"Netscape e-mail"},
-         [](AppContext& c) { return c.targets.gNetscapeCommand == "C:\\ns\\netscape.exe"; }},
+         [](AppContext& c) { return c.run.targets.gNetscapeCommand == "C:\\ns\\netscape.exe"; }},
         {"Outlook Express without a dot",
          {{"Outlook Express\\shell\\open\\command", "\"abcdef"}},
          {"Outlook Express e-mail"},
-         [](AppContext& c) { return c.targets.gOutlookExpressCommand == "ab"; }},
+         [](AppContext& c) { return c.run.targets.gOutlookExpressCommand == "ab"; }},
         {"Outlook Express path",
          {{"Outlook Express\\shell\\open\\command", "\"C:\\oe\\msimn.exe\" /mailurl:%1"}},
          {"Outlook Express e-mail"},
-         [](AppContext& c) { return c.targets.gOutlookExpressCommand == "C:\\oe\\msimn.exe"; }},
+         [](AppContext& c) { return c.run.targets.gOutlookExpressCommand == "C:\\oe\\msimn.exe"; }},
         {"all mail programs in order",
          {{"Lotus Notes\\shell\\open\\command", "notes.exe"},
           {"Microsoft Outlook\\shell\\open\\command", "\"C:\\o\\outlook.exe\""},
           {"Outlook Express\\shell\\open\\command", "\"C:\\oe\\msimn.exe\""}},
          {"Outlook Express e-mail", "Outlook e-mail", "Lotus Notes"},
-         [](AppContext& c) { return c.targets.gOutlookCommand == "C:\\o\\outlook.exe"; }},
+         [](AppContext& c) { return c.run.targets.gOutlookCommand == "C:\\o\\outlook.exe"; }},
         {"Word CurVer ending in a dot and digit",
          {{"@Word.Application\\CurVer", "Word.Application.8"}},
          {},
-         [](AppContext& c) { return c.targets.gWordVersion == ".8"; }},
+         [](AppContext& c) { return c.run.targets.gWordVersion == ".8"; }},
         {"Excel 18 not offered",
          {{"@Excel.Application\\CurVer", "Excel.Application.18"}},
          {},
-         [](AppContext& c) { return c.targets.gExcelVersion.isEmpty(); }},
+         [](AppContext& c) { return c.run.targets.gExcelVersion.isEmpty(); }},
         {"Excel and Word 16",
          {{"@Excel.Application\\CurVer", "Excel.Application.16"}, {"@Word.Application\\CurVer", "Word.Application.16"}},
          {"Microsoft Excel", "Microsoft Word"},
-         [](AppContext& c) { return c.targets.gExcelVersion == "16" && c.targets.gWordVersion == "16"; }},
+         [](AppContext& c) { return c.run.targets.gExcelVersion == "16" && c.run.targets.gWordVersion == "16"; }},
         {"1-2-3 97 with another WordPro text",
          {{"@Lotus123.Workbook\\CurVer", "Lotus123.Workbook.97"}, {"@WordPro.Application", "WordPro.Document"}},
          {"Lotus 123"},
-         [](AppContext& c) { return c.targets.gLotus123Version == "97"; }},
+         [](AppContext& c) { return c.run.targets.gLotus123Version == "97"; }},
         {"1-2-3 98 and WordPro",
          {{"@Lotus123.Workbook\\CurVer", "Lotus123.Workbook.98"}, {"@WordPro.Application", "WordPro.Application"}},
          {"Lotus 123", "Lotus WordPro"},
@@ -92,7 +92,7 @@ TEST(Discovery, FixedDestinationsThenWhatTheRegistryShows) {
             const QString path = k.startsWith(QLatin1Char('@')) ? classes + k.mid(1) : mail + k;
             t.registry->setString(QStringLiteral("HKEY_LOCAL_MACHINE\\") + path, QString(), value);
         }
-        EXPECT_EQ(DiscoverDeliveryTargets(t.ctx), kFixed + c.added);
+        EXPECT_EQ(DiscoverDeliveryTargets(t.ctx.run), kFixed + c.added);
         EXPECT_TRUE(c.vars(t.ctx));
     }
 }
@@ -114,11 +114,11 @@ TEST(Discovery, TheScreenListsTheFoundPrograms) {
 // deliveries read them.
 TEST(Discovery, TheOfficeProgramsOfThisBuildAreFoundWithTheirVersions) {
     TestContext t;
-    t.ctx.services.machineRegistry =
+    t.ctx.run.services.machineRegistry =
         std::make_unique<FileMachineRegistry>(FileMachineRegistry::defaultPath(QStringLiteral(SW_BINARY_DIR)));
     const QStringList office{"Microsoft Excel", "Microsoft Word", "Lotus 123", "Lotus WordPro"};
-    EXPECT_EQ(DiscoverDeliveryTargets(t.ctx), kFixed + office);
-    const DeliveryTargets& found = t.ctx.targets;
+    EXPECT_EQ(DiscoverDeliveryTargets(t.ctx.run), kFixed + office);
+    const DeliveryTargets& found = t.ctx.run.targets;
     EXPECT_EQ(found.gExcelVersion, QStringLiteral("16"));
     EXPECT_EQ(found.gWordVersion, QStringLiteral("16"));
     EXPECT_EQ(found.gLotus123Version, QStringLiteral("98"));

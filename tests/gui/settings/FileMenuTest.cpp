@@ -46,7 +46,7 @@ TEST(FileMenu, OpenFillsTheWindowsAndBecomesTheCurrentFile) {
     m.choose(m.main().itmOpen, p);
     EXPECT_EQ(m.main().statusPanel(), QStringLiteral("Settings loaded from ") + p);
     EXPECT_TRUE(m.main().itmSave->isEnabled());
-    EXPECT_EQ(m.t.ctx.connection.gSettingsFile, p);
+    EXPECT_EQ(m.t.ctx.run.connection.gSettingsFile, p);
     EXPECT_EQ(m.main().txtWrkSplf->text(), "QPGMR");
     EXPECT_EQ(m.main().txtOutq->text(), "PRT01");
     EXPECT_EQ(m.main().cboLibrary->currentText(), "QUSRSYS");
@@ -82,7 +82,7 @@ TEST(FileMenu, AFileThatCannotBeOpenedChangesNothing) {
         m.t.boxes->expect(QStringLiteral("File ") + c.chosen + c.message);
         m.choose(m.main().itmOpen, c.chosen);
         EXPECT_TRUE(m.t.boxes->done());
-        EXPECT_EQ(m.t.ctx.connection.gSettingsFile, current);
+        EXPECT_EQ(m.t.ctx.run.connection.gSettingsFile, current);
         EXPECT_EQ(m.main().txtOutq->text(), outq);
         EXPECT_TRUE(m.main().itmSave->isEnabled());
         EXPECT_EQ(m.t.boxes->shown().size(), before + 1) << "one message, and only one";
@@ -103,12 +103,12 @@ TEST(FileMenu, SaveAsAsksSaveReplacesAndTheFileOpensElsewhere) {
     m.t.boxes->expect(QStringLiteral("File ") + p + QStringLiteral(" already exists.  Replace?"), vbCancel);
     m.choose(m.main().itmSaveAs, p);
     EXPECT_EQ(m.file(p), old);
-    EXPECT_TRUE(m.t.ctx.connection.gSettingsFile.isEmpty()) << "a file not written does not become the current one";
+    EXPECT_TRUE(m.t.ctx.run.connection.gSettingsFile.isEmpty()) << "a file not written does not become the current one";
 
     m.t.boxes->expect(QStringLiteral(" already exists.  Replace?"), vbOK);
     m.choose(m.main().itmSaveAs, p);
     EXPECT_TRUE(m.file(p).contains("\r\nOutq=PRT07\r\n"));
-    EXPECT_EQ(m.t.ctx.connection.gSettingsFile, p);
+    EXPECT_EQ(m.t.ctx.run.connection.gSettingsFile, p);
 
     m.choose(m.main().itmOpen, p);
     m.splf().cboProcessType->setEditText(QStringLiteral("XML document"));
@@ -140,7 +140,7 @@ TEST(FileMenu, AFailedSaveKeepsTheOldFile) {
     }
     EXPECT_TRUE(m.t.boxes->done());
     EXPECT_EQ(m.file(p), kPdfSettings);
-    EXPECT_EQ(m.t.ctx.connection.gSettingsFile, p);
+    EXPECT_EQ(m.t.ctx.run.connection.gSettingsFile, p);
     EXPECT_NE(m.main().statusPanel(), QStringLiteral("Settings saved to file ") + p + QStringLiteral("."));
     EXPECT_EQ(QDir(m.t.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.spw"})
         << "nothing left beside the file";
@@ -153,7 +153,7 @@ namespace {
 // then given up, so that the test cannot hang on it; so is a dialog that its
 // use left up for half a minute.
 struct RealFileDialog {
-    explicit RealFileDialog(Menu& m) { m.t.ctx.services.presenter = std::make_unique<QtPresenter>(); }
+    explicit RealFileDialog(Menu& m) { m.t.ctx.run.services.presenter = std::make_unique<QtPresenter>(); }
     void whenShown(std::function<void(QFileDialog&)> use) {
         timer.setInterval(20);
         QObject::connect(&timer, &QTimer::timeout, &timer, [this, use] {
@@ -239,7 +239,7 @@ TEST(FileMenu, SaveAsAddsTheExtensionAsksOnceAndTurnsSaveOn) {
         EXPECT_EQ(m.t.boxes->shown().size(), 1u) << "asked once";
         EXPECT_TRUE(m.file(p).contains("\r\nOutq=PRT07\r\n"));
         EXPECT_FALSE(QFileInfo::exists(m.path("mine"))) << "no file without the extension";
-        EXPECT_EQ(m.t.ctx.connection.gSettingsFile, p);
+        EXPECT_EQ(m.t.ctx.run.connection.gSettingsFile, p);
         EXPECT_TRUE(m.main().itmSave->isEnabled());
 
         m.main().txtOutq->setText(QStringLiteral("PRT08"));
@@ -280,13 +280,13 @@ TEST(FileMenu, OpenFillsThePrinterFormatWindowAndOnlyItsOkRemembersIt) {
         SCOPED_TRACE(remember ? "remembering settings" : "not remembering settings");
         Menu m;
         m.main().itmSaveSettings->setChecked(remember);
-        m.t.ctx.services.saveSetting(QStringLiteral("80 Fontsize"), QStringLiteral("9"));
+        m.t.ctx.run.services.saveSetting(QStringLiteral("80 Fontsize"), QStringLiteral("9"));
         const QString p = m.path("print.spw");
         m.write(p, file);
         m.choose(m.main().itmOpen, p);
         for (const char* key : {"132 Fontsize", "198 Fontsize", "Orientation 1", "Orientation 2", "Orientation 3"})
-            EXPECT_EQ(m.t.ctx.services.getSetting(QString::fromLatin1(key)), "None") << key;
-        EXPECT_EQ(m.t.ctx.services.getSetting(QStringLiteral("80 Fontsize")), "9");
+            EXPECT_EQ(m.t.ctx.run.services.getSetting(QString::fromLatin1(key)), "None") << key;
+        EXPECT_EQ(m.t.ctx.run.services.getSetting(QStringLiteral("80 Fontsize")), "9");
 
         // What the user sees on "&Font sizes and page orientation...": the file's values. Cancel keeps them unstored.
         QStringList seen;
@@ -305,8 +305,8 @@ TEST(FileMenu, OpenFillsThePrinterFormatWindowAndOnlyItsOkRemembersIt) {
         m.t.presenter->expectModal(QStringLiteral("frmPrint"), look(false));
         m.splf().cmdPrinter->click();
         EXPECT_EQ(seen, (QStringList{"10", "Auto", "4", "landscape", "portrait", "landscape"}));
-        EXPECT_EQ(m.t.ctx.services.getSetting(QStringLiteral("80 Fontsize")), "9");
-        EXPECT_EQ(m.t.ctx.services.getSetting(QStringLiteral("Orientation 1")), "None");
+        EXPECT_EQ(m.t.ctx.run.services.getSetting(QStringLiteral("80 Fontsize")), "9");
+        EXPECT_EQ(m.t.ctx.run.services.getSetting(QStringLiteral("Orientation 1")), "None");
 
         m.t.presenter->expectModal(QStringLiteral("frmPrint"), look(false));
         m.splf().cmdPrinter->click();
@@ -316,10 +316,10 @@ TEST(FileMenu, OpenFillsThePrinterFormatWindowAndOnlyItsOkRemembersIt) {
         m.choose(m.main().itmOpen, p);
         m.t.presenter->expectModal(QStringLiteral("frmPrint"), look(true));
         m.splf().cmdPrinter->click();
-        EXPECT_EQ(m.t.ctx.services.getSetting(QStringLiteral("80 Fontsize")), "10");
-        EXPECT_EQ(m.t.ctx.services.getSetting(QStringLiteral("198 Fontsize")), "4");
-        EXPECT_EQ(m.t.ctx.services.getSetting(QStringLiteral("Orientation 1")), "False");
-        EXPECT_EQ(m.t.ctx.services.getSetting(QStringLiteral("Orientation 2")), "False");
+        EXPECT_EQ(m.t.ctx.run.services.getSetting(QStringLiteral("80 Fontsize")), "10");
+        EXPECT_EQ(m.t.ctx.run.services.getSetting(QStringLiteral("198 Fontsize")), "4");
+        EXPECT_EQ(m.t.ctx.run.services.getSetting(QStringLiteral("Orientation 1")), "False");
+        EXPECT_EQ(m.t.ctx.run.services.getSetting(QStringLiteral("Orientation 2")), "False");
         EXPECT_TRUE(m.t.presenter->done());
     }
 }
@@ -342,7 +342,7 @@ TEST(FileMenu, SaveAsOverAPipeOrAFolderSaysSoOnce) {
         m.choose(m.main().itmSaveAs, chosen);
         EXPECT_TRUE(m.t.boxes->done());
         EXPECT_EQ(m.t.boxes->shown().size(), before + 1) << "one message, and only one";
-        EXPECT_TRUE(m.t.ctx.connection.gSettingsFile.isEmpty());
+        EXPECT_TRUE(m.t.ctx.run.connection.gSettingsFile.isEmpty());
         EXPECT_FALSE(m.main().itmSave->isEnabled());
     }
     EXPECT_FALSE(QFileInfo(pipe).isFile());

@@ -21,8 +21,9 @@ struct Loaded {
     explicit Loaded(const Values& values) {
         installWindows(t.ctx);
         for (const auto& [k, v] : Values{{"RemoveBlanks", "0"}, {"MinusSign", "1"}, {"Email", "0"}})
-            t.ctx.services.saveSetting(QString::fromLatin1(k), QString::fromLatin1(v));
-        for (const auto& [k, v] : values) t.ctx.services.saveSetting(QString::fromLatin1(k), QString::fromLatin1(v));
+            t.ctx.run.services.saveSetting(QString::fromLatin1(k), QString::fromLatin1(v));
+        for (const auto& [k, v] : values)
+            t.ctx.run.services.saveSetting(QString::fromLatin1(k), QString::fromLatin1(v));
         splf = dynamic_cast<frmSplf*>(&t.ctx.frmSplf());
     }
     QStringList items(QComboBox* c) const {
@@ -232,7 +233,7 @@ TEST(RememberedSettings, NothingWrittenUnlessRemembering) {
     for (const bool batch : {false, true}) {
         Loaded s(Values{{"Page length", "88"}});
         s.t.ctx.mainWindow().itmSaveSettings->setChecked(batch);
-        s.t.ctx.mode.gBatchMode = batch;
+        s.t.ctx.run.mode.gBatchMode = batch;
         s.splf->cboPageLength->setEditText(QStringLiteral("Variable"));
         s.splf->Form_Unload();
         EXPECT_EQ(s.t.setting(QStringLiteral("Page length")), "88") << batch;

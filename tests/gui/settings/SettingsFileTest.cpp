@@ -54,7 +54,7 @@ void changeEverything(Ctx& c) {
     for (auto [kind, answer] : {std::pair{frmSaveAs::Kind::Text, &SaveDialogFlags::text},
                                 std::pair{frmSaveAs::Kind::Pdf, &SaveDialogFlags::pdf}}) {
         SaveDialog(c.t.ctx, kind).txtSave->setText(kind == frmSaveAs::Kind::Pdf ? "/srv/a b.pdf" : "/srv/x=1.txt");
-        (c.t.ctx.saveDialogs.*answer).accepted = true;
+        (c.t.ctx.run.saveDialogs.*answer).accepted = true;
     }
 }
 }  // namespace
@@ -125,7 +125,7 @@ TEST(SettingsFile, TheSavedLineIsTheTimeOfTheSave) {
     Ctx c;
     for (const QDateTime& when :
          {QDateTime(QDate(2024, 2, 29), QTime(9, 8, 7)), QDateTime(QDate(2031, 12, 1), QTime(23, 59))}) {
-        c.t.ctx.services.wallClock = [when] { return when; };
+        c.t.ctx.run.services.wallClock = [when] { return when; };
         const QStringList lines = QString::fromLatin1(SettingsFile::contents(c.t.ctx)).split(QStringLiteral("\r\n"));
         EXPECT_EQ(lines.value(2), QStringLiteral("Saved=") + QLocale::system().toString(when, QLocale::ShortFormat));
     }
@@ -142,7 +142,7 @@ TEST(SettingsFile, SavedAndReadBackGivesTheSameScreen) {
         SCOPED_TRACE("window");
         Ctx b;
         ASSERT_TRUE(OpenSettingsFile(b.t.ctx, p));
-        EXPECT_TRUE(b.t.ctx.download.gSettingsFromFile);
+        EXPECT_TRUE(b.t.ctx.run.download.gSettingsFromFile);
         frmSplf& f = b.splf();
         EXPECT_EQ(b.main().txtWrkSplf->text(), "QPGMR");
         EXPECT_EQ(b.main().txtOutq->text(), "PRT01");
@@ -355,19 +355,19 @@ TEST(SettingsFile, PrinterFormatAndMacroFields) {
     for (const Reader r : {Reader::Window, Reader::Batch}) {
         SCOPED_TRACE(r == Reader::Window ? "window" : "batch");
         Ctx c;
-        c.t.ctx.services.saveSetting(QStringLiteral("132 Fontsize"), QStringLiteral("7"));
+        c.t.ctx.run.services.saveSetting(QStringLiteral("132 Fontsize"), QStringLiteral("7"));
         RunSettings batch;
         if (r == Reader::Window)
             c.applyText(file);
         else
             SettingsFile::apply(batch, SettingsFile::lines(file, r), r);
         DownloadOptions printed;
-        ReadDialogOptions(printed, [&c](const QString& k) { return c.t.ctx.services.getSetting(k); });
+        ReadDialogOptions(printed, [&c](const QString& k) { return c.t.ctx.run.services.getSetting(k); });
         // Either way the remembered printer format is as it was.
         EXPECT_EQ(printed.printer.fontSize, (std::array<QString, 3>{"Auto", "7", "Auto"}));
         EXPECT_EQ(printed.printer.landscape, (std::array<bool, 3>{false, true, true}));
-        EXPECT_EQ(c.t.ctx.services.getSetting(QStringLiteral("80 Fontsize")), "None");
-        EXPECT_EQ(c.t.ctx.services.getSetting(QStringLiteral("Orientation 2")), "None");
+        EXPECT_EQ(c.t.ctx.run.services.getSetting(QStringLiteral("80 Fontsize")), "None");
+        EXPECT_EQ(c.t.ctx.run.services.getSetting(QStringLiteral("Orientation 2")), "None");
         if (r == Reader::Batch) {
             EXPECT_EQ(batch.excel.document, "/srv/m.xls");
             EXPECT_EQ(batch.excel.name, "Fix");

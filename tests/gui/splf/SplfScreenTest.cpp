@@ -91,7 +91,7 @@ TEST(SplfProcessType, FramesAndChecksPerDestination) {
         EXPECT_EQ(s.splf->enabled(QStringLiteral("chkOverprinting")), checks.contains(QLatin1Char('O')));
         EXPECT_EQ(s.splf->enabled(QStringLiteral("chkMacro")), checks.contains(QLatin1Char('C')));
         EXPECT_EQ(s.splf->enabled(QStringLiteral("chkAttachMultiples")), checks.contains(QLatin1Char('A')));
-        EXPECT_EQ(s.t.ctx.download.gMinusSignApplicable, checks.contains(QLatin1Char('M')));
+        EXPECT_EQ(s.t.ctx.run.download.gMinusSignApplicable, checks.contains(QLatin1Char('M')));
         if (!checks.isEmpty()) {
             EXPECT_TRUE(s.splf->enabled(QStringLiteral("fraFormatting")));
         }
@@ -262,7 +262,7 @@ TEST(SplfControls, TabLeavesTheGridWithTheSelectionAsItWas) {
     g.setCellSelected(3, 1, true);
     f.show();
     f.activateWindow();
-    s.t.ctx.services.clock->waitUntil([&] { return f.isActiveWindow(); }, 2000);
+    s.t.ctx.run.services.clock->waitUntil([&] { return f.isActiveWindow(); }, 2000);
     f.grdSplfTable->setFocus();
     ASSERT_TRUE(f.grdSplfTable->hasFocus());
     for (const Qt::KeyboardModifiers mods :
@@ -359,11 +359,11 @@ TEST(SplfControls, CloseHidesOrCancels) {
     // While a download runs the same button asks it to stop.
     f.show();
     f.cmdCancel->setText(QStringLiteral("&Cancel"));
-    s.t.ctx.saveDialogs.text.all = s.t.ctx.saveDialogs.pdf.all = true;
+    s.t.ctx.run.saveDialogs.text.all = s.t.ctx.run.saveDialogs.pdf.all = true;
     f.cmdCancel_Click();
-    EXPECT_TRUE(s.t.ctx.link.cancelRequested());
+    EXPECT_TRUE(s.t.ctx.run.link.cancelRequested());
     EXPECT_FALSE(f.cmdCancel->isEnabled());
-    EXPECT_FALSE(s.t.ctx.saveDialogs.text.all || s.t.ctx.saveDialogs.pdf.all);
+    EXPECT_FALSE(s.t.ctx.run.saveDialogs.text.all || s.t.ctx.run.saveDialogs.pdf.all);
     EXPECT_EQ(f.status(), QStringLiteral("Cancel in progress...  Please wait."));
     EXPECT_FALSE(f.isHidden());
     // The window frame's close does not unload a screen that a download uses.

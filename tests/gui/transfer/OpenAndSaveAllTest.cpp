@@ -46,10 +46,10 @@ struct ListedQueue {
         auto hooks = std::make_unique<TestPresenter>();
         presenter = hooks.get();
         presenter->strict = true;
-        t.ctx.services.presenter = std::move(hooks);
-        t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
-        t.ctx.services.saveSetting(QStringLiteral("Save Path"), out.path());
-        EXPECT_TRUE(host->connectJobPort(t.ctx));
+        t.ctx.run.services.presenter = std::move(hooks);
+        t.ctx.run.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
+        t.ctx.run.services.saveSetting(QStringLiteral("Save Path"), out.path());
+        EXPECT_TRUE(host->connectJobPort(t.ctx.run));
         t.ctx.mainWindow().lblStatus->setText(QStringLiteral("Connected to ") + host->address());
     }
     // The name a report gets in a folder.
@@ -116,7 +116,7 @@ TEST(OpenAndSaveAll, ThreeReportsFromTheListedQueueUnderTheirAttributeNames) {
     EXPECT_EQ(finalStatus,
               QStringLiteral("Transfer is complete to ") + nameOf(2) + QStringLiteral(".  30 records transferred."));
     EXPECT_EQ(selectedAfter, (std::vector<bool>{false, false, true}));
-    EXPECT_FALSE(q.t.ctx.saveDialogs.text.all);
+    EXPECT_FALSE(q.t.ctx.run.saveDialogs.text.all);
 }
 
 // The user saves the first report in another folder: the second is proposed

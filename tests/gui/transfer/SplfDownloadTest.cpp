@@ -28,12 +28,12 @@ struct RealScreen {
         splf->cboProcessType->setEditText(QStringLiteral("Text file"));
         splf->cboProcessType_Click();
         splf->setValue(QStringLiteral("optAddReplace"), 2);
-        t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
-        t.ctx.services.saveSetting(QStringLiteral("Save Path"), t.dir.path());
+        t.ctx.run.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
+        t.ctx.run.services.saveSetting(QStringLiteral("Save Path"), t.dir.path());
         AddGridRow(*splf, QStringLiteral("REPORTA"), QStringLiteral("QPADEV0001/0003"));
     }
     TestContext t;
-    std::shared_ptr<ScriptedHost> host = UseScriptedHost(t.ctx);
+    std::shared_ptr<ScriptedHost> host = UseScriptedHost(t.ctx.run);
     frmSplf* splf = nullptr;
 };
 
@@ -82,7 +82,7 @@ TEST(SplfDownload, CancelOnTheScreenStopsTheTransfer) {
     EXPECT_EQ(s.splf->status(), QStringLiteral("Last operation was canceled by user request."));
     EXPECT_EQ(s.splf->cmdCancel->text(), QStringLiteral("&Close"));
     EXPECT_TRUE(s.splf->cmdCancel->isEnabled());
-    EXPECT_FALSE(s.t.ctx.link.cancelRequested());
+    EXPECT_FALSE(s.t.ctx.run.link.cancelRequested());
 }
 
 // File > Refresh while a download waits for its block: the command is off,
@@ -194,9 +194,9 @@ TEST(SplfDownload, ClosingTheMainWindowDuringADownloadCancelsItAndKeepsTheEarlie
             }
         };
         s.splf->cmdOK->click();
-        EXPECT_FALSE(s.t.ctx.services.programEnded.has_value()) << "not before the run has ended";
+        EXPECT_FALSE(s.t.ctx.run.services.programEnded.has_value()) << "not before the run has ended";
         QCoreApplication::processEvents();
-        EXPECT_TRUE(s.t.ctx.services.programEnded.has_value()) << "the stop sequence follows the run";
+        EXPECT_TRUE(s.t.ctx.run.services.programEnded.has_value()) << "the stop sequence follows the run";
         EXPECT_EQ(s.host->cancelRequests, 1);
         EXPECT_EQ(ReadFileBytes(file), "EARLIER REPORT\r\n");
         EXPECT_EQ(s.splf->status(), QStringLiteral("Last operation was canceled by user request."));

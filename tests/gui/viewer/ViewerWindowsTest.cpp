@@ -47,21 +47,21 @@ class ViewerTest : public ::testing::Test {
 protected:
     ViewerTest() {
         ensureApplication();
-        t.ctx.connection.gWorkDir = t.dir.path() + QStringLiteral("/work/");
-        QDir().mkpath(t.ctx.connection.gWorkDir);
+        t.ctx.run.connection.gWorkDir = t.dir.path() + QStringLiteral("/work/");
+        QDir().mkpath(t.ctx.run.connection.gWorkDir);
     }
     TestContext t;
-    std::shared_ptr<ScriptedHost> host = UseScriptedHost(t.ctx);
+    std::shared_ptr<ScriptedHost> host = UseScriptedHost(t.ctx.run);
     PlainSplfScreen& screen = TextFileScreen(t.ctx);
 
     int viewPages(const SpoolFileRow& row) {
         ScreenProgress progress(screen);
-        return TransferSpoolFileToViewer(t.ctx, ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable),
+        return TransferSpoolFileToViewer(t.ctx, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable),
                                          progress, row);
     }
     int viewAll() {
         ScreenProgress progress(screen);
-        return ProcFullView(t.ctx, ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable), progress,
+        return ProcFullView(t.ctx, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable), progress,
                             SampleRow());
     }
     void remember(bool on) { t.ctx.mainWindow().itmSaveSettings->setChecked(on); }
@@ -253,7 +253,7 @@ TEST_F(ViewerTest, ThePreviewRemembersItsValuesAcrossRunsAndItsPlaceForTheRun) {
         v.cmdClose->click();
     });
     // Settings from a file: nothing stored.
-    t.ctx.download.gSettingsFromFile = true;
+    t.ctx.run.download.gSettingsFromFile = true;
     preview([&](frmView& v) {
         v.txtFindWhat->setText(QStringLiteral("OTHER"));
         v.cmdClose->click();
@@ -276,7 +276,7 @@ TEST_F(ViewerTest, APreviewThatFailsShowsNoWindowAndABatchRunNeverWaits) {
     EXPECT_TRUE(t.boxes->done());
     // A batch run: collected, but no window waits for anybody.
     t.presenter->strict = true;
-    t.ctx.mode.gBatchMode = true;
+    t.ctx.run.mode.gBatchMode = true;
     host->replies(SpoolReplies::report(SalesReport(), " 80"));
     EXPECT_EQ(viewPages(SampleRow()), 0);
     host->replies(SpoolReplies::report(SalesReport(), " 80"));
@@ -351,7 +351,7 @@ TEST_F(ViewerTest, TheFullViewMarksEachHitRedAndBoldUntilTheNext) {
     EXPECT_TRUE(t.boxes->done());
     // The text option is "Replace file" from now on.
     EXPECT_TRUE(screen.isChosen(ScreenChoice::TextAddReplace, 0));
-    const std::string written = ReadFileBytes(t.ctx.download.gFullViewFile);
+    const std::string written = ReadFileBytes(t.ctx.run.download.gFullViewFile);
     QString fromFile = Codec::toUnicode(written);
     fromFile.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_EQ(fileText, fromFile);
@@ -359,13 +359,13 @@ TEST_F(ViewerTest, TheFullViewMarksEachHitRedAndBoldUntilTheNext) {
 
 TEST_F(ViewerTest, EachFullViewHasItsOwnFileAndItsOwnRememberedValues) {
     remember(true);
-    t.ctx.services.saveSetting(QStringLiteral("Window state"), QStringLiteral("0"));
+    t.ctx.run.services.saveSetting(QStringLiteral("Window state"), QStringLiteral("0"));
     fullView([&](frmFullView& v) {
         v.txtFindWhat->setText(QStringLiteral("GIZMO"));
         v.showMaximized();
         v.cmdClose->click();
     });
-    const QString first = t.ctx.download.gFullViewFile;
+    const QString first = t.ctx.run.download.gFullViewFile;
     EXPECT_EQ(t.setting(QStringLiteral("Window state full")), QStringLiteral("2"));
     EXPECT_EQ(t.setting(QStringLiteral("Search string full")), QStringLiteral("GIZMO"));
     EXPECT_EQ(t.setting(QStringLiteral("Match case full")), QStringLiteral("0"));
@@ -375,22 +375,22 @@ TEST_F(ViewerTest, EachFullViewHasItsOwnFileAndItsOwnRememberedValues) {
         EXPECT_EQ(v.txtFindWhat->text(), QStringLiteral("GIZMO"));
         v.cmdClose->click();
     });
-    EXPECT_NE(t.ctx.download.gFullViewFile, first);
+    EXPECT_NE(t.ctx.run.download.gFullViewFile, first);
     EXPECT_TRUE(QFileInfo::exists(first));
-    EXPECT_TRUE(QFileInfo::exists(t.ctx.download.gFullViewFile));
+    EXPECT_TRUE(QFileInfo::exists(t.ctx.run.download.gFullViewFile));
 }
 
 TEST_F(ViewerTest, AFullViewThatFailsShowsNoWindowAndKeepsAnEarlierFile) {
     host->replies(SpoolReplies::report(SalesReport(), " 80"));
     ASSERT_EQ(viewAll(), 0);
-    const QString earlier = t.ctx.download.gFullViewFile;
+    const QString earlier = t.ctx.run.download.gFullViewFile;
     const std::string before = ReadFileBytes(earlier);
     t.presenter->strict = true;
     host->reply(SpoolReplies::report(SalesReport(), " 80")[0]);
     host->drop();
     t.boxes->expect(QStringLiteral("Error in SendReceive procedure."));
     EXPECT_EQ(viewAll(), -1);
-    EXPECT_NE(t.ctx.download.gFullViewFile, earlier);
+    EXPECT_NE(t.ctx.run.download.gFullViewFile, earlier);
     EXPECT_EQ(ReadFileBytes(earlier), before);
     EXPECT_TRUE(t.boxes->done());
 }
@@ -401,7 +401,7 @@ TEST_F(ViewerTest, ALargeReportShowsAtOnceAndTheRestFollowsWhole) {
     for (int i = 1; i <= 18000; ++i)
         report += QStringLiteral("LINE %1 ").arg(i, 6) + QString(70, QLatin1Char('X')) + QLatin1Char('\n');
     report += QStringLiteral("THE LAST LINE");
-    const QString file = t.ctx.connection.gWorkDir + QStringLiteral("large.txt");
+    const QString file = t.ctx.run.connection.gWorkDir + QStringLiteral("large.txt");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(report.toLatin1());
@@ -562,7 +562,7 @@ TEST_F(ViewerTest, ThePrinterFormatDialogShowsStoredValuesThatCannotPrintAsTheir
                                                           {"198 Fontsize", "9 pt"}, {"Orientation 1", "sideways"},
                                                           {"Orientation 2", ""},    {"Orientation 3", "False"}};
     for (const auto& [key, value] : stored)
-        t.ctx.services.saveSetting(QString::fromLatin1(key), QString::fromLatin1(value));
+        t.ctx.run.services.saveSetting(QString::fromLatin1(key), QString::fromLatin1(value));
     t.presenter->expectModal(QStringLiteral("frmPrint"), [&](QWidget* w) {
         auto& p = *static_cast<frmPrint*>(w);
         const PrintFormat f = read(p);

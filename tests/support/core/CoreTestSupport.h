@@ -27,20 +27,28 @@ void ensureCoreApplication();
 // remembered values in memory, a private temporary folder with every path of
 // the program under it, and doubles for everything else (an empty machine
 // registry, no automation program, recorded starts, keys and printing).
-// Ctx is RunContext below the windows, AppContext above them.
+// Ctx is RunContext below the windows, AppContext above them (which holds
+// its RunContext as `run`).
+inline RunContext& RunOf(RunContext& ctx) { return ctx; }
+template <class Ctx>
+RunContext& RunOf(Ctx& ctx) {
+    return ctx.run;
+}
+
 template <class Ctx>
 struct BasicTestContext {
     explicit BasicTestContext(void (*makeApplication)() = ensureCoreApplication) {
         makeApplication();
-        clock = install(ctx.services.clock, std::make_unique<VirtualClock>());
-        boxes = install(ctx.services.msg, std::make_unique<ScriptedMessageBoxes>());
-        store = install(ctx.services.settings, std::make_unique<MemorySettingsStore>());
-        paths = install(ctx.services.paths, std::make_unique<TempPaths>(dir.path()));
-        processes = install(ctx.services.processes, std::make_unique<RecordingProcessStarter>());
-        registry = install(ctx.services.machineRegistry, std::make_unique<MemoryMachineRegistry>());
-        keyboard = install(ctx.services.keyboard, std::make_unique<RecordingKeyboard>());
-        automation = install(ctx.services.automation, std::make_unique<RecordingAutomation>());
-        printer = install(ctx.services.printer, std::make_unique<RecordingPrinter>());
+        Services& services = RunOf(ctx).services;
+        clock = install(services.clock, std::make_unique<VirtualClock>());
+        boxes = install(services.msg, std::make_unique<ScriptedMessageBoxes>());
+        store = install(services.settings, std::make_unique<MemorySettingsStore>());
+        paths = install(services.paths, std::make_unique<TempPaths>(dir.path()));
+        processes = install(services.processes, std::make_unique<RecordingProcessStarter>());
+        registry = install(services.machineRegistry, std::make_unique<MemoryMachineRegistry>());
+        keyboard = install(services.keyboard, std::make_unique<RecordingKeyboard>());
+        automation = install(services.automation, std::make_unique<RecordingAutomation>());
+        printer = install(services.printer, std::make_unique<RecordingPrinter>());
     }
     Ctx ctx;
     VirtualClock* clock = nullptr;
@@ -53,7 +61,7 @@ struct BasicTestContext {
     RecordingAutomation* automation = nullptr;
     RecordingPrinter* printer = nullptr;
     QTemporaryDir dir;
-    QString setting(const QString& key) { return ctx.services.getSetting(key); }
+    QString setting(const QString& key) { return RunOf(ctx).services.getSetting(key); }
 
 protected:
     // Puts the double in place of the context's service; returns it for the test.

@@ -25,7 +25,7 @@ struct MenuFixture : ::testing::Test {
     HookPresenter& presenter = installHookPresenter(ctx);
     frmMain& m = ctx.mainWindow();
     void connectedTo(const QString& host) {
-        ctx.connection.gHostAddress = host;
+        ctx.run.connection.gHostAddress = host;
         m.lblStatus->setText("Connected to " + host + ", Job:SWR17851");
     }
 };
@@ -41,9 +41,9 @@ TEST_F(MenuFixture, ConnectWhileConnectedSaysSo) {
 }
 
 TEST_F(MenuFixture, ChangePasswordForgetsSavedAndHeldPassword) {
-    ctx.services.saveSetting("century", "scrambled");
-    ctx.connection.gUserId = "XXXXXXXXXX";
-    ctx.connection.gPassword = std::string(128, 'x');
+    ctx.run.services.saveSetting("century", "scrambled");
+    ctx.run.connection.gUserId = "XXXXXXXXXX";
+    ctx.run.connection.gPassword = std::string(128, 'x');
     ctx.loginWindow().chkSavePassword->setChecked(true);
     t.boxes->expect(
         "Any saved password has been removed.  You'll be prompted for a password the next time you connect.");
@@ -52,12 +52,12 @@ TEST_F(MenuFixture, ChangePasswordForgetsSavedAndHeldPassword) {
     EXPECT_EQ(t.boxes->shown().back().icon, MsgIcon::Information);
     EXPECT_EQ(t.setting("century"), "-None");
     EXPECT_FALSE(ctx.loginWindow().chkSavePassword->isChecked());
-    EXPECT_EQ(ctx.connection.gUserId, std::string(10, ' '));
-    EXPECT_EQ(ctx.connection.gPassword, std::string(128, ' '));
+    EXPECT_EQ(ctx.run.connection.gUserId, std::string(10, ' '));
+    EXPECT_EQ(ctx.run.connection.gPassword, std::string(128, ' '));
 }
 
 TEST_F(MenuFixture, ChangedAddressWhileNotConnectedIsKeptForLater) {
-    ctx.services.saveSetting("URL", "old");
+    ctx.run.services.saveSetting("URL", "old");
     presenter.onModal = [](QWidget* w) {
         auto* o = static_cast<frmOptions*>(w);
         o->cboIPAddress->setEditText("new.example.com");
@@ -69,7 +69,7 @@ TEST_F(MenuFixture, ChangedAddressWhileNotConnectedIsKeptForLater) {
 }
 
 TEST_F(MenuFixture, ChangedAddressWhileConnectedEndsTheProgram) {
-    ctx.services.saveSetting("URL", "old");
+    ctx.run.services.saveSetting("URL", "old");
     connectedTo("old");
     presenter.onModal = [](QWidget* w) {
         auto* o = static_cast<frmOptions*>(w);
@@ -83,8 +83,8 @@ TEST_F(MenuFixture, ChangedAddressWhileConnectedEndsTheProgram) {
     QFile download(work + "/QSYSPRT.txt");
     ASSERT_TRUE(download.open(QIODevice::WriteOnly));
     download.close();
-    ctx.connection.gWorkDir = work;
-    ctx.connection.noteCreatedFile(download.fileName());
+    ctx.run.connection.gWorkDir = work;
+    ctx.run.connection.noteCreatedFile(download.fileName());
     t.boxes->expect(
         "The selected iSeries host name or IP address has been changed while connected.  This utility will "
         "deallocate any conversations and end.  You may then restart.");
@@ -95,7 +95,7 @@ TEST_F(MenuFixture, ChangedAddressWhileConnectedEndsTheProgram) {
         EXPECT_EQ(e.exitStatus, kExitHostChanged);
     }
     EXPECT_TRUE(t.boxes->done());
-    EXPECT_EQ(ctx.connection.gHostAddress, "new");
+    EXPECT_EQ(ctx.run.connection.gHostAddress, "new");
     EXPECT_TRUE(m.isNotConnected());
     // It ended through the stop sequence: nothing the user set is lost, the work files are gone.
     EXPECT_EQ(m.statusPanel(), "Bye...");
@@ -107,7 +107,7 @@ TEST_F(MenuFixture, ChangedAddressWhileConnectedEndsTheProgram) {
 }
 
 TEST_F(MenuFixture, UnchangedAddressWhileConnectedGoesOn) {
-    ctx.services.saveSetting("URL", "same");
+    ctx.run.services.saveSetting("URL", "same");
     connectedTo("same");
     presenter.onModal = [](QWidget* w) { static_cast<frmOptions*>(w)->cmdOK_Click(); };
     m.itmChangeAddress_Click();

@@ -37,7 +37,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 struct OptionsFixture : ::testing::Test {
     TestContext t;
     AppContext& ctx = t.ctx;
-    OptionsFixture() { ctx.services.paths = std::make_unique<TempPaths>(t.dir.path()); }
+    OptionsFixture() { ctx.run.services.paths = std::make_unique<TempPaths>(t.dir.path()); }
     QString hostsFile() { return t.dir.path() + "/SpwHosts.ini"; }
     QStringList listOf(frmOptions& o) {
         QStringList out;
@@ -50,7 +50,7 @@ struct OptionsFixture : ::testing::Test {
         return out;
     }
     void connectedTo(const QString& host) {
-        ctx.connection.gHostAddress = host;
+        ctx.run.connection.gHostAddress = host;
         ctx.mainWindow().lblStatus->setText("Connected to " + host + ", Job:SWR17851");
     }
 };
@@ -104,16 +104,16 @@ TEST_F(OptionsFixture, HostsFileKeysInOrderWithGapsAndNoneSkipped) {
 }
 
 TEST_F(OptionsFixture, LoadTakesHostsFileBeforeHistory) {
-    ctx.services.saveSetting("URL0", "hist");
+    ctx.run.services.saveSetting("URL0", "hist");
     writeFile(hostsFile(), "[Spoolwright Hosts]\nHost2=b\nHost7=c\n");
     EXPECT_EQ(listOf(ctx.optionsWindow()), (QStringList{"b", "c"}));
 }
 
 TEST_F(OptionsFixture, LoadWithoutHostsFileStopsHistoryAtGap) {
-    ctx.services.saveSetting("URL", " as400 ");
-    ctx.services.saveSetting("URL0", "a");
-    ctx.services.saveSetting("URL1", " ");
-    ctx.services.saveSetting("URL2", "c");
+    ctx.run.services.saveSetting("URL", " as400 ");
+    ctx.run.services.saveSetting("URL0", "a");
+    ctx.run.services.saveSetting("URL1", " ");
+    ctx.run.services.saveSetting("URL2", "c");
     frmOptions& o = ctx.optionsWindow();
     EXPECT_EQ(listOf(o), QStringList{"a"});
     EXPECT_EQ(o.cboIPAddress->currentText(), "as400");
@@ -128,7 +128,7 @@ TEST_F(OptionsFixture, WaitTimeSliderFromSetting) {
         int value;
     } cases[] = {{nullptr, 6}, {"12", 12}, {"2", 2}, {"30", 30}, {"45", 6}, {"1", 6}, {"soon", 6}};
     for (const Case& c : cases) {
-        if (c.stored) ctx.services.saveSetting("Wait time", c.stored);
+        if (c.stored) ctx.run.services.saveSetting("Wait time", c.stored);
         frmOptions& o = ctx.optionsWindow();
         EXPECT_EQ(o.sliWaitTime->value(), c.value) << (c.stored ? c.stored : "missing");
         EXPECT_EQ(o.lblWaitTime->text(), QString::number(c.value));
@@ -162,7 +162,7 @@ TEST_F(OptionsFixture, ApplyStoresAValidEntry) {
 }
 
 TEST_F(OptionsFixture, ApplyRefusesABadEntryAndKeepsTheWindow) {
-    ctx.services.saveSetting("URL", "old");
+    ctx.run.services.saveSetting("URL", "old");
     frmOptions& o = ctx.optionsWindow();
     o.cboIPAddress->setEditText("my iseries");
     o.show();
@@ -175,7 +175,7 @@ TEST_F(OptionsFixture, ApplyRefusesABadEntryAndKeepsTheWindow) {
 }
 
 TEST_F(OptionsFixture, EmptyEntryOkHidesCancelUnloads) {
-    ctx.services.saveSetting("URL", "old");
+    ctx.run.services.saveSetting("URL", "old");
     frmOptions& o = ctx.optionsWindow();
     o.cboIPAddress->setEditText("   ");
     o.show();
@@ -195,7 +195,7 @@ TEST_F(OptionsFixture, EmptyEntryOkHidesCancelUnloads) {
 }
 
 TEST_F(OptionsFixture, CancelKeepsEditsUnsaved) {
-    ctx.services.saveSetting("URL", "old");
+    ctx.run.services.saveSetting("URL", "old");
     frmOptions& o = ctx.optionsWindow();
     o.show();
     o.cboIPAddress->setEditText("new");
@@ -206,9 +206,9 @@ TEST_F(OptionsFixture, CancelKeepsEditsUnsaved) {
 }
 
 TEST_F(OptionsFixture, CloseWhileConnectedPutsTheCurrentHostFirst) {
-    ctx.services.saveSetting("URL0", "b");
-    ctx.services.saveSetting("URL1", "a");
-    ctx.services.saveSetting("URL2", "c");
+    ctx.run.services.saveSetting("URL0", "b");
+    ctx.run.services.saveSetting("URL1", "a");
+    ctx.run.services.saveSetting("URL2", "c");
     frmOptions& o = ctx.optionsWindow();
     connectedTo("a");
     o.show();
@@ -218,31 +218,31 @@ TEST_F(OptionsFixture, CloseWhileConnectedPutsTheCurrentHostFirst) {
 }
 
 TEST_F(OptionsFixture, CloseWhileNotConnectedLeavesHistory) {
-    ctx.services.saveSetting("URL0", "b");
-    ctx.services.saveSetting("URL1", "a");
+    ctx.run.services.saveSetting("URL0", "b");
+    ctx.run.services.saveSetting("URL1", "a");
     frmOptions& o = ctx.optionsWindow();
-    ctx.connection.gHostAddress = "a";
+    ctx.run.connection.gHostAddress = "a";
     o.show();
     o.close();
     EXPECT_EQ(history().mid(0, 3), (QStringList{"b", "a", "None"}));
 }
 
 TEST_F(OptionsFixture, HistoryIsRewrittenWholeDistinctAndAtMostTen) {
-    for (int i = 0; i <= 11; ++i) ctx.services.saveSetting(QStringLiteral("URL%1").arg(i), "stale");
+    for (int i = 0; i <= 11; ++i) ctx.run.services.saveSetting(QStringLiteral("URL%1").arg(i), "stale");
     connectedTo("cur");
-    HostHistory::rewriteHistory(ctx.services, "cur", {"h1", "cur", "h1", " h2 ", "", "h3"});
+    HostHistory::rewriteHistory(ctx.run.services, "cur", {"h1", "cur", "h1", " h2 ", "", "h3"});
     EXPECT_EQ(history().mid(0, 10),
               (QStringList{"cur", "h1", "h2", "h3", "None", "None", "None", "None", "None", "None"}));
     // Beyond URL9 nothing is read; nothing is written there either.
     QStringList many;
     for (int i = 0; i < 14; ++i) many << QStringLiteral("m%1").arg(i);
-    HostHistory::rewriteHistory(ctx.services, "cur", many);
+    HostHistory::rewriteHistory(ctx.run.services, "cur", many);
     const QStringList h = history();
     EXPECT_EQ(h[0], "cur");
     EXPECT_EQ(h[9], "m8");
     EXPECT_EQ(h[10], "stale");
-    EXPECT_EQ(HostHistory::readHistory(ctx.services).size(), 10);
+    EXPECT_EQ(HostHistory::readHistory(ctx.run.services).size(), 10);
     // A host that was never set heads nothing.
-    HostHistory::rewriteHistory(ctx.services, "None", {"x"});
+    HostHistory::rewriteHistory(ctx.run.services, "None", {"x"});
     EXPECT_EQ(t.setting("URL0"), "cur");
 }

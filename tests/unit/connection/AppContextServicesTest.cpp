@@ -34,12 +34,12 @@ TEST(AppContextServices, RememberedValuesGoToTheUsersConfigFolder) {
     ConfigHome home;
     {
         AppContext ctx;
-        ctx.services.saveSetting(QStringLiteral("Save Path"), QStringLiteral(" /spool/ "));
+        ctx.run.services.saveSetting(QStringLiteral("Save Path"), QStringLiteral(" /spool/ "));
     }
     EXPECT_TRUE(QFile::exists(home.settingsFile()));
     AppContext again;
-    EXPECT_EQ(again.services.getSetting(QStringLiteral("save path")), QStringLiteral(" /spool/ "));
-    EXPECT_EQ(again.services.getSetting(QStringLiteral("User")), QStringLiteral("None"));
+    EXPECT_EQ(again.run.services.getSetting(QStringLiteral("save path")), QStringLiteral(" /spool/ "));
+    EXPECT_EQ(again.run.services.getSetting(QStringLiteral("User")), QStringLiteral("None"));
 }
 
 TEST(AppContextServices, ADamagedSettingsFileIsShownInOneMessageBox) {
@@ -54,9 +54,9 @@ TEST(AppContextServices, ADamagedSettingsFileIsShownInOneMessageBox) {
     auto boxes = std::make_unique<ScriptedMessageBoxes>();
     boxes->expect(QStringLiteral("is damaged"));
     ScriptedMessageBoxes* shown = boxes.get();
-    ctx.services.msg = std::move(boxes);
-    EXPECT_EQ(ctx.services.getSetting(QStringLiteral("User")), QStringLiteral("None"));
-    EXPECT_EQ(ctx.services.getSetting(QStringLiteral("Host")), QStringLiteral("None"));
+    ctx.run.services.msg = std::move(boxes);
+    EXPECT_EQ(ctx.run.services.getSetting(QStringLiteral("User")), QStringLiteral("None"));
+    EXPECT_EQ(ctx.run.services.getSetting(QStringLiteral("Host")), QStringLiteral("None"));
     ASSERT_EQ(shown->shown().size(), 1u);
     EXPECT_EQ(shown->shown()[0].title, QStringLiteral("iSeries Spoolwright"));
     EXPECT_EQ(shown->shown()[0].icon, MsgIcon::Exclamation);
@@ -65,12 +65,12 @@ TEST(AppContextServices, ADamagedSettingsFileIsShownInOneMessageBox) {
 
 TEST(AppContextServices, ATestContextUsesDoublesOnly) {
     TestContext t;
-    EXPECT_TRUE(t.ctx.services.paths->configPath().startsWith(t.dir.path()));
-    EXPECT_FALSE(t.ctx.services.machineRegistry->keyExists(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE")));
-    EXPECT_THROW(t.ctx.services.automation->createObject(QStringLiteral("excel.application")), AutomationError);
-    EXPECT_GT(t.ctx.services.processes->startTask(QStringLiteral("mailer"), {}, ProcessStarter::NormalFocus), 0);
+    EXPECT_TRUE(t.ctx.run.services.paths->configPath().startsWith(t.dir.path()));
+    EXPECT_FALSE(t.ctx.run.services.machineRegistry->keyExists(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE")));
+    EXPECT_THROW(t.ctx.run.services.automation->createObject(QStringLiteral("excel.application")), AutomationError);
+    EXPECT_GT(t.ctx.run.services.processes->startTask(QStringLiteral("mailer"), {}, ProcessStarter::NormalFocus), 0);
     EXPECT_EQ(t.processes->commandLines(), QStringList({"mailer"}));
-    EXPECT_EQ(t.ctx.services.printer->deviceName(), QStringLiteral("Test Printer"));
+    EXPECT_EQ(t.ctx.run.services.printer->deviceName(), QStringLiteral("Test Printer"));
 }
 
 // Whatever a window's handler lets escape is told to the user and the program
@@ -90,13 +90,14 @@ TEST(AppContextServices, AHandlerThatThrowsIsReportedAndTheProgramGoesOn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const qsizetype before = t.boxes->texts().size();
-        EXPECT_NO_THROW(t.ctx.services.runHandler(c.handler));
+        EXPECT_NO_THROW(t.ctx.run.services.runHandler(c.handler));
         EXPECT_EQ(t.boxes->texts().mid(before), QStringList{QString::fromLatin1(c.told)});
-        EXPECT_FALSE(t.ctx.services.programEnded.has_value());
+        EXPECT_FALSE(t.ctx.run.services.programEnded.has_value());
     }
-    EXPECT_NO_THROW(t.ctx.services.runHandler([&] { t.ctx.services.endProgram(4, QStringLiteral("signed off")); }));
-    ASSERT_TRUE(t.ctx.services.programEnded.has_value());
-    EXPECT_EQ(t.ctx.services.programEnded->exitStatus, 4);
+    EXPECT_NO_THROW(
+        t.ctx.run.services.runHandler([&] { t.ctx.run.services.endProgram(4, QStringLiteral("signed off")); }));
+    ASSERT_TRUE(t.ctx.run.services.programEnded.has_value());
+    EXPECT_EQ(t.ctx.run.services.programEnded->exitStatus, 4);
 }
 
 // What a mail message asks to be set is asked of the settings file in use,
@@ -105,14 +106,14 @@ TEST(AppContextServices, TheMailMessagesNameTheSettingsFileInUse) {
     ensureApplication();
     ConfigHome home;
     AppContext ctx;
-    ctx.services.saveSetting(QStringLiteral("Mail server"), QString());
+    ctx.run.services.saveSetting(QStringLiteral("Mail server"), QString());
     const QString noServer =
-        SmtpSender::send(MailSetup::serverSettings(ctx), {QStringLiteral("ann@example.org")}, "Subject: x\r\n\r\n")
+        SmtpSender::send(MailSetup::serverSettings(ctx.run), {QStringLiteral("ann@example.org")}, "Subject: x\r\n\r\n")
             .error;
-    ctx.services.saveSetting(QStringLiteral("Mail server"), QStringLiteral("smtp://127.0.0.1:1"));
-    ctx.services.saveSetting(QStringLiteral("Mail sender"), QString());
+    ctx.run.services.saveSetting(QStringLiteral("Mail server"), QStringLiteral("smtp://127.0.0.1:1"));
+    ctx.run.services.saveSetting(QStringLiteral("Mail sender"), QString());
     const QString noSender =
-        SmtpSender::send(MailSetup::serverSettings(ctx), {QStringLiteral("ann@example.org")}, "Subject: x\r\n\r\n")
+        SmtpSender::send(MailSetup::serverSettings(ctx.run), {QStringLiteral("ann@example.org")}, "Subject: x\r\n\r\n")
             .error;
     for (const QString& message : {noServer, noSender}) {
         EXPECT_TRUE(message.contains(QStringLiteral("(") + home.settingsFile() + QStringLiteral("; README")))

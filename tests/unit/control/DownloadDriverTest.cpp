@@ -20,15 +20,15 @@ std::string oneRecordReport(const std::string& text) {
 class DriverTest : public ::testing::Test {
 protected:
     TestContext t;
-    std::shared_ptr<ScriptedHost> host = UseScriptedHost(t.ctx);
+    std::shared_ptr<ScriptedHost> host = UseScriptedHost(t.ctx.run);
     PlainSplfScreen& screen = TextFileScreen(t.ctx);
     TestPresenter* presenter = t.presenter;
     QString dir = t.dir.path() + QLatin1Char('/');
 
     void SetUp() override {
         screen.setText(ScreenText::PageLength, QStringLiteral("Variable"));
-        t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
-        t.ctx.services.saveSetting(QStringLiteral("Save Path"), t.dir.path());
+        t.ctx.run.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
+        t.ctx.run.services.saveSetting(QStringLiteral("Save Path"), t.dir.path());
         for (const char* file : {"REPORTA", "REPORTB", "REPORTC"}) {
             AddGridRow(screen, QString::fromLatin1(file), QStringLiteral("QPADEV0001/0003"));
             host->reply(oneRecordReport(std::string("CONTENT OF ") + file));
@@ -73,7 +73,7 @@ TEST_F(DriverTest, ThreeTextReportsEachWithItsDialogAndName) {
     for (const auto& o : out) EXPECT_TRUE(QFileInfo::exists(o.target)) << o.target.toStdString();
     EXPECT_EQ(ReadFileBytes(attributeName("REPORTB")), "CONTENT OF REPORTB\r\n");
     EXPECT_EQ(selection(), (std::vector<bool>{false, false, true}));
-    EXPECT_EQ(t.ctx.download.gSelectedCount, 1);
+    EXPECT_EQ(t.ctx.run.download.gSelectedCount, 1);
     EXPECT_TRUE(screen.controlEnabled(ScreenControl::OK));
     EXPECT_EQ(screen.cancelCaption(), QStringLiteral("&Close"));
     EXPECT_EQ(screen.processTypeClicks, 1);
@@ -85,13 +85,13 @@ TEST_F(DriverTest, SaveAllAtTheFirstReportAcceptsTheOthersAndEndsWithTheRun) {
     EXPECT_EQ(presenter->shownNames().size(), 1u);
     EXPECT_EQ(statuses(out), (std::vector<S>{S::Delivered, S::Delivered, S::Delivered}));
     EXPECT_EQ(ReadFileBytes(attributeName("REPORTC")), "CONTENT OF REPORTC\r\n");
-    EXPECT_FALSE(t.ctx.saveDialogs.text.all);
+    EXPECT_FALSE(t.ctx.run.saveDialogs.text.all);
 }
 
 TEST_F(DriverTest, ANameNobodyChoseAgainGetsAFreeVariant) {
     // Short names: the dialog keeps the first report's name for the next.
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("0"));
-    t.ctx.services.saveSetting(QStringLiteral("Text file"), dir + QStringLiteral("report.txt"));
+    t.ctx.run.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("0"));
+    t.ctx.run.services.saveSetting(QStringLiteral("Text file"), dir + QStringLiteral("report.txt"));
     presenter->onModal = [&](QWidget* w) { static_cast<frmSaveAs*>(w)->cmdOpenAll->click(); };
     const auto out = RunSelectedDownloads(t.ctx);
     ASSERT_EQ(out.size(), 3u);
@@ -103,7 +103,7 @@ TEST_F(DriverTest, ANameNobodyChoseAgainGetsAFreeVariant) {
 }
 
 TEST_F(DriverTest, WithNoNameRememberedTheShortNumberedOneIsProposed) {
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("0"));
+    t.ctx.run.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("0"));
     QStringList proposed;
     presenter->onModal = [&](QWidget* w) {
         auto* d = static_cast<frmSaveAs*>(w);
@@ -119,8 +119,8 @@ TEST_F(DriverTest, WithNoNameRememberedTheShortNumberedOneIsProposed) {
 }
 
 TEST_F(DriverTest, TheSameNameIsKeptWhenTheUserChoseItOrAddsToTheFile) {
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("0"));
-    t.ctx.services.saveSetting(QStringLiteral("Text file"), dir + QStringLiteral("report.txt"));
+    t.ctx.run.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("0"));
+    t.ctx.run.services.saveSetting(QStringLiteral("Text file"), dir + QStringLiteral("report.txt"));
     presenter->onModal = [&](QWidget* w) { static_cast<frmSaveAs*>(w)->OKButton->click(); };
     auto out = RunSelectedDownloads(t.ctx);
     for (const auto& o : out) EXPECT_EQ(o.target, dir + QStringLiteral("report.txt"));
@@ -163,8 +163,8 @@ TEST_F(DriverTest, ACancelStopsTheRunAndDeliversNoFurtherReport) {
     EXPECT_EQ(host->downloadRequests(), 2);
     EXPECT_FALSE(QFileInfo::exists(attributeName("REPORTB")));
     EXPECT_EQ(selection(), (std::vector<bool>{false, true, true}));
-    EXPECT_EQ(t.ctx.download.gSelectedCount, 2);
-    EXPECT_FALSE(t.ctx.link.cancelRequested());
+    EXPECT_EQ(t.ctx.run.download.gSelectedCount, 2);
+    EXPECT_FALSE(t.ctx.run.link.cancelRequested());
     EXPECT_EQ(screen.cancelCaption(), QStringLiteral("&Close"));
     EXPECT_TRUE(screen.controlEnabled(ScreenControl::Cancel));
     EXPECT_TRUE(t.boxes->done());
@@ -248,7 +248,7 @@ TEST_F(DriverTest, OfficeTypesTransferTheReportAndLookForTheirProgram) {
         {"Lotus 123", "Lotus 123 could not be started."},
         {"Lotus WordPro", "WordPro could not be started."},
     };
-    t.ctx.connection.gWorkDir = t.dir.path();
+    t.ctx.run.connection.gWorkDir = t.dir.path();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         host->reply(oneRecordReport("OFFICE"));
@@ -268,7 +268,7 @@ TEST_F(DriverTest, DestinationsOfTheWorkFolderStopWhenThereIsNone) {
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(runningIn.path()));
     WriteFileBytes(runningIn.filePath(QStringLiteral("Spwrt.txt")), "EARLIER REPORT\r\n");
-    t.ctx.connection.gWorkDir.clear();
+    t.ctx.run.connection.gWorkDir.clear();
     for (const char* type : {"Microsoft Excel", "Microsoft Word", "Lotus 123", "Microsoft Word 6/95", "Lotus WordPro",
                              "Outlook e-mail", "Netscape e-mail", "View entire report"}) {
         SCOPED_TRACE(type);
@@ -296,5 +296,5 @@ TEST_F(DriverTest, AFailureInsideTheRunUnlocksTheScreen) {
 TEST_F(DriverTest, CloseHidesTheScreenWhenNoRunGoesOn) {
     CancelSelectedDownloads(t.ctx);
     EXPECT_EQ(screen.hides, 1);
-    EXPECT_FALSE(t.ctx.link.cancelRequested());
+    EXPECT_FALSE(t.ctx.run.link.cancelRequested());
 }

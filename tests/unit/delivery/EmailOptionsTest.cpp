@@ -45,7 +45,7 @@ TEST(EmailOptions, SubjectAndMessageAreSavedAsCrLfLinesAndComeBackAsTyped) {
         ASSERT_TRUE(dlg.cmdOK_Click());
         EXPECT_EQ(fileIn(t.paths->configPath(), "emailsub.txt"), c.subjectFile);
         EXPECT_EQ(fileIn(t.paths->configPath(), "emailmsg.txt"), c.messageFile);
-        EXPECT_EQ(Email(t.ctx).gEmailMessage, QString::fromLatin1(c.keptMessage));
+        EXPECT_EQ(Email(t.ctx.run).gEmailMessage, QString::fromLatin1(c.keptMessage));
         frmEdit again(t.ctx);
         again.Form_Load();
         EXPECT_EQ(again.txtSubject->text(), EmailTextFiles::stripLineEnds(QString::fromLatin1(c.subject)));
@@ -97,7 +97,7 @@ TEST(EmailOptions, AUsersTextFileThatIsNoPlainFileIsPassedOver) {
         EXPECT_EQ(dlg.txtSubject->text(), QStringLiteral("Shipped subject"));
         EXPECT_EQ(dlg.txtEdit->toPlainText(), QStringLiteral("Shipped\n"));
         struct stat st {};
-        ASSERT_EQ(::lstat(QFile::encodeName(EmailTextFiles::subjectFile(t.ctx)).constData(), &st), 0);
+        ASSERT_EQ(::lstat(QFile::encodeName(EmailTextFiles::subjectFile(t.ctx.run)).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & S_IFMT, c.linkTo ? S_IFLNK : S_IFIFO);
     }
 }
@@ -115,8 +115,8 @@ TEST(EmailOptions, CancelAfterOkKeepsTheFilesButNotTheRunsTexts) {
     again.Form_Load();
     EXPECT_TRUE(again.txtCompanyName->text().isEmpty());
     again.cmdCancel_Click();
-    EXPECT_TRUE(Email(t.ctx).gEmailSubject.isEmpty());
-    EXPECT_TRUE(Email(t.ctx).gEmailMessage.isEmpty());
+    EXPECT_TRUE(Email(t.ctx.run).gEmailSubject.isEmpty());
+    EXPECT_TRUE(Email(t.ctx.run).gEmailMessage.isEmpty());
     EXPECT_EQ(fileIn(t.paths->configPath(), "emailsub.txt"), "Kept\r\n");
 }
 
@@ -135,6 +135,6 @@ TEST(EmailOptions, FailedWriteIsReportedTheDialogStaysAndEarlierFilesSurvive) {
     EXPECT_FALSE(dlg.cmdOK_Click());
     EXPECT_TRUE(t.boxes->done());
     EXPECT_EQ(dlg.result(), 0);  // still open, nothing accepted
-    EXPECT_TRUE(Email(t.ctx).gEmailSubject.isEmpty());
+    EXPECT_TRUE(Email(t.ctx.run).gEmailSubject.isEmpty());
     EXPECT_EQ(fileIn(t.paths->configPath(), "emailmsg.txt"), "old message\r\n");
 }

@@ -35,17 +35,17 @@ std::vector<Record> pagesReport(int pages) {
 class OfficeDeliveryTest : public ::testing::Test {
 public:
     TestContext t;
-    std::shared_ptr<ScriptedHost> host = UseScriptedHost(t.ctx);
+    std::shared_ptr<ScriptedHost> host = UseScriptedHost(t.ctx.run);
     PlainSplfScreen& screen = TextFileScreen(t.ctx);
     RecordingAutomation& office = *t.automation;
     QString out = t.dir.path() + QStringLiteral("/out");
 
     void SetUp() override {
-        t.ctx.connection.gWorkDir = t.dir.path() + QStringLiteral("/work");
-        QDir().mkpath(t.ctx.connection.gWorkDir);
+        t.ctx.run.connection.gWorkDir = t.dir.path() + QStringLiteral("/work");
+        QDir().mkpath(t.ctx.run.connection.gWorkDir);
         QDir().mkpath(out);
-        t.ctx.services.saveSetting(QStringLiteral("Save Path"), out);
-        t.ctx.targets.gExcelVersion = t.ctx.targets.gWordVersion = QStringLiteral("16");
+        t.ctx.run.services.saveSetting(QStringLiteral("Save Path"), out);
+        t.ctx.run.targets.gExcelVersion = t.ctx.run.targets.gWordVersion = QStringLiteral("16");
         screen.setText(ScreenText::PageLength, QStringLiteral("Variable"));
     }
     using Proc = ReportResult (*)(AppContext&, const DownloadOptions&, DownloadProgress&, const SpoolFileRow&);
@@ -54,7 +54,7 @@ public:
         ScreenProgress progress(screen);
         SpoolFileRow::Fields row = SampleRowFields();
         row.pages = QStringLiteral("%1").arg(std::max(pages, 3), 6).toStdString();
-        return proc(t.ctx, ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable), progress,
+        return proc(t.ctx, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable), progress,
                     SpoolFileRow::fromFields(row));
     }
     // The recorded calls, without the fetches of objects that the next line
@@ -67,7 +67,7 @@ public:
             if (l.startsWith(u"Release ") || l.endsWith(u".ActiveCell") ||
                 (i + 1 < log.size() && log.at(i + 1).startsWith(l + QLatin1Char('.'))))
                 continue;
-            l.replace(t.ctx.connection.gWorkDir, QStringLiteral("<work>"));
+            l.replace(t.ctx.run.connection.gWorkDir, QStringLiteral("<work>"));
             l.replace(this->out, QStringLiteral("<out>"));
             out << l;
         }
@@ -342,7 +342,7 @@ TEST_F(OfficeDeliveryTest, WordProIsKeptFoundAgainAndCreatedOnceMoreWhenClosed) 
     EXPECT_EQ(callsWith(QStringLiteral("Type(\"[ctrlEnter]\")")).size(), 2);
     EXPECT_EQ(callsWith(QStringLiteral("Text.Font.Size = 6.2")).size(), 1);
     EXPECT_EQ(callsWith(QStringLiteral("CreateObject")).size(), 1);
-    EXPECT_TRUE(DeliveryOf(t.ctx).gWordProAppHeld);
+    EXPECT_TRUE(DeliveryOf(t.ctx.run).gWordProAppHeld);
     // Second delivery: the same object; then the user closed it: created again, once.
     screen.statusHistory.clear();
     office.clearLog();
@@ -382,7 +382,7 @@ TEST_F(OfficeDeliveryTest, Word6StartsWordOnceWhenItDoesNotAnswerThenSendsTheCom
     screen.setCheck(ScreenCheck::RunMacro, 0);
     t.boxes->expect(QStringLiteral("MS Word does not answer."));
     EXPECT_FALSE(deliver(ProcWord_6));
-    EXPECT_EQ(callsWith(QStringLiteral("DDEInitiate")).size(), Office(t.ctx).ddeRetryLimit + 1);
+    EXPECT_EQ(callsWith(QStringLiteral("DDEInitiate")).size(), Office(t.ctx.run).ddeRetryLimit + 1);
 }
 
 TEST_F(OfficeDeliveryTest, AWorksheetTakesItsLimitOfPageBreaksAndEveryMarkRowStillGoes) {
@@ -390,7 +390,7 @@ TEST_F(OfficeDeliveryTest, AWorksheetTakesItsLimitOfPageBreaksAndEveryMarkRowSti
     auto desktop = std::make_unique<DesktopAutomation>();
     OfficeStandIns standIns(StandInDesk{[this] { return t.processes; }, [this] { return t.dir.filePath("shown"); }});
     standIns.registerWith(*desktop);
-    t.ctx.services.automation = std::move(desktop);
+    t.ctx.run.services.automation = std::move(desktop);
     screen.setCheck(ScreenCheck::RunSilent, 1);
     constexpr int kPages = 1030;
     ASSERT_TRUE(deliver(ProcExcel, kPages));

@@ -28,17 +28,17 @@ TEST(ProcEmail, NetscapeBodyIsHtmlOrPlainLinesFor46) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         TestContext t;
-        std::shared_ptr<ScriptedHost> host = UseScriptedHost(t.ctx);
+        std::shared_ptr<ScriptedHost> host = UseScriptedHost(t.ctx.run);
         PlainSplfScreen& screen = TextFileScreen(t.ctx);
-        t.ctx.connection.gWorkDir = t.dir.path() + QStringLiteral("/work");
-        ASSERT_TRUE(QDir().mkpath(t.ctx.connection.gWorkDir));
+        t.ctx.run.connection.gWorkDir = t.dir.path() + QStringLiteral("/work");
+        ASSERT_TRUE(QDir().mkpath(t.ctx.run.connection.gWorkDir));
         host->replies(SpoolReplies::report({{"001", ' ', "FIRST & <b>"}, {"   ", '2', "SECOND"}}, " 80"));
-        EmailState& email = Email(t.ctx);
-        t.ctx.targets.gNetscapeVersion = QString::fromLatin1(c.version);
+        EmailState& email = Email(t.ctx.run);
+        t.ctx.run.targets.gNetscapeVersion = QString::fromLatin1(c.version);
         email.gMailProgram = QStringLiteral("netscape");
         ScreenProgress progress(screen);
-        const DownloadOptions options = ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable);
-        ASSERT_TRUE(ProcEmail(MailRun{t.ctx, options, progress}, SampleRow()));
+        const DownloadOptions options = ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable);
+        ASSERT_TRUE(ProcEmail(MailRun{t.ctx.run, options, progress}, SampleRow()));
         ASSERT_EQ(t.processes->started().size(), 1u);
         const auto& start = t.processes->started().front();
         EXPECT_EQ(start.program, QStringLiteral("netscape"));

@@ -6,16 +6,16 @@
 
 TEST(MailSetup, PasswordIsStoredScrambledAndReadBackInClear) {
     TestContext t;
-    t.ctx.services.saveSetting(QStringLiteral("Mail server"), QStringLiteral(" smtp://mail.example.org:587 "));
-    t.ctx.services.saveSetting(QStringLiteral("Mail sender"), QStringLiteral("reports@example.org"));
+    t.ctx.run.services.saveSetting(QStringLiteral("Mail server"), QStringLiteral(" smtp://mail.example.org:587 "));
+    t.ctx.run.services.saveSetting(QStringLiteral("Mail sender"), QStringLiteral("reports@example.org"));
     const QString longest = QString(MailSetup::kMaxPasswordLength, QLatin1Char('~'));
     for (const QString& password : {QStringLiteral("s3cr%t pass"), QStringLiteral(" lead"), longest}) {
-        ASSERT_TRUE(MailSetup::savePassword(t.ctx.services, password));
+        ASSERT_TRUE(MailSetup::savePassword(t.ctx.run.services, password));
         const QString stored = t.setting(QStringLiteral("Mail password"));
         EXPECT_NE(stored, password);
-        EXPECT_EQ(MailSetup::serverSettings(t.ctx).password, password);
+        EXPECT_EQ(MailSetup::serverSettings(t.ctx.run).password, password);
     }
-    const SmtpConfig c = MailSetup::serverSettings(t.ctx);
+    const SmtpConfig c = MailSetup::serverSettings(t.ctx.run);
     EXPECT_EQ(c.url, QStringLiteral("smtp://mail.example.org:587"));
     EXPECT_EQ(c.sender, QStringLiteral("reports@example.org"));
     EXPECT_TRUE(c.requireTls);
@@ -24,20 +24,21 @@ TEST(MailSetup, PasswordIsStoredScrambledAndReadBackInClear) {
 
 TEST(MailSetup, PasswordTheScramblingCannotCarryIsRefusedAndTheStoredOneKept) {
     TestContext t;
-    ASSERT_TRUE(MailSetup::savePassword(t.ctx.services, QStringLiteral("old")));
+    ASSERT_TRUE(MailSetup::savePassword(t.ctx.run.services, QStringLiteral("old")));
     const QString before = t.setting(QStringLiteral("Mail password"));
-    EXPECT_FALSE(MailSetup::savePassword(t.ctx.services, QStringLiteral("caf\u00e9")));
-    EXPECT_FALSE(MailSetup::savePassword(t.ctx.services, QString(MailSetup::kMaxPasswordLength + 1, QLatin1Char('a'))));
+    EXPECT_FALSE(MailSetup::savePassword(t.ctx.run.services, QStringLiteral("caf\u00e9")));
+    EXPECT_FALSE(
+        MailSetup::savePassword(t.ctx.run.services, QString(MailSetup::kMaxPasswordLength + 1, QLatin1Char('a'))));
     EXPECT_EQ(t.setting(QStringLiteral("Mail password")), before);
 }
 
 TEST(MailSetup, DraftsGoToTheDataFolderUnlessChosen) {
     TestContext t;
-    EXPECT_EQ(MailSetup::draftsFolder(t.ctx), t.paths->dataPath() + QStringLiteral("/Drafts"));
-    t.ctx.services.saveSetting(QStringLiteral("Drafts folder"), QStringLiteral("/srv/drafts"));
-    EXPECT_EQ(MailSetup::draftsFolder(t.ctx), QStringLiteral("/srv/drafts"));
-    t.ctx.services.saveSetting(QStringLiteral("Mail TLS"), QStringLiteral("no"));
-    EXPECT_FALSE(MailSetup::serverSettings(t.ctx).requireTls);
+    EXPECT_EQ(MailSetup::draftsFolder(t.ctx.run), t.paths->dataPath() + QStringLiteral("/Drafts"));
+    t.ctx.run.services.saveSetting(QStringLiteral("Drafts folder"), QStringLiteral("/srv/drafts"));
+    EXPECT_EQ(MailSetup::draftsFolder(t.ctx.run), QStringLiteral("/srv/drafts"));
+    t.ctx.run.services.saveSetting(QStringLiteral("Mail TLS"), QStringLiteral("no"));
+    EXPECT_FALSE(MailSetup::serverSettings(t.ctx.run).requireTls);
 }
 
 TEST(MailSetup, TimeoutBoundsTheWaitForTheServer) {
@@ -50,8 +51,8 @@ TEST(MailSetup, TimeoutBoundsTheWaitForTheServer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "not set");
         TestContext t;
-        if (c.value) t.ctx.services.saveSetting(QStringLiteral("Mail timeout"), QString::fromLatin1(c.value));
-        const SmtpConfig config = MailSetup::serverSettings(t.ctx);
+        if (c.value) t.ctx.run.services.saveSetting(QStringLiteral("Mail timeout"), QString::fromLatin1(c.value));
+        const SmtpConfig config = MailSetup::serverSettings(t.ctx.run);
         EXPECT_EQ(config.timeoutSec, c.timeout);
         EXPECT_EQ(config.connectTimeoutSec, c.connect);
     }

@@ -156,14 +156,14 @@ namespace {
 class PrintTest : public ::testing::Test {
 protected:
     TestContext t;
-    std::shared_ptr<ScriptedHost> host = UseScriptedHost(t.ctx);
+    std::shared_ptr<ScriptedHost> host = UseScriptedHost(t.ctx.run);
     PlainSplfScreen& screen = TextFileScreen(t.ctx);
     RecordingPrinter& printer = *t.printer;
     Outcome run() {
-        DownloadOptions options = ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable);
-        ReadDialogOptions(options, [&](const QString& key) { return t.ctx.services.getSetting(key); });
+        DownloadOptions options = ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable);
+        ReadDialogOptions(options, [&](const QString& key) { return t.ctx.run.services.getSetting(key); });
         ScreenProgress progress(screen);
-        return PrintSpoolFileToPrinter(t.ctx, options, progress, SampleRow());
+        return PrintSpoolFileToPrinter(t.ctx.run, options, progress, SampleRow());
     }
     QString lastStatus() const { return screen.statusHistory.isEmpty() ? QString() : screen.statusHistory.last(); }
 };
@@ -200,10 +200,10 @@ TEST_F(PrintTest, EachPrintJobIsTitledAfterItsReport) {
     for (const auto& [row, title] : reports) {
         SCOPED_TRACE(title.toStdString());
         host->replies(SpoolReplies::report(SalesReport(), " 80"));
-        DownloadOptions options = ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable);
+        DownloadOptions options = ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable);
         ScreenProgress progress(screen);
         const qsizetype from = printer.log().size();
-        EXPECT_TRUE(PrintSpoolFileToPrinter(t.ctx, options, progress, row));
+        EXPECT_TRUE(PrintSpoolFileToPrinter(t.ctx.run, options, progress, row));
         const QStringList log = printer.log().mid(from);
         const qsizetype named = log.indexOf(title),
                         printed = log.indexOf(QRegularExpression(QStringLiteral("^(print|newpage)")));
@@ -223,7 +223,7 @@ TEST_F(PrintTest, ACancelledPrintDialogPrintsAndShowsNothing) {
 }
 
 TEST_F(PrintTest, ABatchRunPrintsOnTheDefaultPrinterWithoutADialogOrFailsClearlyWithoutOne) {
-    t.ctx.mode.gBatchMode = true;
+    t.ctx.run.mode.gBatchMode = true;
     host->replies(SpoolReplies::report(SalesReport(), " 80"));
     EXPECT_TRUE(run());
     EXPECT_FALSE(printer.log().contains(QStringLiteral("dialog")));
@@ -265,13 +265,13 @@ TEST_F(PrintTest, AHostThatStopsAnsweringEndsTheJobWithWhatCame) {
 
 TEST_F(PrintTest, RefusalsFirstAndLater) {
     // First reply refused in a whole-queue batch: no box, nothing printed.
-    t.ctx.mode.gBatchMode = t.ctx.mode.gBatchNoDialogs = true;
+    t.ctx.run.mode.gBatchMode = t.ctx.run.mode.gBatchNoDialogs = true;
     host->reply(SpoolReplies::reply({}, "(INVALID)", " 80"));
     EXPECT_FALSE(run());
     EXPECT_TRUE(t.boxes->shown().empty());
     EXPECT_FALSE(printer.started());
     EXPECT_TRUE(printer.documents().empty());
-    t.ctx.mode.gBatchMode = t.ctx.mode.gBatchNoDialogs = false;
+    t.ctx.run.mode.gBatchMode = t.ctx.run.mode.gBatchNoDialogs = false;
     // A later refusal: "Access denied", the records so far printed and completed.
     std::vector<std::string> replies = SpoolReplies::report(NumberedRecords(15), " 80");
     replies[1] = SpoolReplies::reply({}, "(INVALID)", " 80");
@@ -306,7 +306,7 @@ TEST_F(PrintTest, ProgressEveryFiftyRecordsAndAnUnknownWidthIsRefused) {
 // fits keeps its size.
 TEST_F(PrintTest, NothingRunsOffTheRightEdgeOfThePage) {
     printer.pageWidthPoints = 540;  // Letter, 0.25 in margins
-    t.ctx.services.saveSetting(QStringLiteral("132 Fontsize"), QStringLiteral("9"));
+    t.ctx.run.services.saveSetting(QStringLiteral("132 Fontsize"), QStringLiteral("9"));
     host->replies(SpoolReplies::report(WideSalesReport(132), "132"));
     EXPECT_TRUE(run());
     // 132 columns of 0.6 x 9 points are 712.8 points: 6.8 points fit.
