@@ -1,15 +1,15 @@
 #include "Connect.h"
 
-#include "Codec.h"
 #include "ConnectView.h"
 #include "ConnectionState.h"
 #include "HostLink.h"
-#include "MousePointer.h"
 #include "ServerStart.h"
 #include "Services.h"
 #include "SettingValues.h"
 #include "SignOn.h"
 #include "WorkDirectory.h"
+#include "platform/Codec.h"
+#include "platform/MousePointer.h"
 
 int waitTimeSetting(Services& services) {
     bool ok = false;

@@ -3,14 +3,14 @@
 #include <QFont>
 #include <QStringList>
 
-#include "Codec.h"
 #include "ConnectView.h"
 #include "ConnectionState.h"
 #include "HostLink.h"
 #include "ListRecords.h"
-#include "MousePointer.h"
 #include "Services.h"
 #include "SplfGrid.h"
+#include "platform/Codec.h"
+#include "platform/MousePointer.h"
 
 namespace {
 

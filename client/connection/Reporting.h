@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "MessageBoxes.h"
+#include "platform/MessageBoxes.h"
 
 struct RunMode;
 

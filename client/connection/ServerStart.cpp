@@ -1,11 +1,11 @@
 #include "ServerStart.h"
 
-#include "Codec.h"
 #include "Connect.h"
 #include "ConnectView.h"
 #include "ConnectionState.h"
-#include "MousePointer.h"
 #include "Services.h"
+#include "platform/Codec.h"
+#include "platform/MousePointer.h"
 
 namespace {
 constexpr qint64 kInitialWaitMs = 22000;

@@ -1,12 +1,12 @@
 #include "SignOn.h"
 
-#include "Codec.h"
 #include "Connect.h"
 #include "ConnectView.h"
 #include "ConnectionState.h"
 #include "HostLink.h"
-#include "MousePointer.h"
 #include "Services.h"
+#include "platform/Codec.h"
+#include "platform/MousePointer.h"
 
 namespace SignOnScrambling {
 namespace {

@@ -12,21 +12,21 @@
 #include <functional>
 #include <optional>
 
-#include "AppContext.h"
-#include "Codec.h"
-#include "DeliveryState.h"
-#include "DownloadOptions.h"
-#include "DownloadWindows.h"
-#include "MousePointer.h"
-#include "PrintReport.h"
-#include "ProcessType.h"
-#include "SafeOutputFile.h"
-#include "SplfScreenApi.h"
-#include "Startup.h"
-#include "Viewers.h"
-#include "frmMacro.h"
-#include "frmMain.h"
-#include "frmPrint.h"
+#include "client/connection/SplfScreenApi.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/connection/ui/Startup.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/delivery/DeliveryState.h"
+#include "client/delivery/ui/frmMacro.h"
+#include "client/download/DownloadOptions.h"
+#include "client/download/PrintReport.h"
+#include "client/download/ProcessType.h"
+#include "client/download/ui/DownloadWindows.h"
+#include "client/viewer/Viewers.h"
+#include "client/viewer/frmPrint.h"
+#include "platform/Codec.h"
+#include "platform/MousePointer.h"
+#include "platform/SafeOutputFile.h"
 
 namespace SettingsFile {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <QFile>
 
-#include "MailAutomation.h"
-#include "MousePointer.h"
-#include "RunContext.h"
+#include "client/download/RunContext.h"
+#include "platform/MailAutomation.h"
+#include "platform/MousePointer.h"
 
 namespace {
 // Opens a new message, or reuses the one of the earlier report.

@@ -3,16 +3,16 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "Codec.h"
 #include "EmailTextFiles.h"
-#include "Keyboard.h"
-#include "MailAutomation.h"
 #include "MailDirectives.h"
-#include "MousePointer.h"
 #include "PartFile.h"
-#include "PcFileName.h"
-#include "ProcTxt.h"
-#include "RunContext.h"
+#include "client/download/PcFileName.h"
+#include "client/download/ProcTxt.h"
+#include "client/download/RunContext.h"
+#include "platform/Codec.h"
+#include "platform/Keyboard.h"
+#include "platform/MailAutomation.h"
+#include "platform/MousePointer.h"
 
 namespace {
 using namespace MailDirectives;

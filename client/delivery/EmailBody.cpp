@@ -2,15 +2,15 @@
 
 #include <QFile>
 
-#include "Codec.h"
-#include "MailAutomation.h"
-#include "MousePointer.h"
-#include "PageModel.h"
-#include "PcFileName.h"
-#include "ProcTxt.h"
-#include "ReportFile.h"
-#include "RunContext.h"
-#include "SpoolExchange.h"
+#include "client/download/PageModel.h"
+#include "client/download/PcFileName.h"
+#include "client/download/ProcTxt.h"
+#include "client/download/ReportFile.h"
+#include "client/download/RunContext.h"
+#include "client/download/SpoolExchange.h"
+#include "platform/Codec.h"
+#include "platform/MailAutomation.h"
+#include "platform/MousePointer.h"
 
 namespace {
 // The report's records as the paragraphs of an HTML body (plain lines for

@@ -1,10 +1,10 @@
 #include "DeliveryState.h"
-#include "MousePointer.h"
-#include "OfficeAutomation.h"
 #include "OfficeDelivery.h"
 #include "OfficeFlow.h"
-#include "PcFileName.h"
-#include "RunContext.h"
+#include "client/download/PcFileName.h"
+#include "client/download/RunContext.h"
+#include "platform/MousePointer.h"
+#include "platform/OfficeAutomation.h"
 
 using namespace OfficeFlow;
 

@@ -1,15 +1,15 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "Clock.h"
-#include "MousePointer.h"
-#include "OfficeAutomation.h"
 #include "OfficeDelivery.h"
 #include "OfficeFlow.h"
 #include "OfficeSetup.h"
-#include "PcFileName.h"
-#include "RegistryAccess.h"
-#include "RunContext.h"
+#include "client/download/PcFileName.h"
+#include "client/download/RunContext.h"
+#include "platform/Clock.h"
+#include "platform/MousePointer.h"
+#include "platform/OfficeAutomation.h"
+#include "platform/RegistryAccess.h"
 
 using namespace OfficeFlow;
 

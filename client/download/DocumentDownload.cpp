@@ -1,8 +1,8 @@
 #include "DocumentDownload.h"
 
-#include "MousePointer.h"
 #include "PageModel.h"
 #include "RunContext.h"
+#include "platform/MousePointer.h"
 
 void ShowDocumentFileError(RunContext& ctx, const QString& procedure, int number, const QString& description,
                            const QString& fileName) {

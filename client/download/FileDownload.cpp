@@ -2,11 +2,11 @@
 
 #include <QFileInfo>
 
-#include "Codec.h"
 #include "ProcTxt.h"
 #include "ReportFile.h"
 #include "RunContext.h"
-#include "SafeOutputFile.h"
+#include "platform/Codec.h"
+#include "platform/SafeOutputFile.h"
 
 namespace {
 void runFileDownload(RunContext& ctx, const DownloadOptions& options, ExchangeStyle style, DownloadProgress& progress,

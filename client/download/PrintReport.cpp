@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Codec.h"
-#include "MousePointer.h"
 #include "ProcTxt.h"
 #include "RunContext.h"
+#include "platform/Codec.h"
+#include "platform/MousePointer.h"
 
 std::optional<int> PrintFontSizeOf(const QString& text) {
     bool ok = false;

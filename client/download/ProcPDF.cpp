@@ -8,9 +8,9 @@
 #include "ProcessType.h"
 #include "ReportFile.h"
 #include "RunContext.h"
-#include "SettingValues.h"
 #include "SpoolDownload.h"
 #include "VB2PDF.h"
+#include "client/connection/SettingValues.h"
 
 std::optional<PdfBestFit> BestFitFor(int recordWidth) {
     switch (recordWidth) {

@@ -3,11 +3,11 @@
 #include "ProcessType.h"
 
 #include "FileDownload.h"
-#include "MousePointer.h"
 #include "ReportFile.h"
 #include "RunContext.h"
 #include "SpoolExchange.h"
 #include "TextLayout.h"
+#include "platform/MousePointer.h"
 
 SpoolDownloadRequest DownloadRequestFor(const DownloadOptions& options, const SpoolFileRow& row) {
     SpoolDownloadRequest req;

@@ -3,10 +3,10 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "MousePointer.h"
 #include "PcFileName.h"
 #include "RunContext.h"
 #include "SpoolFileRow.h"
+#include "platform/MousePointer.h"
 
 namespace {
 // Whether the destination replaces an existing file (rather than adding to it).

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "Reporting.h"
+#include "client/connection/Reporting.h"
 
 // What one report's download came to: done when the whole report reached its
 // destination, else stopped (with the failure still to be told, when it

@@ -2,7 +2,7 @@
 
 #include "AppContext.h"
 #include "ConnectionWindows.h"
-#include "PlainSplfScreen.h"
+#include "client/connection/PlainSplfScreen.h"
 
 std::unique_ptr<SplfScreenApi> UpperWindows::makeSplfScreen() { return std::make_unique<PlainSplfScreen>(); }
 

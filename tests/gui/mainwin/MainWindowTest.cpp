@@ -15,14 +15,14 @@
 #include <QPushButton>
 #include <map>
 
-#include "ConnectionWindows.h"
-#include "HookPresenter.h"
-#include "HostSimFixture.h"
 #include "MainwinFakes.h"
-#include "ScriptedHostSocket.h"
-#include "frmAbout.h"
-#include "frmMain.h"
-#include "frmOptions.h"
+#include "client/connection/ui/ConnectionWindows.h"
+#include "client/connection/ui/frmAbout.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/connection/ui/frmOptions.h"
+#include "tests/support/HookPresenter.h"
+#include "tests/support/core/HostSimFixture.h"
+#include "tests/support/core/ScriptedHostSocket.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "IniSettingsStore.h"
 #include "MainwinFakes.h"
-#include "Startup.h"
-#include "SwdeskRun.h"
-#include "frmMain.h"
+#include "client/connection/ui/Startup.h"
+#include "client/connection/ui/frmMain.h"
+#include "platform/IniSettingsStore.h"
+#include "tests/support/SwdeskRun.h"
 
 namespace {
 

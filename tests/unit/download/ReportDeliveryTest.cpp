@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "CoreTestSupport.h"
-#include "ReportDelivery.h"
-#include "SpoolFileRow.h"
+#include "client/download/ReportDelivery.h"
+#include "client/download/SpoolFileRow.h"
+#include "tests/support/core/CoreTestSupport.h"
 
 // One report's way to its destination, as the screen and the batch run both
 // take it: the name it gets, what it must not overwrite, and why it failed.
