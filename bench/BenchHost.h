@@ -14,12 +14,12 @@
 #include <ctime>
 #include <vector>
 
-#include "AppContext.h"
-#include "Codec.h"
-#include "IniSettingsStore.h"
-#include "RuntimeDirectory.h"
-#include "SignOn.h"
-#include "SpoolFileRow.h"
+#include "client/connection/SignOn.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/download/SpoolFileRow.h"
+#include "platform/Codec.h"
+#include "platform/IniSettingsStore.h"
+#include "platform/RuntimeDirectory.h"
 
 namespace bench {
 // Before the application object: the runtime folder Qt asks for, and the

@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "BenchHost.h"
-#include "Codec.h"
-#include "HostLink.h"
-#include "IniSettingsStore.h"
-#include "RuntimeDirectory.h"
-#include "SignOn.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/SignOn.h"
+#include "platform/Codec.h"
+#include "platform/IniSettingsStore.h"
+#include "platform/RuntimeDirectory.h"
 
 namespace {
 // A queue of `count` reports of four pages each, R0001, R0002, ...: a file each.

@@ -11,16 +11,16 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "AppContext.h"
 #include "BenchHost.h"
-#include "Codec.h"
-#include "ConnectionWindows.h"
-#include "HostLink.h"
-#include "HostSimThread.h"
-#include "MemorySettingsStore.h"
-#include "ScriptedMessageBoxes.h"
-#include "SignOn.h"
-#include "frmMain.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/SignOn.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/connection/ui/ConnectionWindows.h"
+#include "client/connection/ui/frmMain.h"
+#include "hostsim/HostSimThread.h"
+#include "platform/Codec.h"
+#include "tests/doubles/MemorySettingsStore.h"
+#include "tests/doubles/ScriptedMessageBoxes.h"
 
 namespace {
 constexpr int kRuns = 3;
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     for (int run = 1; run <= kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
-        Outcome result;
+        Outcome result = Outcome::Told();
         try {
             result = ConnectToHost(ctx);
         } catch (const ProgramEnd& e) {

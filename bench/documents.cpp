@@ -28,15 +28,15 @@
 #include <functional>
 
 #include "BenchHost.h"
-#include "Clock.h"
-#include "HostSocket.h"
-#include "ProcHtml.h"
-#include "ProcTxt.h"
-#include "ProcXml.h"
-#include "ReportFile.h"
-#include "RunContext.h"
-#include "SpoolDownload.h"
-#include "VB2PDF.h"
+#include "client/download/ProcHtml.h"
+#include "client/download/ProcTxt.h"
+#include "client/download/ProcXml.h"
+#include "client/download/ReportFile.h"
+#include "client/download/RunContext.h"
+#include "client/download/SpoolDownload.h"
+#include "client/download/VB2PDF.h"
+#include "platform/Clock.h"
+#include "platform/HostSocket.h"
 
 namespace {
 using bench::argValue;

@@ -19,11 +19,11 @@
 #include <optional>
 #include <vector>
 
-#include "AppContext.h"
 #include "BenchHost.h"
-#include "HostLink.h"
-#include "HostSimThread.h"
-#include "SpoolStore.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/ui/AppContext.h"
+#include "hostsim/HostSimThread.h"
+#include "hostsim/SpoolStore.h"
 
 namespace {
 // CPU time of the calling thread: what the client side itself spends, apart

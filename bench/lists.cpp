@@ -14,16 +14,16 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "AppContext.h"
 #include "BenchHost.h"
-#include "ConnectionWindows.h"
-#include "HostLink.h"
-#include "HostSimThread.h"
-#include "ListRecords.h"
-#include "OpenSelection.h"
-#include "SplfGrid.h"
-#include "frmMain.h"
-#include "frmSplf.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/ListRecords.h"
+#include "client/connection/OpenSelection.h"
+#include "client/connection/SplfGrid.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/connection/ui/ConnectionWindows.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/control/frmSplf.h"
+#include "hostsim/HostSimThread.h"
 
 namespace {
 struct Run {

@@ -18,16 +18,16 @@
 #include <cstdio>
 #include <functional>
 
-#include "AppContext.h"
 #include "BenchHost.h"
-#include "HostLink.h"
-#include "MemorySettingsStore.h"
-#include "OfficeDelivery.h"
-#include "OfficeWindows.h"
-#include "PlainSplfScreen.h"
-#include "ProcTxt.h"
-#include "RecordingProcessStarter.h"
-#include "ScreenOptions.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/PlainSplfScreen.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/control/ScreenOptions.h"
+#include "client/delivery/OfficeDelivery.h"
+#include "client/delivery/ui/OfficeWindows.h"
+#include "client/download/ProcTxt.h"
+#include "tests/doubles/MemorySettingsStore.h"
+#include "tests/doubles/RecordingProcessStarter.h"
 
 namespace {
 bool writeReport(const QString& root, const QString& name, int pages, int linesPerPage) {

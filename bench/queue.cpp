@@ -14,11 +14,11 @@
 #include <cstdio>
 
 #include "BenchHost.h"
-#include "Codec.h"
-#include "HostLink.h"
-#include "IniSettingsStore.h"
-#include "RuntimeDirectory.h"
-#include "SignOn.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/SignOn.h"
+#include "platform/Codec.h"
+#include "platform/IniSettingsStore.h"
+#include "platform/RuntimeDirectory.h"
 
 namespace {
 // Small spooled files, one page each, a file each.

@@ -22,15 +22,15 @@
 #include <functional>
 #include <vector>
 
-#include "AppContext.h"
 #include "BenchHost.h"
-#include "HostLink.h"
-#include "PlainSplfScreen.h"
-#include "ProcPDF.h"
-#include "ProcTxt.h"
-#include "ProcessType.h"
-#include "ScreenOptions.h"
-#include "SpoolDownload.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/PlainSplfScreen.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/control/ScreenOptions.h"
+#include "client/download/ProcPDF.h"
+#include "client/download/ProcTxt.h"
+#include "client/download/ProcessType.h"
+#include "client/download/SpoolDownload.h"
 
 namespace {
 using bench::argValue;

@@ -18,17 +18,17 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "AppContext.h"
 #include "BenchHost.h"
-#include "MemorySettingsStore.h"
-#include "PlainSplfScreen.h"
-#include "PrintReport.h"
-#include "ProcTxt.h"
-#include "QtPrinter.h"
-#include "ScreenOptions.h"
-#include "Viewers.h"
-#include "frmFullView.h"
-#include "frmView.h"
+#include "client/connection/PlainSplfScreen.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/control/ScreenOptions.h"
+#include "client/download/PrintReport.h"
+#include "client/download/ProcTxt.h"
+#include "client/viewer/Viewers.h"
+#include "client/viewer/frmFullView.h"
+#include "client/viewer/frmView.h"
+#include "platform/ui/QtPrinter.h"
+#include "tests/doubles/MemorySettingsStore.h"
 
 namespace {
 using bench::argValue;

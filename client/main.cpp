@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "AppContext.h"
-#include "BatchRun.h"
-#include "DownloadWindows.h"
-#include "MailSetup.h"
-#include "QtPrinter.h"
-#include "RuntimeDirectory.h"
-#include "Startup.h"
-#include "frmSplf.h"
+#include "client/batch/BatchRun.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/connection/ui/Startup.h"
+#include "client/control/frmSplf.h"
+#include "client/delivery/MailSetup.h"
+#include "client/download/ui/DownloadWindows.h"
+#include "platform/RuntimeDirectory.h"
+#include "platform/ui/QtPrinter.h"
 
 namespace {
 #ifdef SIGPIPE

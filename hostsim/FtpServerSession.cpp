@@ -3,8 +3,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include "Codec.h"
 #include "FtpServer.h"
+#include "platform/Codec.h"
 
 FtpServerSession::FtpServerSession(FtpServer& server, QTcpSocket* control)
     : QObject(&server), server_(server), control_(control) {

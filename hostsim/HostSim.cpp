@@ -6,9 +6,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include "Clock.h"
 #include "JobSession.h"
 #include "SignOnScramble.h"
+#include "platform/Clock.h"
 
 namespace {
 constexpr size_t kListenerFrame = 1024;

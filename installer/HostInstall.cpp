@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "HostprepContext.h"
-#include "MousePointer.h"
 #include "frmLogin.h"
 #include "frmMain.h"
+#include "platform/MousePointer.h"
 
 namespace hostprep {
 namespace {

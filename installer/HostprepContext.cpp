@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include "DesktopPaths.h"
-#include "FtpClientRunner.h"
-#include "IniSettingsStore.h"
-#include "QtMessageBoxes.h"
-#include "QtPresenter.h"
 #include "frmLogin.h"
 #include "frmMain.h"
+#include "platform/DesktopPaths.h"
+#include "platform/FtpClientRunner.h"
+#include "platform/IniSettingsStore.h"
+#include "platform/ui/QtMessageBoxes.h"
+#include "platform/ui/QtPresenter.h"
 
 namespace hostprep {
 

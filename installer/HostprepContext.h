@@ -5,12 +5,12 @@
 #include <memory>
 #include <optional>
 
-#include "Clock.h"
-#include "FtpScriptRunner.h"
-#include "MessageBoxes.h"
-#include "Paths.h"
-#include "Presenter.h"
-#include "SettingsStore.h"
+#include "platform/Clock.h"
+#include "platform/FtpScriptRunner.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Paths.h"
+#include "platform/Presenter.h"
+#include "platform/SettingsStore.h"
 
 namespace hostprep {
 

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "Codec.h"
+#include "platform/Codec.h"
 
 namespace hostprep::InstallScript {
 namespace {

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <string>
 
-#include "FtpScriptRunner.h"
+#include "platform/FtpScriptRunner.h"
 
 namespace hostprep {
 

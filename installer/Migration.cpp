@@ -6,7 +6,7 @@
 #include <QSaveFile>
 
 #include "HostprepContext.h"
-#include "SettingsStore.h"
+#include "platform/SettingsStore.h"
 
 namespace hostprep {
 namespace {

@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ElidingLabel.h"
 #include "HostprepContext.h"
 #include "InstallScript.h"
 #include "Layout.h"
+#include "platform/ui/ElidingLabel.h"
 
 namespace hostprep {
 

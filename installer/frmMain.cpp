@@ -16,7 +16,7 @@
 #include "HostInstall.h"
 #include "Layout.h"
 #include "Migration.h"
-#include "MousePointer.h"
+#include "platform/MousePointer.h"
 
 namespace hostprep {
 namespace {

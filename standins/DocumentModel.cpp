@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "Codec.h"
 #include "SheetModel.h"
+#include "platform/Codec.h"
 
 namespace {
 // Word's codes in a find or replacement text: "^m" a manual page break, "^p" a paragraph mark.

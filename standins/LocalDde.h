@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "Automation.h"
+#include "platform/Automation.h"
 
 class QLocalServer;
 class QLocalSocket;

@@ -6,13 +6,13 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "Codec.h"
-#include "DesktopAutomation.h"
 #include "DocumentModel.h"
 #include "LocalDde.h"
-#include "OfficeAutomation.h"
-#include "ProcessStarter.h"
 #include "SheetModel.h"
+#include "platform/Codec.h"
+#include "platform/DesktopAutomation.h"
+#include "platform/OfficeAutomation.h"
+#include "platform/ProcessStarter.h"
 
 namespace {
 AutomationError notSupported(const QString& member) {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "SafeOutputFile.h"
+#include "platform/SafeOutputFile.h"
 
 // A whole document saved over its target through SafeOutputFile (written
 // beside it, in its place only when complete, the replaced file's mode

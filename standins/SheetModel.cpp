@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "Codec.h"
-#include "OfficeAutomation.h"
 #include "ReplacementFile.h"
+#include "platform/Codec.h"
+#include "platform/OfficeAutomation.h"
 
 bool SheetLines::open(const QString& path) {
     held_.clear();

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "LineReader.h"
+#include "platform/LineReader.h"
 
 // The lines a sheet's rows come from: a text file in the Windows code page
 // (CR LF or LF ends a line), read one line after another and read again from

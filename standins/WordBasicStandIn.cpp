@@ -5,8 +5,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "OfficeAutomation.h"
-#include "ProcessStarter.h"
+#include "platform/OfficeAutomation.h"
+#include "platform/ProcessStarter.h"
 
 namespace {
 constexpr QChar kMark(0x2022);  // character 149 of the Windows code page

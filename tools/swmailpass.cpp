@@ -7,11 +7,11 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "DesktopPaths.h"
-#include "IniSettingsStore.h"
-#include "MailSetup.h"
-#include "MessageBoxes.h"
-#include "Services.h"
+#include "client/connection/Services.h"
+#include "client/delivery/MailSetup.h"
+#include "platform/DesktopPaths.h"
+#include "platform/IniSettingsStore.h"
+#include "platform/MessageBoxes.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

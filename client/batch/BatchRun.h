@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "BatchParameters.h"
-#include "ReportDelivery.h"
+#include "client/download/BatchParameters.h"
+#include "client/download/ReportDelivery.h"
 
 class RunContext;
 

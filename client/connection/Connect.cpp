@@ -1,15 +1,15 @@
 #include "Connect.h"
 
-#include "Codec.h"
 #include "ConnectView.h"
 #include "ConnectionState.h"
 #include "HostLink.h"
-#include "MousePointer.h"
 #include "ServerStart.h"
 #include "Services.h"
 #include "SettingValues.h"
 #include "SignOn.h"
 #include "WorkDirectory.h"
+#include "platform/Codec.h"
+#include "platform/MousePointer.h"
 
 int waitTimeSetting(Services& services) {
     bool ok = false;
@@ -114,7 +114,7 @@ Outcome Connection::run() {
     for (;;) {
         switch (pass()) {
             case Pass::Connected: return Outcome::Done();
-            case Pass::BadHostName: return Outcome::Stopped();
+            case Pass::BadHostName: return Outcome::Told();
             case Pass::StartOver: break;
         }
     }

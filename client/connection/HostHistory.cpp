@@ -5,9 +5,9 @@
 #include <QHostAddress>
 #include <iterator>
 
-#include "Codec.h"
 #include "Services.h"
 #include "SettingValues.h"
+#include "platform/Codec.h"
 
 namespace HostHistory {
 namespace {

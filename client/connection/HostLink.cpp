@@ -4,8 +4,8 @@
 #include <array>
 #include <limits>
 
-#include "HostSocket.h"
 #include "Services.h"
+#include "platform/HostSocket.h"
 
 namespace {
 constexpr int kTimedOut = 10060;

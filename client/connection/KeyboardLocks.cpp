@@ -1,7 +1,7 @@
 #include "KeyboardLocks.h"
 
-#include "Keyboard.h"
 #include "Services.h"
+#include "platform/Keyboard.h"
 
 namespace {
 quint8 state(Services& ctx, LockKey key) { return ctx.keyboard ? ctx.keyboard->lockState(key) : 0; }

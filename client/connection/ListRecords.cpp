@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "Codec.h"
 #include "HostLink.h"
+#include "platform/Codec.h"
 
 namespace {
 bool isBlank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }

@@ -5,23 +5,23 @@
 #include <memory>
 #include <optional>
 
-#include "Automation.h"
-#include "Clock.h"
-#include "FtpScriptRunner.h"
-#include "HostSocket.h"
-#include "Keyboard.h"
-#include "MachineRegistry.h"
-#include "MessageBoxes.h"
-#include "Paths.h"
-#include "Presenter.h"
-#include "Printer.h"
-#include "ProcessStarter.h"
 #include "ProgramVersion.h"
 #include "Reporting.h"
-#include "SafeOutputFile.h"
 #include "SettingKeys.h"
 #include "SettingValues.h"
-#include "SettingsStore.h"
+#include "platform/Automation.h"
+#include "platform/Clock.h"
+#include "platform/FtpScriptRunner.h"
+#include "platform/HostSocket.h"
+#include "platform/Keyboard.h"
+#include "platform/MachineRegistry.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Paths.h"
+#include "platform/Presenter.h"
+#include "platform/Printer.h"
+#include "platform/ProcessStarter.h"
+#include "platform/SafeOutputFile.h"
+#include "platform/SettingsStore.h"
 
 // "End the program": thrown after the steps the program names; the executable
 // turns it into its exit status, tests catch it.

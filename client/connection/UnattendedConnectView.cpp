@@ -4,7 +4,7 @@
 
 #include "ConnectionState.h"
 #include "HostLink.h"
-#include "MessageBoxes.h"
+#include "platform/MessageBoxes.h"
 
 UnattendedConnectView::UnattendedConnectView(ConnectionState& state, HostLink& link, std::optional<SignOnAnswer> given)
     : tell([](const QString& text) {

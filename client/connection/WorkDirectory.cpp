@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "Codec.h"
 #include "ConnectionState.h"
-#include "SafeOutputFile.h"
 #include "Services.h"
 #include "SettingValues.h"
+#include "platform/Codec.h"
+#include "platform/SafeOutputFile.h"
 
 QChar PathSeparator() { return QDir::separator(); }
 

@@ -1,7 +1,7 @@
-#include "AppContext.h"
-#include "DownloadWindows.h"
-#include "OfficeWindows.h"
 #include "SettingsFile.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/delivery/ui/OfficeWindows.h"
+#include "client/download/ui/DownloadWindows.h"
 #include "frmSplf.h"
 
 namespace {

@@ -7,24 +7,24 @@
 #include <functional>
 #include <optional>
 
-#include "AppContext.h"
-#include "CoreDelivery.h"
-#include "DownloadWindows.h"
-#include "EmailCommon.h"
-#include "MailSetup.h"
-#include "MousePointer.h"
-#include "OfficeMailDelivery.h"
-#include "OfficeWindows.h"
-#include "PcFileName.h"
-#include "PrintReport.h"
-#include "ProcessType.h"
 #include "ScreenOptions.h"
-#include "SettingValues.h"
-#include "SplfGrid.h"
-#include "SplfScreenApi.h"
-#include "SpoolDownload.h"
-#include "SpoolFileRow.h"
-#include "Viewers.h"
+#include "client/connection/SettingValues.h"
+#include "client/connection/SplfGrid.h"
+#include "client/connection/SplfScreenApi.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/delivery/EmailCommon.h"
+#include "client/delivery/MailSetup.h"
+#include "client/delivery/OfficeMailDelivery.h"
+#include "client/delivery/ui/OfficeWindows.h"
+#include "client/download/CoreDelivery.h"
+#include "client/download/PcFileName.h"
+#include "client/download/PrintReport.h"
+#include "client/download/ProcessType.h"
+#include "client/download/SpoolDownload.h"
+#include "client/download/SpoolFileRow.h"
+#include "client/download/ui/DownloadWindows.h"
+#include "client/viewer/Viewers.h"
+#include "platform/MousePointer.h"
 
 namespace {
 using Kind = frmSaveAs::Kind;
@@ -39,7 +39,7 @@ struct Delivery {
 };
 
 // A viewer's result: 0 when the report was shown.
-ReportResult viewed(int result) { return {result == 0 ? Outcome::Done() : Outcome::Stopped(), {}, {}}; }
+ReportResult viewed(int result) { return {result == 0 ? Outcome::Done() : Outcome::Told(), {}, {}}; }
 
 // What a destination's procedure is given besides the report: the options
 // of the moment the report starts, and where its progress goes.

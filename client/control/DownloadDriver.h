@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "ReportDelivery.h"
+#include "client/download/ReportDelivery.h"
 
 class AppContext;
 

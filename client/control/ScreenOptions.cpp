@@ -1,6 +1,6 @@
 #include "ScreenOptions.h"
 
-#include "SplfScreenApi.h"
+#include "client/connection/SplfScreenApi.h"
 
 namespace {
 // The controls that hold text, and the record's field for each.

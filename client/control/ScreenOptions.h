@@ -1,5 +1,5 @@
 #pragma once
-#include "DownloadOptions.h"
+#include "client/download/DownloadOptions.h"
 
 class SplfScreenApi;
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "Reporting.h"
-#include "RunSettings.h"
+#include "client/connection/Reporting.h"
+#include "client/download/RunSettings.h"
 
 class AppContext;
 

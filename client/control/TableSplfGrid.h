@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "SplfGrid.h"
-#include "SpoolFileList.h"
+#include "client/connection/SplfGrid.h"
+#include "client/connection/SpoolFileList.h"
 
 class QTableView;
 

@@ -26,16 +26,16 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "AppContext.h"
-#include "ConnectionWindows.h"
 #include "DownloadDriver.h"
-#include "ElidingLabel.h"
-#include "ProcessTypes.h"
 #include "TableSplfGrid.h"
-#include "WindowServices.h"
-#include "frmEdit.h"
-#include "frmMain.h"
-#include "frmPrint.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/connection/ui/ConnectionWindows.h"
+#include "client/connection/ui/WindowServices.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/delivery/ui/frmEdit.h"
+#include "client/download/ProcessTypes.h"
+#include "client/viewer/frmPrint.h"
+#include "platform/ui/ElidingLabel.h"
 
 namespace {
 constexpr int kTwipsPerPixel = 15;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "SplfScreenApi.h"
-#include "WindowServices.h"
+#include "client/connection/SplfScreenApi.h"
+#include "client/connection/ui/WindowServices.h"
 
 class AppContext;
 class QAction;

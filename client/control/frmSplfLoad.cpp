@@ -8,14 +8,14 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "AppContext.h"
-#include "ProcessTypes.h"
-#include "RememberedSettings.h"
-#include "SettingValues.h"
-#include "Startup.h"
-#include "TargetDiscovery.h"
-#include "TranslationTables.h"
-#include "frmMain.h"
+#include "client/connection/SettingValues.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/connection/ui/Startup.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/download/ProcessTypes.h"
+#include "client/download/RememberedSettings.h"
+#include "client/download/TargetDiscovery.h"
+#include "client/download/TranslationTables.h"
 #include "frmSplf.h"
 
 // The screen's load and unload: the lists, the options remembered between

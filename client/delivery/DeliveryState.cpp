@@ -1,6 +1,6 @@
 #include "DeliveryState.h"
 
-#include "RunContext.h"
+#include "client/download/RunContext.h"
 
 DeliveryState& DeliveryOf(RunContext& ctx) {
     if (!ctx.delivery) ctx.delivery = std::make_shared<DeliveryState>();

@@ -3,16 +3,16 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "Codec.h"
 #include "EmailTextFiles.h"
-#include "Keyboard.h"
-#include "MailAutomation.h"
 #include "MailDirectives.h"
-#include "MousePointer.h"
 #include "PartFile.h"
-#include "PcFileName.h"
-#include "ProcTxt.h"
-#include "RunContext.h"
+#include "client/download/PcFileName.h"
+#include "client/download/ProcTxt.h"
+#include "client/download/RunContext.h"
+#include "platform/Codec.h"
+#include "platform/Keyboard.h"
+#include "platform/MailAutomation.h"
+#include "platform/MousePointer.h"
 
 namespace {
 using namespace MailDirectives;
@@ -337,7 +337,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
     workFile = transfer.writtenAs;
     if (!transfer) {
         QFile::remove(workFile);
-        return Outcome::Stopped();  // the transfer has said why
+        return Outcome::Told();  // the transfer has said why
     }
     ctx.connection.noteCreatedFile(workFile);
     const QStringList lines = readLines(workFile);
@@ -352,7 +352,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
                                       "was mailed.");
         run.progress.status(why.arg(report));
         ctx.services.report(Failure{why.arg(report), MsgIcon::Exclamation, BoxTitle()});
-        return Outcome::Stopped();
+        return Outcome::Told();
     }
 
     const auto groups = messages(split.parts);
@@ -469,7 +469,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
     pointer.release();
     setMousePointer(MousePointer::Normal);
     FocusScreen(run);
-    return failed ? Outcome::Stopped() : Outcome::Done();
+    return failed ? Outcome::Told() : Outcome::Done();
 }
 }  // namespace
 

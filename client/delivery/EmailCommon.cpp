@@ -5,17 +5,17 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "Codec.h"
 #include "DeliveryState.h"
-#include "KeyboardLocks.h"
-#include "MailAutomation.h"
-#include "MousePointer.h"
-#include "PcFileName.h"
-#include "ProcPDF.h"
-#include "ProcTxt.h"
-#include "RunContext.h"
-#include "SendKeys.h"
-#include "SettingValues.h"
+#include "client/connection/KeyboardLocks.h"
+#include "client/connection/SettingValues.h"
+#include "client/download/PcFileName.h"
+#include "client/download/ProcPDF.h"
+#include "client/download/ProcTxt.h"
+#include "client/download/RunContext.h"
+#include "platform/Codec.h"
+#include "platform/MailAutomation.h"
+#include "platform/MousePointer.h"
+#include "platform/SendKeys.h"
 
 namespace {
 // Bounded, not millions of tries: a window that has not

@@ -4,10 +4,10 @@
 #include <memory>
 #include <optional>
 
-#include "Automation.h"
-#include "DownloadOptions.h"
-#include "Reporting.h"
-#include "SpoolFileRow.h"
+#include "client/connection/Reporting.h"
+#include "client/download/DownloadOptions.h"
+#include "client/download/SpoolFileRow.h"
+#include "platform/Automation.h"
 
 class RunContext;
 

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "RunContext.h"
-#include "SafeOutputFile.h"
+#include "client/download/RunContext.h"
+#include "platform/SafeOutputFile.h"
 
 namespace EmailTextFiles {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "DeliveryState.h"
 #include "OfficeDelivery.h"
-#include "RunContext.h"
-#include "SettingValues.h"
+#include "client/connection/SettingValues.h"
+#include "client/download/RunContext.h"
 
 const SettingKey& MacroFileSetting(MacroProgram program) {
     return program == MacroProgram::Excel ? Setting::ExcelMacroSheet : Setting::WordMacroDocument;

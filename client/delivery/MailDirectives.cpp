@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <optional>
 
-#include "PageModel.h"
+#include "client/download/PageModel.h"
 
 namespace MailDirectives {
 namespace {

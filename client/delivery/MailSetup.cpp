@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Codec.h"
 #include "DeliveryState.h"
 #include "EmailCommon.h"
-#include "MailStandIns.h"
-#include "RunContext.h"
-#include "SettingValues.h"
-#include "SignOn.h"
+#include "client/connection/SettingValues.h"
+#include "client/connection/SignOn.h"
+#include "client/download/RunContext.h"
+#include "platform/Codec.h"
+#include "platform/MailStandIns.h"
 
 namespace MailSetup {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "SmtpSender.h"
+#include "platform/SmtpSender.h"
 
 class RunContext;
 class Services;

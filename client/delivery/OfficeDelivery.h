@@ -3,12 +3,12 @@
 #include <memory>
 #include <optional>
 
-#include "Automation.h"
-#include "DownloadOptions.h"
-#include "ReportResult.h"
-#include "RunSettings.h"
-#include "SettingKeys.h"
-#include "SpoolFileRow.h"
+#include "client/connection/SettingKeys.h"
+#include "client/download/DownloadOptions.h"
+#include "client/download/ReportResult.h"
+#include "client/download/RunSettings.h"
+#include "client/download/SpoolFileRow.h"
+#include "platform/Automation.h"
 
 class RunContext;
 class Services;

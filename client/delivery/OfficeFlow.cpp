@@ -8,15 +8,15 @@
 #include <string_view>
 
 #include "DeliveryState.h"
-#include "LineReader.h"
-#include "MousePointer.h"
-#include "OfficeAutomation.h"
 #include "OfficeDelivery.h"
-#include "PcFileName.h"
-#include "ProcTxt.h"
-#include "RunContext.h"
-#include "SafeOutputFile.h"
-#include "SettingValues.h"
+#include "client/connection/SettingValues.h"
+#include "client/download/PcFileName.h"
+#include "client/download/ProcTxt.h"
+#include "client/download/RunContext.h"
+#include "platform/LineReader.h"
+#include "platform/MousePointer.h"
+#include "platform/OfficeAutomation.h"
+#include "platform/SafeOutputFile.h"
 
 QString VbNumber(int n) { return n >= 0 ? QStringLiteral(" %1").arg(n) : QString::number(n); }
 

@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "Automation.h"
-#include "DownloadOptions.h"
-#include "MessageBoxes.h"
-#include "ReportResult.h"
-#include "RunSettings.h"
-#include "SpoolFileRow.h"
+#include "client/download/DownloadOptions.h"
+#include "client/download/ReportResult.h"
+#include "client/download/RunSettings.h"
+#include "client/download/SpoolFileRow.h"
+#include "platform/Automation.h"
+#include "platform/MessageBoxes.h"
 
 class RunContext;
 

@@ -4,9 +4,9 @@
 #include "EmailAuto.h"
 #include "EmailBody.h"
 #include "EmailCommon.h"
-#include "MousePointer.h"
 #include "OfficeDelivery.h"
-#include "RunContext.h"
+#include "client/download/RunContext.h"
+#include "platform/MousePointer.h"
 
 std::optional<DeliveryProcedure> OfficeMailDeliveryFor(RunContext& ctx, RunSettings& settings,
                                                        DownloadProgress& progress, const ProcessType& type) {

@@ -1,8 +1,8 @@
 #pragma once
 #include <optional>
 
-#include "CoreDelivery.h"
-#include "RunSettings.h"
+#include "client/download/CoreDelivery.h"
+#include "client/download/RunSettings.h"
 
 // The office and e-mail destinations wired to their procedures, as
 // CoreDeliveryFor wires the documents and the printer: what a run with or

@@ -3,9 +3,9 @@
 #include <QDir>
 
 #include "DeliveryState.h"
-#include "DesktopAutomation.h"
-#include "OfficeStandIns.h"
-#include "RunContext.h"
+#include "client/download/RunContext.h"
+#include "platform/DesktopAutomation.h"
+#include "standins/OfficeStandIns.h"
 
 void NoteKeptDocument(RunContext& ctx, const QString& copy) {
     if (!ctx.download.gDeliveryNote.isEmpty()) ctx.download.gDeliveryNote += QLatin1Char(' ');

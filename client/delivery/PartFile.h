@@ -2,9 +2,9 @@
 #include <QString>
 #include <memory>
 
-#include "Codec.h"
-#include "PcFileName.h"
-#include "SafeOutputFile.h"
+#include "client/download/PcFileName.h"
+#include "platform/Codec.h"
+#include "platform/SafeOutputFile.h"
 
 // One part of a report written as its own file for an attachment.
 class PartFile {

@@ -1,7 +1,7 @@
-#include "Codec.h"
 #include "PartFile.h"
-#include "ProcPDF.h"
-#include "VB2PDF.h"
+#include "client/download/ProcPDF.h"
+#include "client/download/VB2PDF.h"
+#include "platform/Codec.h"
 
 namespace {
 // A part as a PDF document, its page chosen by the report's record width.

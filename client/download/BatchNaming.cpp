@@ -2,7 +2,7 @@
 
 #include "PcFileName.h"
 #include "RunContext.h"
-#include "SettingValues.h"
+#include "client/connection/SettingValues.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "Codec.h"
+#include "platform/Codec.h"
 
 namespace BatchRun {
 namespace {

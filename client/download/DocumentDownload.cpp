@@ -1,8 +1,8 @@
 #include "DocumentDownload.h"
 
-#include "MousePointer.h"
 #include "PageModel.h"
 #include "RunContext.h"
+#include "platform/MousePointer.h"
 
 void ShowDocumentFileError(RunContext& ctx, const QString& procedure, int number, const QString& description,
                            const QString& fileName) {
@@ -31,7 +31,7 @@ ReportResult RunDocumentDownload(RunContext& ctx, const DownloadOptions& options
     if (result.outcome.failure) {
         sink.abandon();
         ShowDocumentFileError(ctx, procedure, result.outcome.failure->number, result.outcome.failure->text, fileName);
-        result.outcome = Outcome::Stopped();
+        result.outcome = Outcome::Told();
     }
     return result;
 }

@@ -1,7 +1,7 @@
 #include "DownloadOptions.h"
 
-#include "SettingKeys.h"
-#include "SettingValues.h"
+#include "client/connection/SettingKeys.h"
+#include "client/connection/SettingValues.h"
 
 namespace {
 bool isTrue(const QString& v) { return v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0; }

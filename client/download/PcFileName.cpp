@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "Codec.h"
 #include "RunContext.h"
-#include "WorkDirectory.h"
+#include "client/connection/WorkDirectory.h"
+#include "platform/Codec.h"
 
 namespace {
 QString part(const std::string& bytes) { return SafeNamePart(Codec::toUnicode(Trim(bytes))); }

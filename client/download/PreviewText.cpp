@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Codec.h"
+#include "platform/Codec.h"
 
 PreviewText::PreviewText(bool layout, qsizetype cap) : pages_(PageModelOptions{.layout = layout}), cap_(cap) {}
 

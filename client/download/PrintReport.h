@@ -6,9 +6,9 @@
 
 #include "DownloadOptions.h"
 #include "PageModel.h"
-#include "Reporting.h"
 #include "SpoolExchange.h"
 #include "SpoolFileRow.h"
+#include "client/connection/Reporting.h"
 
 class RunContext;
 class Printer;

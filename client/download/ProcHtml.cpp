@@ -4,13 +4,13 @@
 #include <QFile>
 #include <optional>
 
-#include "Codec.h"
 #include "DocumentDownload.h"
 #include "PageModel.h"
 #include "ProcTxt.h"
 #include "ReportFile.h"
 #include "RunContext.h"
 #include "SpoolDownload.h"
+#include "platform/Codec.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include "ProcessType.h"
 
 #include "FileDownload.h"
-#include "MousePointer.h"
 #include "ReportFile.h"
 #include "RunContext.h"
 #include "SpoolExchange.h"
 #include "TextLayout.h"
+#include "platform/MousePointer.h"
 
 SpoolDownloadRequest DownloadRequestFor(const DownloadOptions& options, const SpoolFileRow& row) {
     SpoolDownloadRequest req;
@@ -93,6 +93,6 @@ ReportResult ProcTxt(RunContext& ctx, const DownloadOptions& options, DownloadPr
     // The naming options let the user pick another folder; a run nobody watches opens no window.
     if (error.number == 76 && !ctx.services.nobodyAnswers())
         ctx.runWindows().showNamingOptions(ctx.services.getSetting(Setting::FullName));
-    result.outcome = Outcome::Stopped();
+    result.outcome = Outcome::Told();
     return result;
 }

@@ -3,9 +3,9 @@
 #include <QStringList>
 #include <optional>
 
-#include "SettingKeys.h"
-#include "SettingValues.h"
 #include "TranslationTables.h"
+#include "client/connection/SettingKeys.h"
+#include "client/connection/SettingValues.h"
 
 bool UsablePageLength(const QString& v) {
     if (v == QLatin1String("Variable")) return true;

@@ -3,10 +3,10 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "MousePointer.h"
 #include "PcFileName.h"
 #include "RunContext.h"
 #include "SpoolFileRow.h"
+#include "platform/MousePointer.h"
 
 namespace {
 // Whether the destination replaces an existing file (rather than adding to it).
@@ -140,7 +140,7 @@ ReportOutcome deliverWatched(ReportRun& run, const DownloadOptions& options, con
     if (exists) run.writtenThisRun.insert(QFileInfo(fileName).absoluteFilePath());
     out.target = fileName;
     out.nothingArrived = result.nothingArrived;
-    out.status = result.outcome.done          ? ReportOutcome::Delivered
+    out.status = result.outcome.done()        ? ReportOutcome::Delivered
                  : ctx.link.cancelRequested() ? ReportOutcome::Canceled
                                               : ReportOutcome::Failed;
     // A cut-short new file stays (a cancel keeps it too): its name says where the part is.

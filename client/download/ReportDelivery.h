@@ -7,8 +7,8 @@
 
 #include "CoreDelivery.h"
 #include "DownloadOptions.h"
-#include "HostLink.h"
 #include "ProcessType.h"
+#include "client/connection/HostLink.h"
 
 class RunContext;
 class SpoolFileRow;

@@ -2,7 +2,7 @@
 
 #include "PcFileName.h"
 #include "RunContext.h"
-#include "WorkDirectory.h"
+#include "client/connection/WorkDirectory.h"
 
 SafeOutputFile::Options ReportFile::optionsFor(RunContext& ctx, const QString& path, bool append, bool nameWasFree) {
     SafeOutputFile::Options o;

@@ -2,7 +2,7 @@
 #include <QString>
 #include <string_view>
 
-#include "SafeOutputFile.h"
+#include "platform/SafeOutputFile.h"
 
 class RunContext;
 

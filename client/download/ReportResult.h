@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "Reporting.h"
+#include "client/connection/Reporting.h"
 
 // What one report's download came to: done when the whole report reached its
 // destination, else stopped (with the failure still to be told, when it
@@ -17,5 +17,5 @@ struct ReportResult {
     // The host accepted the report but sent none of its records: no file was left for it.
     bool nothingArrived = false;
 
-    explicit operator bool() const { return outcome.done; }
+    explicit operator bool() const { return outcome.done(); }
 };

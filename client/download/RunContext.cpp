@@ -1,6 +1,6 @@
 #include "RunContext.h"
 
-#include "TcpHostSocket.h"
+#include "platform/TcpHostSocket.h"
 
 RunContext::RunContext() {
     services.makeSocket = [] { return std::make_unique<TcpHostSocket>(); };

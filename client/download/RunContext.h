@@ -2,12 +2,12 @@
 #include <QString>
 #include <memory>
 
-#include "ConnectionState.h"
 #include "DeliveryTargets.h"
-#include "HostLink.h"
 #include "RunWindows.h"
 #include "SaveDialogFlags.h"
-#include "Services.h"
+#include "client/connection/ConnectionState.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/Services.h"
 
 struct DeliveryState;
 

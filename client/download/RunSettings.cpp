@@ -7,11 +7,11 @@
 #include <functional>
 #include <string_view>
 
-#include "Codec.h"
 #include "ProcessType.h"
-#include "SettingKeys.h"
-#include "SettingValues.h"
-#include "StartupRules.h"
+#include "client/connection/SettingKeys.h"
+#include "client/connection/SettingValues.h"
+#include "client/connection/StartupRules.h"
+#include "platform/Codec.h"
 
 namespace SettingsFile {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "HostLink.h"
+#include "client/connection/HostLink.h"
 
 std::optional<qint64> WholeNumberOf(const QString& text, int maxDigits) {
     const QString t = text.trimmed();

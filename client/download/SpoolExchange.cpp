@@ -1,9 +1,9 @@
 #include "SpoolExchange.h"
 
-#include "Clock.h"
-#include "HostLink.h"
 #include "PageModel.h"
 #include "RunContext.h"
+#include "client/connection/HostLink.h"
+#include "platform/Clock.h"
 
 namespace {
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }

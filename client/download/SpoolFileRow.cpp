@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Codec.h"
-#include "HostLink.h"
-#include "SplfGrid.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/SplfGrid.h"
+#include "platform/Codec.h"
 
 std::string RightTrim(const std::string& s) {
     const size_t end = s.find_last_not_of(' ');

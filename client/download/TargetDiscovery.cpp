@@ -4,8 +4,8 @@
 
 #include "ProcessType.h"
 #include "ProcessTypes.h"
-#include "RegistryAccess.h"
 #include "RunContext.h"
+#include "platform/RegistryAccess.h"
 
 namespace {
 constexpr qsizetype kShortPathBuffer = 100;

@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "Codec.h"
+#include "platform/Codec.h"
 
 namespace {
 // Decimal without the locale: no group separators, no other digits.

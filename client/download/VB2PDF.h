@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "SafeOutputFile.h"
+#include "platform/SafeOutputFile.h"
 
 // How NewPage sets the leading: the PDF options of the spooled-file screen.
 struct PdfSpacing {

@@ -16,12 +16,12 @@
 #include <array>
 #include <functional>
 
-#include "AppContext.h"
-#include "Codec.h"
-#include "SettingValues.h"
-#include "SpoolFileRow.h"
-#include "WindowGeometry.h"
-#include "frmMain.h"
+#include "client/connection/SettingValues.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/connection/ui/WindowGeometry.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/download/SpoolFileRow.h"
+#include "platform/Codec.h"
 
 namespace {
 QFont courier(qreal points) {

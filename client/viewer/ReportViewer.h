@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <QRect>
 
-#include "SettingKeys.h"
+#include "client/connection/SettingKeys.h"
 
 class AppContext;
 class QCheckBox;

@@ -4,16 +4,16 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 
-#include "AppContext.h"
-#include "MousePointer.h"
-#include "PcFileName.h"
-#include "PreviewText.h"
-#include "ProcTxt.h"
-#include "SplfScreenApi.h"
-#include "SpoolDownload.h"
+#include "client/connection/SplfScreenApi.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/download/PcFileName.h"
+#include "client/download/PreviewText.h"
+#include "client/download/ProcTxt.h"
+#include "client/download/SpoolDownload.h"
 #include "frmFullView.h"
 #include "frmPrint.h"
 #include "frmView.h"
+#include "platform/MousePointer.h"
 
 ViewerWindows::~ViewerWindows() = default;
 

@@ -2,8 +2,8 @@
 #include <QRect>
 #include <memory>
 
-#include "DownloadOptions.h"
-#include "SpoolFileRow.h"
+#include "client/download/DownloadOptions.h"
+#include "client/download/SpoolFileRow.h"
 
 class AppContext;
 class frmFullView;

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QTextDocument>
 
-#include "AppContext.h"
-#include "Codec.h"
+#include "client/connection/ui/AppContext.h"
+#include "platform/Codec.h"
 
 namespace {
 void formatSelection(QPlainTextEdit* box, const QColor& colour, bool bold) {

@@ -10,11 +10,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "AppContext.h"
-#include "PrintReport.h"
-#include "SettingValues.h"
 #include "Viewers.h"
-#include "WindowGeometry.h"
+#include "client/connection/SettingValues.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/connection/ui/WindowGeometry.h"
+#include "client/download/PrintReport.h"
 
 frmPrint::frmPrint(AppContext& ctx) : ctx_(ctx) {
     setObjectName(QStringLiteral("frmPrint"));

@@ -10,8 +10,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-#include "AppContext.h"
-#include "frmMain.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/connection/ui/frmMain.h"
 
 frmView::frmView(AppContext& ctx, QRect& rememberedPlace)
     : ReportViewer(ctx, {Setting::ViewWindowState, Setting::ViewMatchCase, Setting::ViewSearchString}, rememberedPlace,

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "FtpCommandLine.h"
-#include "FtpServer.h"
-#include "HostSim.h"
-#include "HostSimCommandLine.h"
-#include "RuntimeDirectory.h"
+#include "hostsim/FtpCommandLine.h"
+#include "hostsim/FtpServer.h"
+#include "hostsim/HostSim.h"
+#include "hostsim/HostSimCommandLine.h"
+#include "platform/RuntimeDirectory.h"
 
 namespace {
 void print(FILE* to, const QString& text) {

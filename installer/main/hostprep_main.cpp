@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "HostprepContext.h"
-#include "frmMain.h"
+#include "installer/HostprepContext.h"
+#include "installer/frmMain.h"
 
-#include "RuntimeDirectory.h"
+#include "platform/RuntimeDirectory.h"
 
 int main(int argc, char** argv) {
     EnsureRuntimeDirectory();

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "MessageBoxes.h"
+#include "platform/MessageBoxes.h"
 
 // Message boxes on the screen: QMessageBox with the buttons, icon, default
 // button and title of the described box; the text is always plain text.

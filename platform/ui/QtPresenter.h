@@ -1,5 +1,5 @@
 #pragma once
-#include "Presenter.h"
+#include "platform/Presenter.h"
 
 // Windows and dialogs on the screen: QDialog::exec, a window-modal show that
 // waits until the window is hidden, QFileDialog and QPrintDialog.

@@ -6,7 +6,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "Presenter.h"
+#include "platform/Presenter.h"
 
 QtPrinter::QtPrinter(QString pdfFile) : pdfFile_(std::move(pdfFile)) {
     font_.setStyleHint(QFont::TypeWriter);

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <memory>
 
-#include "Printer.h"
+#include "platform/Printer.h"
 
 class QPrinter;
 

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "SendKeys.h"
+#include "platform/SendKeys.h"
 
 namespace {
 bool triggerShortcut(QWidget* focus, const KeyStroke& k) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "Keyboard.h"
+#include "platform/Keyboard.h"
 
 class QWidget;
 

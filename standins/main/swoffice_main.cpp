@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "QProcessStarter.h"
-#include "WordBasicStandIn.h"
+#include "platform/QProcessStarter.h"
+#include "standins/WordBasicStandIn.h"
 
 int main(int argc, char** argv) {
     // A server with no window of its own: its documents are written, not drawn.

@@ -1,7 +1,7 @@
 #pragma once
 #include <QMap>
 
-#include "SettingsStore.h"
+#include "platform/SettingsStore.h"
 
 // Test double: remembered values in memory, keys without regard to case.
 class MemorySettingsStore : public SettingsStore {

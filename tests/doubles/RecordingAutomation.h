@@ -2,7 +2,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "Automation.h"
+#include "platform/Automation.h"
 
 // Test double: programs that a test installs, objects that write every call
 // to one log, and scripted answers and errors.

@@ -1,6 +1,6 @@
 #include "RecordingKeyboard.h"
 
-#include "SendKeys.h"
+#include "platform/SendKeys.h"
 
 quint8 RecordingKeyboard::lockState(LockKey key) {
     const auto it = state_.find(key);

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "Keyboard.h"
+#include "platform/Keyboard.h"
 
 // Test double: records the keys sent and the windows activated. It keeps a
 // state byte for each lock key; the keys {CAPSLOCK}, {NUMLOCK} and

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "MailOutbox.h"
+#include "platform/MailOutbox.h"
 
 // Keeps every message instead of writing or sending it.
 class RecordingMailOutbox : public MailOutbox {

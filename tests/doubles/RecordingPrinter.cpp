@@ -1,6 +1,6 @@
 #include "RecordingPrinter.h"
 
-#include "Presenter.h"
+#include "platform/Presenter.h"
 
 void RecordingPrinter::record(const QString& entry) {
     log_ << entry;

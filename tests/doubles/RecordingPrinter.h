@@ -2,7 +2,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "Printer.h"
+#include "platform/Printer.h"
 
 // Test double: a printer that keeps what it was told. Pages hold their lines
 // ("" for an empty line); a document is finished by endDoc().

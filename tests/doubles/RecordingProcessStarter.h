@@ -2,7 +2,7 @@
 #include <functional>
 #include <vector>
 
-#include "ProcessStarter.h"
+#include "platform/ProcessStarter.h"
 
 // Test double: records every start and run instead of starting anything.
 // A program given as a path (it holds a separator) starts only when that file

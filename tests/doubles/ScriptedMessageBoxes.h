@@ -4,7 +4,7 @@
 #include <deque>
 #include <stdexcept>
 
-#include "MessageBoxes.h"
+#include "platform/MessageBoxes.h"
 
 // Test double: a script of the boxes a test expects, each with its answer.
 // A box that the script does not expect throws, so the test fails at the spot.

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "Paths.h"
+#include "platform/Paths.h"
 
 // Every folder under one root (a test's temporary folder),
 // created at once.

@@ -4,9 +4,9 @@
 #include <QStringList>
 #include <cstdlib>
 
-#include "BatchRun.h"
-#include "Codec.h"
 #include "FuzzInput.h"
+#include "client/batch/BatchRun.h"
+#include "platform/Codec.h"
 
 namespace {
 void require(bool holds) {

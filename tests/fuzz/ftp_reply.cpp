@@ -2,8 +2,8 @@
 // replies off it (single and multi-line) and reads a passive reply's port.
 #include <cstdlib>
 
-#include "FtpClient.h"
 #include "FuzzInput.h"
+#include "platform/FtpClient.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string buffer = fuzz::bytes(data, size);

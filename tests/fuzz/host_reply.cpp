@@ -2,9 +2,9 @@
 // record width code and the record slots, laid out as a text file. The first
 // byte picks the layout options, the rest is cut into 1024-character blocks.
 #include "FuzzInput.h"
-#include "ListRecords.h"
-#include "SpoolDownload.h"
-#include "TextLayout.h"
+#include "client/connection/ListRecords.h"
+#include "client/download/SpoolDownload.h"
+#include "client/download/TextLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

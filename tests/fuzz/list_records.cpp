@@ -2,7 +2,7 @@
 // and the library of a queue check, spooled-file entries and why a download
 // request could not name one.
 #include "FuzzInput.h"
-#include "ListRecords.h"
+#include "client/connection/ListRecords.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& reply : fuzz::blocks(fuzz::bytes(data, size), 1024)) {

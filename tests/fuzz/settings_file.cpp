@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
-#include "AppContext.h"
-#include "DownloadWindows.h"
 #include "FuzzInput.h"
-#include "RuntimeDirectory.h"
-#include "SettingsFile.h"
-#include "frmSplf.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/control/SettingsFile.h"
+#include "client/control/frmSplf.h"
+#include "client/download/ui/DownloadWindows.h"
+#include "platform/RuntimeDirectory.h"
 
 namespace {
 AppContext* ctx = nullptr;

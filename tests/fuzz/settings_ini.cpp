@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "FuzzInput.h"
-#include "IniSettingsStore.h"
+#include "platform/IniSettingsStore.h"
 
 namespace {
 using Content = IniSettingsStore::Content;

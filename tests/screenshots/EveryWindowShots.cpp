@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "EveryWindow.h"
+#include "tests/support/EveryWindow.h"
 
 // A picture of every window of both programs at its default size, as it first opens.
 TEST(Screenshots, EveryWindow) {

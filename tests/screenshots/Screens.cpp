@@ -7,11 +7,11 @@
 #include <QListWidget>
 #include <QPixmap>
 
-#include "OpenSelection.h"
-#include "SplfGrid.h"
-#include "TestSupport.h"
-#include "frmOutq.h"
-#include "frmSplf.h"
+#include "client/connection/OpenSelection.h"
+#include "client/connection/SplfGrid.h"
+#include "client/connection/ui/frmOutq.h"
+#include "client/control/frmSplf.h"
+#include "tests/support/TestSupport.h"
 
 // Pictures of the screens for a person to look at.
 namespace {

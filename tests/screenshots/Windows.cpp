@@ -5,13 +5,13 @@
 #include <QLineEdit>
 #include <QPixmap>
 
-#include "ConnectionWindows.h"
-#include "HookPresenter.h"
-#include "HostSimFixture.h"
-#include "TestSupport.h"
-#include "frmAbout.h"
-#include "frmMain.h"
-#include "frmSplash.h"
+#include "client/connection/ui/ConnectionWindows.h"
+#include "client/connection/ui/frmAbout.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/connection/ui/frmSplash.h"
+#include "tests/support/HookPresenter.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
 
 // Pictures of the windows for a person to look at (build/ci/screenshots/).
 namespace {

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "AppContext.h"
-#include "frmLogin.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/connection/ui/frmLogin.h"
 
 HookPresenter& installHookPresenter(AppContext& ctx) {
     auto p = std::make_unique<HookPresenter>();

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "TestPresenter.h"
+#include "tests/doubles/ui/TestPresenter.h"
 
 class AppContext;
 

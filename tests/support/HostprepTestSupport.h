@@ -3,13 +3,13 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "Clock.h"
-#include "FtpClientRunner.h"
-#include "HostprepContext.h"
-#include "MemorySettingsStore.h"
-#include "ScriptedMessageBoxes.h"
-#include "TempPaths.h"
-#include "TestPresenter.h"
+#include "installer/HostprepContext.h"
+#include "platform/Clock.h"
+#include "platform/FtpClientRunner.h"
+#include "tests/doubles/MemorySettingsStore.h"
+#include "tests/doubles/ScriptedMessageBoxes.h"
+#include "tests/doubles/TempPaths.h"
+#include "tests/doubles/ui/TestPresenter.h"
 
 // A fresh installer context for one test: virtual clock, scripted message
 // boxes, remembered values in memory, the real FTP runner, every folder under

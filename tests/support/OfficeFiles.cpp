@@ -7,7 +7,7 @@
 #include <QThread>
 #include <cstdio>
 
-#include "Codec.h"
+#include "platform/Codec.h"
 
 namespace {
 QJsonObject parse(const QByteArray& out, const QString& who, QProcess& p) {

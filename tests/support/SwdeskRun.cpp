@@ -8,11 +8,11 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include "Codec.h"
-#include "HostLink.h"
-#include "IniSettingsStore.h"
-#include "SignOn.h"
 #include "TestSupport.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/SignOn.h"
+#include "platform/Codec.h"
+#include "platform/IniSettingsStore.h"
 
 SwdeskHome::SwdeskHome() { ensureApplication(); }
 

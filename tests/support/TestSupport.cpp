@@ -1,13 +1,13 @@
 #include "TestSupport.h"
 
-#include "PlainSplfScreen.h"
+#include "client/connection/PlainSplfScreen.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QWidget>
 
-#include "RuntimeDirectory.h"
+#include "platform/RuntimeDirectory.h"
 
 void ensureApplication() {
     if (QCoreApplication::instance()) return;

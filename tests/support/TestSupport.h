@@ -7,9 +7,9 @@
 
 class QWidget;
 
-#include "AppContext.h"
-#include "CoreTestSupport.h"
-#include "TestPresenter.h"
+#include "client/connection/ui/AppContext.h"
+#include "tests/doubles/ui/TestPresenter.h"
+#include "tests/support/core/CoreTestSupport.h"
 
 // The test context of the windows: the same doubles, and windows closed by
 // presenter hooks.

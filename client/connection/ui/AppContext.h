@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "RunContext.h"
 #include "UpperWindows.h"
+#include "client/download/RunContext.h"
 
 class QWidget;
 class frmAbout;

@@ -4,11 +4,11 @@
 
 #include "AppContext.h"
 #include "ConnectionWindows.h"
-#include "HostLink.h"
-#include "MousePointer.h"
+#include "client/connection/HostLink.h"
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "frmOptions.h"
+#include "platform/MousePointer.h"
 
 // The Connect menu of the main window.
 

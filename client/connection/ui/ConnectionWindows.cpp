@@ -10,13 +10,13 @@
 #include <QPushButton>
 
 #include "AppContext.h"
-#include "SplfGrid.h"
-#include "SplfScreenApi.h"
-#include "WindowTitle.h"
+#include "client/connection/SplfGrid.h"
+#include "client/connection/SplfScreenApi.h"
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "frmOptions.h"
 #include "frmOutq.h"
+#include "platform/ui/WindowTitle.h"
 
 void MainWindowConnectView::connecting() { ctx_.mainWindow().lblStatus->setText(QStringLiteral("Connecting...")); }
 

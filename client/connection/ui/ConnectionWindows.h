@@ -2,11 +2,11 @@
 #include <QString>
 #include <string>
 
-#include "Connect.h"
-#include "ConnectView.h"
-#include "Lists.h"
-#include "ServerStart.h"
-#include "SignOn.h"
+#include "client/connection/Connect.h"
+#include "client/connection/ConnectView.h"
+#include "client/connection/Lists.h"
+#include "client/connection/ServerStart.h"
+#include "client/connection/SignOn.h"
 
 class AppContext;
 

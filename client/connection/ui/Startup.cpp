@@ -11,10 +11,10 @@
 
 #include "AppContext.h"
 #include "ConnectionWindows.h"
-#include "MousePointer.h"
-#include "SettingValues.h"
+#include "client/connection/SettingValues.h"
 #include "frmMain.h"
 #include "frmSplash.h"
+#include "platform/MousePointer.h"
 
 namespace {
 constexpr qint64 kSplashMs = 3000;

@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "StartupRules.h"
+#include "client/connection/StartupRules.h"
 
 class AppContext;
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <optional>
 
-#include "OfficeDelivery.h"
-#include "ProcessType.h"
-#include "Reporting.h"
+#include "client/connection/Reporting.h"
+#include "client/delivery/OfficeDelivery.h"
+#include "client/download/ProcessType.h"
 
 class AppContext;
 class SplfScreenApi;

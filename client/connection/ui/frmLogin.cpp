@@ -10,10 +10,10 @@
 #include <QPushButton>
 
 #include "AppContext.h"
-#include "ElidingLabel.h"
-#include "HostLink.h"
-#include "SignOn.h"
 #include "WindowGeometry.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/SignOn.h"
+#include "platform/ui/ElidingLabel.h"
 
 namespace {
 const QString kTitle = QStringLiteral("iSeries Security");

@@ -17,12 +17,12 @@
 
 #include "AppContext.h"
 #include "Artwork.h"
-#include "ElidingLabel.h"
-#include "HostLink.h"
 #include "NamedLabel.h"
-#include "SplfScreenApi.h"
 #include "WindowGeometry.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/SplfScreenApi.h"
 #include "frmOptions.h"
+#include "platform/ui/ElidingLabel.h"
 
 namespace {
 QAction* makeItem(QMenu* menu, const char* name, const QString& caption, const QString& shortcut) {

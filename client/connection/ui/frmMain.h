@@ -1,8 +1,8 @@
 #pragma once
 #include <QMainWindow>
 
-#include "HostLink.h"
 #include "WindowServices.h"
+#include "client/connection/HostLink.h"
 
 class AppContext;
 class QAction;

@@ -6,11 +6,11 @@
 
 #include "AppContext.h"
 #include "ConnectionWindows.h"
-#include "HostLink.h"
-#include "OpenSelection.h"
-#include "SplfGrid.h"
-#include "SplfScreenApi.h"
 #include "WindowServices.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/OpenSelection.h"
+#include "client/connection/SplfGrid.h"
+#include "client/connection/SplfScreenApi.h"
 #include "frmMain.h"
 #include "frmOutq.h"
 

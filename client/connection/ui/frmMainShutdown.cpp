@@ -4,12 +4,12 @@
 #include <QLineEdit>
 
 #include "AppContext.h"
-#include "DeliveryState.h"
-#include "HostLink.h"
-#include "MousePointer.h"
-#include "SettingValues.h"
-#include "SplfScreenApi.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/SettingValues.h"
+#include "client/connection/SplfScreenApi.h"
+#include "client/delivery/DeliveryState.h"
 #include "frmMain.h"
+#include "platform/MousePointer.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <QVBoxLayout>
 
 #include "AppContext.h"
-#include "Connect.h"
-#include "HostHistory.h"
-#include "SettingValues.h"
 #include "WindowGeometry.h"
 #include "WindowServices.h"
+#include "client/connection/Connect.h"
+#include "client/connection/HostHistory.h"
+#include "client/connection/SettingValues.h"
 #include "frmMain.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "AppContext.h"
-#include "ListRecords.h"
+#include "client/connection/ListRecords.h"
 #include "frmMain.h"
 
 namespace {

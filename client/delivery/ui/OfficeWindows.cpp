@@ -2,10 +2,10 @@
 
 #include <QLineEdit>
 
-#include "AppContext.h"
-#include "DownloadWindows.h"
-#include "MousePointer.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/download/ui/DownloadWindows.h"
 #include "frmMacro.h"
+#include "platform/MousePointer.h"
 
 OfficeWindows::OfficeWindows() = default;
 OfficeWindows::~OfficeWindows() = default;

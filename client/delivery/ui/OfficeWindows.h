@@ -3,9 +3,9 @@
 #include <memory>
 #include <optional>
 
-#include "OfficeDelivery.h"
-#include "RunSettings.h"
-#include "UpperWindows.h"
+#include "client/connection/ui/UpperWindows.h"
+#include "client/delivery/OfficeDelivery.h"
+#include "client/download/RunSettings.h"
 
 class AppContext;
 class frmExcel;

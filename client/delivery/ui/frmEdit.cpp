@@ -7,9 +7,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "AppContext.h"
-#include "EmailCommon.h"
-#include "EmailTextFiles.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/delivery/EmailCommon.h"
+#include "client/delivery/EmailTextFiles.h"
 
 frmEdit::frmEdit(AppContext& ctx) : ctx_(ctx) {
     setObjectName(QStringLiteral("frmEdit"));

@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "AppContext.h"
+#include "client/connection/ui/AppContext.h"
 
 namespace {
 DownloadWindows& windows(AppContext& ctx) {

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "ProcessType.h"
-#include "UpperWindows.h"
+#include "client/connection/ui/UpperWindows.h"
+#include "client/download/ProcessType.h"
 #include "frmFormat.h"
 #include "frmSaveAs.h"
 

@@ -12,11 +12,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "AppContext.h"
-#include "DownloadOptions.h"
 #include "DownloadWindows.h"
-#include "SettingValues.h"
-#include "WorkDirectory.h"
+#include "client/connection/SettingValues.h"
+#include "client/connection/WorkDirectory.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/download/DownloadOptions.h"
 
 namespace {
 std::optional<int> numberOf(const QString& s) {

@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "SettingKeys.h"
+#include "client/connection/SettingKeys.h"
 
 class AppContext;
 class QLabel;

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Presenter.h"
+#include "platform/Presenter.h"
 
 // A modal window that no test expected.
 struct UnexpectedWindow : std::runtime_error {

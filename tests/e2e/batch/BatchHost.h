@@ -15,12 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "Codec.h"
-#include "HostLink.h"
-#include "HostSimFixture.h"
-#include "IniSettingsStore.h"
-#include "SignOn.h"
-#include "TestSupport.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/SignOn.h"
+#include "platform/Codec.h"
+#include "platform/IniSettingsStore.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
 
 struct RunResult {
     QProcess::ExitStatus exitStatus = QProcess::NormalExit;

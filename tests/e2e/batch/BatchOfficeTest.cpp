@@ -12,9 +12,9 @@
 #include <csignal>
 
 #include "BatchHost.h"
-#include "BatchRun.h"
-#include "OfficeFiles.h"
-#include "TransferTestSupport.h"
+#include "client/batch/BatchRun.h"
+#include "tests/support/OfficeFiles.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 const QStringList kInvoiceReport = {QStringLiteral("FILE:INVOICE"), QStringLiteral("JOB:BILLING"),

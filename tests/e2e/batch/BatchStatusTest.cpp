@@ -14,11 +14,11 @@
 #include <functional>
 
 #include "BatchHost.h"
-#include "BatchRun.h"
-#include "Connect.h"
-#include "IniSettingsStore.h"
-#include "TestSupport.h"
-#include "TransferTestSupport.h"
+#include "client/batch/BatchRun.h"
+#include "client/connection/Connect.h"
+#include "platform/IniSettingsStore.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 const QString kInvoice = QStringLiteral("INVOICE BILLING SWUSER 104211 0001 2004-03-15 14-22-07.txt");

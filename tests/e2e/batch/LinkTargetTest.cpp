@@ -12,9 +12,9 @@
 #include <QTemporaryDir>
 
 #include "BatchHost.h"
-#include "BatchRun.h"
-#include "Connect.h"
-#include "TransferTestSupport.h"
+#include "client/batch/BatchRun.h"
+#include "client/connection/Connect.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 const QStringList kInvoiceReport = {QStringLiteral("FILE:INVOICE"), QStringLiteral("JOB:BILLING"),

@@ -8,9 +8,9 @@
 #include <QFileInfo>
 
 #include "BatchHost.h"
-#include "BatchRun.h"
-#include "DocumentCheckers.h"
-#include "TransferTestSupport.h"
+#include "client/batch/BatchRun.h"
+#include "tests/support/core/DocumentCheckers.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 const QString kInvoice = QStringLiteral("INVOICE BILLING SWUSER 104211 0001 2004-03-15 14-22-07");

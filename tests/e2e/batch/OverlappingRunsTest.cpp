@@ -17,8 +17,8 @@
 #include <functional>
 
 #include "BatchHost.h"
-#include "BatchRun.h"
-#include "TransferTestSupport.h"
+#include "client/batch/BatchRun.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 const QString kInvoice = QStringLiteral("INVOICE BILLING SWUSER 104211 0001 2004-03-15 14-22-07");

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "Connect.h"
-#include "CoreTestSupport.h"
-#include "FtpClientRunner.h"
-#include "MousePointer.h"
-#include "RecordingConnectView.h"
-#include "ScriptedHostSocket.h"
+#include "client/connection/Connect.h"
+#include "platform/FtpClientRunner.h"
+#include "platform/MousePointer.h"
+#include "tests/support/core/CoreTestSupport.h"
+#include "tests/support/core/RecordingConnectView.h"
+#include "tests/support/core/ScriptedHostSocket.h"
 
 // Connection failures that need no host: nothing listens on the address.
 namespace {

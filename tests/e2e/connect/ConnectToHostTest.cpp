@@ -7,15 +7,15 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "Codec.h"
-#include "Connect.h"
-#include "CoreTestSupport.h"
-#include "HostLink.h"
-#include "HostSimFixture.h"
-#include "IniSettingsStore.h"
-#include "RecordingConnectView.h"
-#include "SignOn.h"
-#include "TcpHostSocket.h"
+#include "client/connection/Connect.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/SignOn.h"
+#include "platform/Codec.h"
+#include "platform/IniSettingsStore.h"
+#include "platform/TcpHostSocket.h"
+#include "tests/support/core/CoreTestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
+#include "tests/support/core/RecordingConnectView.h"
 
 namespace {
 std::string pad(const std::string& s, size_t n) { return HostWire::field(s, n); }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <QDir>
 
-#include "Connect.h"
-#include "CoreTestSupport.h"
-#include "HostSimFixture.h"
-#include "UnattendedConnectView.h"
+#include "client/connection/Connect.h"
+#include "client/connection/UnattendedConnectView.h"
+#include "tests/support/core/CoreTestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
 
 // The connect of a run nobody watches: it signs on with what was saved or
 // given, shows nothing and asks nothing, and says on its error stream why it

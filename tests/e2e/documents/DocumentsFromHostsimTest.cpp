@@ -7,18 +7,18 @@
 #include <QTemporaryDir>
 #include <map>
 
-#include "DocumentCheckers.h"
-#include "DocumentDownload.h"
-#include "DownloadDriver.h"
-#include "DownloadWindows.h"
-#include "HostSimFixture.h"
-#include "ProcHtml.h"
-#include "ProcPDF.h"
-#include "ProcXml.h"
-#include "ScreenOptions.h"
-#include "SpoolDownload.h"
-#include "TestSupport.h"
-#include "TransferTestSupport.h"
+#include "client/control/DownloadDriver.h"
+#include "client/control/ScreenOptions.h"
+#include "client/download/DocumentDownload.h"
+#include "client/download/ProcHtml.h"
+#include "client/download/ProcPDF.h"
+#include "client/download/ProcXml.h"
+#include "client/download/SpoolDownload.h"
+#include "client/download/ui/DownloadWindows.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/DocumentCheckers.h"
+#include "tests/support/core/HostSimFixture.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 // A document procedure with the screen's options, its progress going to the screen.

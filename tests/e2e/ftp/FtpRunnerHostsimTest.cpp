@@ -6,11 +6,11 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
-#include "Clock.h"
-#include "FtpClient.h"
-#include "FtpClientRunner.h"
-#include "FtpServer.h"
-#include "TestSupport.h"
+#include "hostsim/FtpServer.h"
+#include "platform/Clock.h"
+#include "platform/FtpClient.h"
+#include "platform/FtpClientRunner.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 std::string testBytes(size_t size) {

@@ -7,9 +7,9 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
-#include "Clock.h"
-#include "FtpClientRunner.h"
-#include "TestSupport.h"
+#include "platform/Clock.h"
+#include "platform/FtpClientRunner.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 // Debian's own interpreter, which has the python3-pyftpdlib package.

@@ -4,13 +4,13 @@
 
 #include <QTemporaryDir>
 
-#include "CoreTestSupport.h"
-#include "HostLink.h"
-#include "HostSimFixture.h"
-#include "Lists.h"
-#include "OpenSelection.h"
-#include "PlainSplfScreen.h"
-#include "RecordingConnectView.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/Lists.h"
+#include "client/connection/OpenSelection.h"
+#include "client/connection/PlainSplfScreen.h"
+#include "tests/support/core/CoreTestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
+#include "tests/support/core/RecordingConnectView.h"
 
 namespace {
 std::string report(const std::string& name, int number) {

@@ -4,12 +4,12 @@
 
 #include <QTemporaryDir>
 
-#include "CoreTestSupport.h"
-#include "HostSimFixture.h"
-#include "ListSplfGrid.h"
-#include "Lists.h"
-#include "OpenSelection.h"
-#include "PlainSplfScreen.h"
+#include "client/connection/ListSplfGrid.h"
+#include "client/connection/Lists.h"
+#include "client/connection/OpenSelection.h"
+#include "client/connection/PlainSplfScreen.h"
+#include "tests/support/core/CoreTestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
 
 namespace {
 std::string report(int number) {

@@ -4,10 +4,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "CoreTestSupport.h"
-#include "HostSimFixture.h"
-#include "SignOnScramble.h"
-#include "TcpHostSocket.h"
+#include "hostsim/SignOnScramble.h"
+#include "platform/TcpHostSocket.h"
+#include "tests/support/core/CoreTestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
 
 namespace {
 std::string pad(const std::string& s, size_t n) {

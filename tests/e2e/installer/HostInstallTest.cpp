@@ -11,15 +11,15 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 
-#include "ConnectionWindows.h"
-#include "FtpServer.h"
-#include "HookPresenter.h"
-#include "HostInstall.h"
-#include "HostSimFixture.h"
-#include "HostprepTestSupport.h"
-#include "TestSupport.h"
-#include "frmMain.h"
+#include "client/connection/ui/ConnectionWindows.h"
+#include "client/connection/ui/frmMain.h"
+#include "hostsim/FtpServer.h"
+#include "installer/HostInstall.h"
 #include "installer/frmMain.h"
+#include "tests/support/HookPresenter.h"
+#include "tests/support/HostprepTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
 
 namespace {
 struct HostInstallE2E : ::testing::Test {

@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QLineEdit>
 
-#include "HostInstall.h"
-#include "HostprepTestSupport.h"
+#include "installer/HostInstall.h"
 #include "installer/frmLogin.h"
+#include "tests/support/HostprepTestSupport.h"
 
 namespace {
 void touch(const QString& path) {

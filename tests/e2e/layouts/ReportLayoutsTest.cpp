@@ -4,11 +4,11 @@
 #include <memory>
 #include <ostream>
 
-#include "CoreTestSupport.h"
-#include "HostSimFixture.h"
-#include "ProcTxt.h"
-#include "ScriptedHostSocket.h"
-#include "TransferTestSupport.h"
+#include "client/download/ProcTxt.h"
+#include "tests/support/core/CoreTestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
+#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 // One report in every layout and every record width gives the same files
 // whichever host sends it: the scripted socket, which answers with the

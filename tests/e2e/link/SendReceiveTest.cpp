@@ -3,9 +3,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "CoreTestSupport.h"
-#include "HostLink.h"
-#include "HostSimFixture.h"
+#include "client/connection/HostLink.h"
+#include "tests/support/core/CoreTestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
 
 namespace {
 std::string pad(const std::string& s, size_t n) { return HostWire::field(s, n); }

@@ -11,16 +11,16 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include "ConnectionWindows.h"
-#include "HostLink.h"
-#include "HostSimFixture.h"
-#include "ScriptedHostSocket.h"
-#include "SplfGrid.h"
-#include "TestSupport.h"
-#include "frmLogin.h"
-#include "frmMain.h"
-#include "frmOutq.h"
-#include "frmSplf.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/SplfGrid.h"
+#include "client/connection/ui/ConnectionWindows.h"
+#include "client/connection/ui/frmLogin.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/connection/ui/frmOutq.h"
+#include "client/control/frmSplf.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
+#include "tests/support/core/ScriptedHostSocket.h"
 
 namespace {
 std::string pad(const std::string& s, size_t n) { return HostWire::field(s, n); }

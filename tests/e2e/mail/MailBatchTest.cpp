@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "BatchRun.h"
-#include "HostSimFixture.h"
-#include "SmtpSink.h"
-#include "SwdeskRun.h"
+#include "client/batch/BatchRun.h"
+#include "tests/support/SmtpSink.h"
+#include "tests/support/SwdeskRun.h"
+#include "tests/support/core/HostSimFixture.h"
 
 namespace {
 const std::string kReport =

@@ -11,16 +11,16 @@
 
 #include <sys/stat.h>
 
-#include "DocumentCheckers.h"
-#include "DownloadDriver.h"
-#include "EmailCommon.h"
-#include "HostSimFixture.h"
-#include "MailSetup.h"
-#include "MailStandIns.h"
-#include "SmtpSink.h"
-#include "TargetDiscovery.h"
-#include "TestSupport.h"
-#include "TransferTestSupport.h"
+#include "client/control/DownloadDriver.h"
+#include "client/delivery/EmailCommon.h"
+#include "client/delivery/MailSetup.h"
+#include "client/download/TargetDiscovery.h"
+#include "platform/MailStandIns.h"
+#include "tests/support/SmtpSink.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/DocumentCheckers.h"
+#include "tests/support/core/HostSimFixture.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 // A spooled file of 80 columns whose records are given whole (prefix included).

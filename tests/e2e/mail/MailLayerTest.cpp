@@ -10,12 +10,12 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
-#include "FileSizeLimit.h"
-#include "MailOutbox.h"
-#include "RecordingProcessStarter.h"
-#include "SafeOutputFile.h"
-#include "SmtpSink.h"
-#include "TestSupport.h"
+#include "platform/MailOutbox.h"
+#include "platform/SafeOutputFile.h"
+#include "tests/doubles/RecordingProcessStarter.h"
+#include "tests/support/SmtpSink.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/FileSizeLimit.h"
 
 namespace {
 QString writeFile(const QDir& dir, const QString& name, const QByteArray& bytes) {

@@ -11,18 +11,18 @@
 #include <csignal>
 #include <functional>
 
-#include "Clock.h"
-#include "DesktopAutomation.h"
-#include "DownloadDriver.h"
-#include "DownloadWindows.h"
-#include "HostSimFixture.h"
-#include "OfficeFiles.h"
-#include "OfficeStandIns.h"
-#include "ProcTxt.h"
-#include "QProcessStarter.h"
-#include "ScreenOptions.h"
-#include "TestSupport.h"
-#include "TransferTestSupport.h"
+#include "client/control/DownloadDriver.h"
+#include "client/control/ScreenOptions.h"
+#include "client/download/ProcTxt.h"
+#include "client/download/ui/DownloadWindows.h"
+#include "platform/Clock.h"
+#include "platform/DesktopAutomation.h"
+#include "platform/QProcessStarter.h"
+#include "standins/OfficeStandIns.h"
+#include "tests/support/OfficeFiles.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 // Three pages of a month-end report (each page starts with a skip to line 1), 80 columns.

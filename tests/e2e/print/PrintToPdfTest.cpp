@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SpoolExchange.h"
+#include "client/download/SpoolExchange.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,11 +8,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "DownloadDriver.h"
-#include "HostSimFixture.h"
-#include "QtPrinter.h"
-#include "TestSupport.h"
-#include "TransferTestSupport.h"
+#include "client/control/DownloadDriver.h"
+#include "platform/ui/QtPrinter.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 QString runTool(const QString& program, const QStringList& args) {

@@ -6,13 +6,13 @@
 #include <QDirIterator>
 #include <QTcpSocket>
 
-#include "Connect.h"
-#include "CoreTestSupport.h"
-#include "FtpClientRunner.h"
-#include "FtpServer.h"
-#include "HostSimFixture.h"
-#include "RecordingConnectView.h"
-#include "ServerStart.h"
+#include "client/connection/Connect.h"
+#include "client/connection/ServerStart.h"
+#include "hostsim/FtpServer.h"
+#include "platform/FtpClientRunner.h"
+#include "tests/support/core/CoreTestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
+#include "tests/support/core/RecordingConnectView.h"
 
 namespace {
 // A runner that only notes the script it was given.

@@ -7,7 +7,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 TEST(UnattendedStart, AProblemBeforeTheBatchRunEndsTheProgramInsteadOfWaiting) {

@@ -3,12 +3,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "HostSimFixture.h"
-#include "ProcTxt.h"
-#include "ScreenOptions.h"
-#include "SpoolDownload.h"
-#include "TestSupport.h"
-#include "TransferTestSupport.h"
+#include "client/control/ScreenOptions.h"
+#include "client/download/ProcTxt.h"
+#include "client/download/SpoolDownload.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 // The sales report served by hostsim, fetched by ProcTxt over loopback.

@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "DownloadDriver.h"
-#include "DownloadWindows.h"
-#include "HostSimFixture.h"
-#include "TestSupport.h"
-#include "TransferTestSupport.h"
+#include "client/control/DownloadDriver.h"
+#include "client/download/ui/DownloadWindows.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 // A month-end report of `records` lines, 80 columns, spooled file `number`

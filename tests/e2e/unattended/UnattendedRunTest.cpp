@@ -11,12 +11,12 @@
 #include <functional>
 #include <stdexcept>
 
-#include "BatchParameters.h"
-#include "BatchRun.h"
-#include "Connect.h"
-#include "CoreTestSupport.h"
-#include "HostSimFixture.h"
-#include "TransferTestSupport.h"
+#include "client/batch/BatchRun.h"
+#include "client/connection/Connect.h"
+#include "client/download/BatchParameters.h"
+#include "tests/support/core/CoreTestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 const QString kInvoice = QStringLiteral("INVOICE BILLING SWUSER 104211 0001 2004-03-15 14-22-07.txt");

@@ -9,13 +9,13 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "Codec.h"
-#include "ConnectionWindows.h"
-#include "HookPresenter.h"
-#include "HostSimFixture.h"
-#include "TestSupport.h"
-#include "frmMain.h"
-#include "frmOptions.h"
+#include "client/connection/ui/ConnectionWindows.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/connection/ui/frmOptions.h"
+#include "platform/Codec.h"
+#include "tests/support/HookPresenter.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
 
 namespace {
 struct ConnectOnTheWindows : ::testing::Test {

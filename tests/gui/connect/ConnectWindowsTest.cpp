@@ -13,9 +13,9 @@
 #include <QSlider>
 #include <QTabBar>
 
-#include "TestSupport.h"
-#include "frmLogin.h"
-#include "frmOptions.h"
+#include "client/connection/ui/frmLogin.h"
+#include "client/connection/ui/frmOptions.h"
+#include "tests/support/TestSupport.h"
 
 // Offscreen pictures of the sign-on dialog and the connection options, for a
 // person to look at, and the controls a user must find in them.

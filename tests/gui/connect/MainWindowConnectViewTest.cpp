@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ConnectionWindows.h"
-#include "HookPresenter.h"
-#include "TestSupport.h"
-#include "frmLogin.h"
-#include "frmMain.h"
+#include "client/connection/ui/ConnectionWindows.h"
+#include "client/connection/ui/frmLogin.h"
+#include "client/connection/ui/frmMain.h"
+#include "tests/support/HookPresenter.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 // A runner that takes every script and starts nothing.

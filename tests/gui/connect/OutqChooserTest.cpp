@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QListWidget>
 
-#include "TestSupport.h"
-#include "frmOutq.h"
+#include "client/connection/ui/frmOutq.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 // Where the words of a line of text begin in a rendered strip: dark pixels

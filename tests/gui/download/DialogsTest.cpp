@@ -13,11 +13,11 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "DownloadWindows.h"
-#include "PcFileName.h"
-#include "TestSupport.h"
-#include "TransferTestSupport.h"
-#include "WorkDirectory.h"
+#include "client/connection/WorkDirectory.h"
+#include "client/download/PcFileName.h"
+#include "client/download/ui/DownloadWindows.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 using Kind = frmSaveAs::Kind;

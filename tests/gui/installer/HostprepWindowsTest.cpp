@@ -11,11 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "HostprepTestSupport.h"
-#include "IniSettingsStore.h"
-#include "TestSupport.h"
 #include "installer/frmLogin.h"
 #include "installer/frmMain.h"
+#include "platform/IniSettingsStore.h"
+#include "tests/support/HostprepTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 void typeKey(QWidget* w, int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {

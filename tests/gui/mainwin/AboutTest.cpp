@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "TestSupport.h"
-#include "frmAbout.h"
+#include "client/connection/ui/frmAbout.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "ProcessTypes.h"
-#include "TempPaths.h"
-#include "TestSupport.h"
-#include "Viewers.h"
-#include "frmMain.h"
-#include "frmSplf.h"
-#include "frmView.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/control/frmSplf.h"
+#include "client/download/ProcessTypes.h"
+#include "client/viewer/Viewers.h"
+#include "client/viewer/frmView.h"
+#include "tests/doubles/TempPaths.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 // The program as the build installs it: the manual beside it.

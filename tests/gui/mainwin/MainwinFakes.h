@@ -2,8 +2,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "MemorySettingsStore.h"
-#include "TestSupport.h"
+#include "tests/doubles/MemorySettingsStore.h"
+#include "tests/support/TestSupport.h"
 
 // Remembered values in memory that also keep the order of the writes.
 struct RecordingStore : MemorySettingsStore {

@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <map>
 
-#include "DeliveryState.h"
 #include "MainwinFakes.h"
-#include "PlainSplfScreen.h"
-#include "frmMain.h"
+#include "client/connection/PlainSplfScreen.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/delivery/DeliveryState.h"
 
 namespace {
 

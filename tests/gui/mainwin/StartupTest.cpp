@@ -10,11 +10,11 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "IniSettingsStore.h"
 #include "MainwinFakes.h"
-#include "Startup.h"
-#include "SwdeskRun.h"
-#include "frmMain.h"
+#include "client/connection/ui/Startup.h"
+#include "client/connection/ui/frmMain.h"
+#include "platform/IniSettingsStore.h"
+#include "tests/support/SwdeskRun.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ struct Start {
         t.ctx.run.services.settings = std::move(s);
         upper.onAutoConnect = [this] {
             ++connects;
-            return Outcome::Stopped();
+            return Outcome::Told();
         };
     }
     QString value(const char* key) { return t.ctx.run.services.getSetting(QString::fromLatin1(key)); }

@@ -4,10 +4,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "OfficeDelivery.h"
-#include "TestSupport.h"
-#include "TransferTestSupport.h"
-#include "frmMacro.h"
+#include "client/delivery/OfficeDelivery.h"
+#include "client/delivery/ui/frmMacro.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 struct DialogCase {

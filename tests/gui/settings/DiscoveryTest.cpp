@@ -2,10 +2,10 @@
 
 #include <QComboBox>
 
-#include "FileMachineRegistry.h"
-#include "TargetDiscovery.h"
-#include "TestSupport.h"
-#include "frmSplf.h"
+#include "client/control/frmSplf.h"
+#include "client/download/TargetDiscovery.h"
+#include "platform/FileMachineRegistry.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 const QStringList kFixed = {"View a few pages", "View entire report", "PC printer",  "Text file",

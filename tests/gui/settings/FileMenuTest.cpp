@@ -20,10 +20,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "FileSizeLimit.h"
-#include "QtPresenter.h"
 #include "SettingsWindows.h"
-#include "frmPrint.h"
+#include "client/viewer/frmPrint.h"
+#include "platform/ui/QtPresenter.h"
+#include "tests/support/core/FileSizeLimit.h"
 
 namespace {
 struct Menu : SettingsWindows {

@@ -2,10 +2,10 @@
 
 #include <QComboBox>
 
-#include "RememberedSettings.h"
-#include "ScreenOptions.h"
-#include "TestSupport.h"
-#include "frmSplf.h"
+#include "client/control/ScreenOptions.h"
+#include "client/control/frmSplf.h"
+#include "client/download/RememberedSettings.h"
+#include "tests/support/TestSupport.h"
 
 // A run with no screen takes the remembered values exactly as the screen's
 // load shows them: the same values give the same download options.

@@ -9,9 +9,9 @@
 #include <QTest>
 #include <functional>
 
-#include "TestSupport.h"
-#include "frmMain.h"
-#include "frmSplf.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/control/frmSplf.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 using Values = std::vector<std::pair<const char*, const char*>>;

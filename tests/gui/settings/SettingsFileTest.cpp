@@ -13,7 +13,7 @@
 #include <QRandomGenerator>
 
 #include "SettingsWindows.h"
-#include "frmPrint.h"
+#include "client/viewer/frmPrint.h"
 
 namespace {
 using SettingsFile::Part;

@@ -6,12 +6,12 @@
 #include <QDir>
 #include <QFile>
 
-#include "DownloadWindows.h"
-#include "SettingsFile.h"
-#include "TestSupport.h"
-#include "Viewers.h"
-#include "frmMain.h"
-#include "frmSplf.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/control/SettingsFile.h"
+#include "client/control/frmSplf.h"
+#include "client/download/ui/DownloadWindows.h"
+#include "client/viewer/Viewers.h"
+#include "tests/support/TestSupport.h"
 
 struct SettingsWindows {
     SettingsWindows() {

@@ -19,12 +19,12 @@
 #include <map>
 #include <stdexcept>
 
-#include "OpenSelection.h"
-#include "ProcessTypes.h"
-#include "ScreenOptions.h"
-#include "SplfGrid.h"
-#include "TestSupport.h"
-#include "frmSplf.h"
+#include "client/connection/OpenSelection.h"
+#include "client/connection/SplfGrid.h"
+#include "client/control/ScreenOptions.h"
+#include "client/control/frmSplf.h"
+#include "client/download/ProcessTypes.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 struct Screen {

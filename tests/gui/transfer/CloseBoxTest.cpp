@@ -17,15 +17,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "DownloadWindows.h"
-#include "HostSimFixture.h"
-#include "QtPresenter.h"
-#include "ScriptedMessageBoxes.h"
-#include "SplfGrid.h"
-#include "TestSupport.h"
-#include "TransferTestSupport.h"
-#include "frmMain.h"
-#include "frmSplf.h"
+#include "client/connection/SplfGrid.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/control/frmSplf.h"
+#include "client/download/ui/DownloadWindows.h"
+#include "platform/ui/QtPresenter.h"
+#include "tests/doubles/ScriptedMessageBoxes.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 // Real modal windows; a window's hook runs once its modal loop is going.

@@ -7,14 +7,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "DownloadWindows.h"
-#include "HostSimFixture.h"
-#include "SplfGrid.h"
-#include "TestPresenter.h"
-#include "TestSupport.h"
-#include "TransferTestSupport.h"
-#include "frmMain.h"
-#include "frmSplf.h"
+#include "client/connection/SplfGrid.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/control/frmSplf.h"
+#include "client/download/ui/DownloadWindows.h"
+#include "tests/doubles/ui/TestPresenter.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/HostSimFixture.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 std::string monthEnd(const std::string& name, int number) {

@@ -8,15 +8,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ConnectionWindows.h"
-#include "DownloadDriver.h"
-#include "DownloadWindows.h"
-#include "HostLink.h"
-#include "ScriptedHostSocket.h"
-#include "TestSupport.h"
-#include "TransferTestSupport.h"
-#include "frmMain.h"
-#include "frmSplf.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/ui/ConnectionWindows.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/control/DownloadDriver.h"
+#include "client/control/frmSplf.h"
+#include "client/download/ui/DownloadWindows.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 // The spooled-file screen itself, its "&Open" and "&Cancel" driving a download.

@@ -14,18 +14,18 @@
 #include <QTest>
 #include <QTextBlock>
 
-#include "Codec.h"
-#include "DownloadDriver.h"
-#include "ScreenOptions.h"
-#include "ScriptedHostSocket.h"
-#include "TestSupport.h"
-#include "TransferTestSupport.h"
-#include "Viewers.h"
-#include "WindowGeometry.h"
-#include "frmFullView.h"
-#include "frmMain.h"
-#include "frmPrint.h"
-#include "frmView.h"
+#include "client/connection/ui/WindowGeometry.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/control/DownloadDriver.h"
+#include "client/control/ScreenOptions.h"
+#include "client/viewer/Viewers.h"
+#include "client/viewer/frmFullView.h"
+#include "client/viewer/frmPrint.h"
+#include "client/viewer/frmView.h"
+#include "platform/Codec.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 // A person's key press, through the window's shortcuts as well.

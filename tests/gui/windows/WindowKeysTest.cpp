@@ -16,9 +16,9 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "EveryWindow.h"
-#include "frmMain.h"
-#include "frmOptions.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/connection/ui/frmOptions.h"
+#include "tests/support/EveryWindow.h"
 
 namespace {
 // The letter after a lone "&" of a caption, lower-cased; none for "&&".

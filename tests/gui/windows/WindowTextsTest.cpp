@@ -22,18 +22,18 @@
 #include <QTextDocument>
 #include <QToolTip>
 
-#include "ConnectionWindows.h"
-#include "ElidingLabel.h"
-#include "EveryWindow.h"
-#include "HookPresenter.h"
-#include "OpenSelection.h"
-#include "QtMessageBoxes.h"
-#include "WindowTitle.h"
-#include "frmLogin.h"
-#include "frmMain.h"
-#include "frmOutq.h"
-#include "frmSaveAs.h"
-#include "frmSplf.h"
+#include "client/connection/OpenSelection.h"
+#include "client/connection/ui/ConnectionWindows.h"
+#include "client/connection/ui/frmLogin.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/connection/ui/frmOutq.h"
+#include "client/control/frmSplf.h"
+#include "client/download/ui/frmSaveAs.h"
+#include "platform/ui/ElidingLabel.h"
+#include "platform/ui/QtMessageBoxes.h"
+#include "platform/ui/WindowTitle.h"
+#include "tests/support/EveryWindow.h"
+#include "tests/support/HookPresenter.h"
 
 namespace {
 QString name(const QWidget* w) {

@@ -5,8 +5,8 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 
-#include "Codec.h"
-#include "SignOn.h"
+#include "client/connection/SignOn.h"
+#include "platform/Codec.h"
 
 void leaveTheDesktop() {
     qunsetenv("DISPLAY");

@@ -4,18 +4,18 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "Clock.h"
-#include "DownloadOptions.h"
-#include "HostLink.h"
-#include "MemoryMachineRegistry.h"
-#include "MemorySettingsStore.h"
-#include "RecordingAutomation.h"
-#include "RecordingKeyboard.h"
-#include "RecordingPrinter.h"
-#include "RecordingProcessStarter.h"
-#include "RunContext.h"
-#include "ScriptedMessageBoxes.h"
-#include "TempPaths.h"
+#include "client/connection/HostLink.h"
+#include "client/download/DownloadOptions.h"
+#include "client/download/RunContext.h"
+#include "platform/Clock.h"
+#include "platform/MemoryMachineRegistry.h"
+#include "tests/doubles/MemorySettingsStore.h"
+#include "tests/doubles/RecordingAutomation.h"
+#include "tests/doubles/RecordingKeyboard.h"
+#include "tests/doubles/RecordingPrinter.h"
+#include "tests/doubles/RecordingProcessStarter.h"
+#include "tests/doubles/ScriptedMessageBoxes.h"
+#include "tests/doubles/TempPaths.h"
 
 // A test program runs as on a machine without a desktop, whichever machine
 // runs it: a test that needs one gives it to the code it drives.

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <map>
 
-#include "Codec.h"
+#include "platform/Codec.h"
 
 ToolRun RunTool(const QString& program, const QStringList& args) {
     QProcess p;

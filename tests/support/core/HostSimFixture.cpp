@@ -4,8 +4,8 @@
 #include <QFile>
 
 #include "CoreTestSupport.h"
-#include "FtpServer.h"
-#include "RunContext.h"
+#include "client/download/RunContext.h"
+#include "hostsim/FtpServer.h"
 
 HostSimFixture::HostSimFixture(HostSimFixtureOptions o) {
     ensureCoreApplication();

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "FrameLog.h"
-#include "HostSim.h"
-#include "HostSimOptions.h"
+#include "hostsim/FrameLog.h"
+#include "hostsim/HostSim.h"
+#include "hostsim/HostSimOptions.h"
 
 class RunContext;
 class Clock;

@@ -1,6 +1,6 @@
 #include "RecordingConnectView.h"
 
-#include "ConnectionState.h"
+#include "client/connection/ConnectionState.h"
 
 void RecordingConnectView::showConnectionOptions() {
     ++connectionOptionsShown;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "ConnectView.h"
+#include "client/connection/ConnectView.h"
 
 class ConnectionState;
 

@@ -1,7 +1,7 @@
 #include "ScriptedHostSocket.h"
 
-#include "RunContext.h"
-#include "SpoolDownload.h"
+#include "client/download/RunContext.h"
+#include "client/download/SpoolDownload.h"
 
 void ScriptedHostSocket::sendData(const std::string& bytes) {
     if (state_ != Connected) throw SocketError(40006, "Wrong protocol or connection state");

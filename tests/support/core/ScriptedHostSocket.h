@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "HostSocket.h"
+#include "platform/HostSocket.h"
 
 class RunContext;
 

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "PlainSplfScreen.h"
 #include "ScriptedHostSocket.h"
-#include "SpoolFileRow.h"
+#include "client/connection/PlainSplfScreen.h"
+#include "client/download/SpoolFileRow.h"
 
-#include "DownloadOptions.h"
-#include "ReportResult.h"
+#include "client/download/DownloadOptions.h"
+#include "client/download/ReportResult.h"
 
 // The options a "Text file" download starts from: no print control,
 // "Replace file", all pages, "66" lines per page, overprinting suppressed.

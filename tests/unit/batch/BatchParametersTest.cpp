@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "BatchRun.h"
+#include "client/batch/BatchRun.h"
 
 using namespace BatchRun;
 

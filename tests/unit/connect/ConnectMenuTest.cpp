@@ -11,12 +11,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ConnectionWindows.h"
-#include "HookPresenter.h"
-#include "TestSupport.h"
-#include "frmLogin.h"
-#include "frmMain.h"
-#include "frmOptions.h"
+#include "client/connection/ui/ConnectionWindows.h"
+#include "client/connection/ui/frmLogin.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/connection/ui/frmOptions.h"
+#include "tests/support/HookPresenter.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 struct MenuFixture : ::testing::Test {

@@ -9,11 +9,11 @@
 #include <QSlider>
 #include <QTabBar>
 
-#include "HookPresenter.h"
-#include "HostHistory.h"
-#include "TestSupport.h"
-#include "frmMain.h"
-#include "frmOptions.h"
+#include "client/connection/HostHistory.h"
+#include "client/connection/ui/frmMain.h"
+#include "client/connection/ui/frmOptions.h"
+#include "tests/support/HookPresenter.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 class TempPaths : public Paths {

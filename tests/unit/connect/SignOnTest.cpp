@@ -5,13 +5,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "Codec.h"
-#include "ConnectionWindows.h"
-#include "HookPresenter.h"
-#include "HostLink.h"
-#include "TestSupport.h"
-#include "frmLogin.h"
-#include "frmMain.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/ui/ConnectionWindows.h"
+#include "client/connection/ui/frmLogin.h"
+#include "client/connection/ui/frmMain.h"
+#include "platform/Codec.h"
+#include "tests/support/HookPresenter.h"
+#include "tests/support/TestSupport.h"
 
 using HostWire::field;
 using SignOnScrambling::scrambleField;

@@ -6,12 +6,12 @@
 #include <functional>
 #include <stdexcept>
 
-#include "AppContext.h"
-#include "MailSetup.h"
-#include "QtMessageBoxes.h"
-#include "ScriptedMessageBoxes.h"
-#include "SmtpSender.h"
-#include "TestSupport.h"
+#include "client/connection/ui/AppContext.h"
+#include "client/delivery/MailSetup.h"
+#include "platform/SmtpSender.h"
+#include "platform/ui/QtMessageBoxes.h"
+#include "tests/doubles/ScriptedMessageBoxes.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 // Points the user's config folder at a temporary one for the life of the object.

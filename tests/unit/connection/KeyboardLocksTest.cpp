@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "KeyboardLocks.h"
-#include "RecordingKeyboard.h"
-#include "TestSupport.h"
+#include "client/connection/KeyboardLocks.h"
+#include "tests/doubles/RecordingKeyboard.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 struct LocksContext : TestContext {

@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "DownloadDriver.h"
-#include "DownloadWindows.h"
-#include "ScriptedHostSocket.h"
-#include "TestSupport.h"
-#include "TransferTestSupport.h"
+#include "client/control/DownloadDriver.h"
+#include "client/download/ui/DownloadWindows.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 std::string oneRecordReport(const std::string& text) {

@@ -8,11 +8,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "EmailCommon.h"
-#include "EmailTextFiles.h"
-#include "TestSupport.h"
-#include "TransferTestSupport.h"
-#include "frmEdit.h"
+#include "client/delivery/EmailCommon.h"
+#include "client/delivery/EmailTextFiles.h"
+#include "client/delivery/ui/frmEdit.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 std::string fileIn(const QString& dir, const char* name) {

@@ -2,8 +2,8 @@
 // small work files.
 #include <gtest/gtest.h>
 
-#include "MailDirectives.h"
-#include "TransferTestSupport.h"
+#include "client/delivery/MailDirectives.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 using namespace MailDirectives;
 

@@ -6,18 +6,18 @@
 #include <QJsonArray>
 #include <QLineEdit>
 
-#include "DeliveryState.h"
-#include "DesktopAutomation.h"
-#include "DownloadWindows.h"
-#include "OfficeAutomation.h"
-#include "OfficeDelivery.h"
-#include "OfficeFiles.h"
-#include "OfficeStandIns.h"
-#include "ScreenOptions.h"
-#include "ScriptedHostSocket.h"
-#include "TestSupport.h"
-#include "TransferTestSupport.h"
-#include "frmMacro.h"
+#include "client/control/ScreenOptions.h"
+#include "client/delivery/DeliveryState.h"
+#include "client/delivery/OfficeDelivery.h"
+#include "client/delivery/ui/frmMacro.h"
+#include "client/download/ui/DownloadWindows.h"
+#include "platform/DesktopAutomation.h"
+#include "platform/OfficeAutomation.h"
+#include "standins/OfficeStandIns.h"
+#include "tests/support/OfficeFiles.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 using Record = SpoolReplies::Record;
 

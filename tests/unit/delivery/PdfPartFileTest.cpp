@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "DocumentCheckers.h"
-#include "PartFile.h"
+#include "client/delivery/PartFile.h"
+#include "tests/support/core/DocumentCheckers.h"
 
 namespace {
 std::string digits(int n) {

@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "EmailBody.h"
-#include "ScreenOptions.h"
-#include "ScriptedHostSocket.h"
-#include "TestSupport.h"
-#include "TransferTestSupport.h"
+#include "client/control/ScreenOptions.h"
+#include "client/delivery/EmailBody.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 TEST(ProcEmail, NetscapeBodyIsHtmlOrPlainLinesFor46) {
     struct Case {

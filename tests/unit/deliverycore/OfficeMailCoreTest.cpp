@@ -4,15 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "CoreTestSupport.h"
-#include "EmailCommon.h"
-#include "MailSetup.h"
-#include "OfficeDelivery.h"
-#include "OfficeMailDelivery.h"
-#include "ScriptedHostSocket.h"
-#include "SpoolFileRow.h"
-#include "TargetDiscovery.h"
-#include "TransferTestSupport.h"
+#include "client/delivery/EmailCommon.h"
+#include "client/delivery/MailSetup.h"
+#include "client/delivery/OfficeDelivery.h"
+#include "client/delivery/OfficeMailDelivery.h"
+#include "client/download/SpoolFileRow.h"
+#include "client/download/TargetDiscovery.h"
+#include "tests/support/core/CoreTestSupport.h"
+#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 // The office and mail programs are delivered below the windows: a run with
 // no window at all (a batch run's context) reaches each of them.

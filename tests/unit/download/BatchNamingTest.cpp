@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "BatchNaming.h"
-#include "CoreTestSupport.h"
-#include "TransferTestSupport.h"
+#include "client/download/BatchNaming.h"
+#include "tests/support/core/CoreTestSupport.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 // The names an unattended run writes its reports to, with no save dialog.
 namespace {

@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "CoreDelivery.h"
-#include "CoreTestSupport.h"
-#include "ScriptedHostSocket.h"
-#include "SpoolFileRow.h"
-#include "TransferTestSupport.h"
+#include "client/download/CoreDelivery.h"
+#include "client/download/SpoolFileRow.h"
+#include "tests/support/core/CoreTestSupport.h"
+#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 // The documents are delivered below the windows: a run without any window
 // writes them, and keeps what was there when the host stops answering.

@@ -6,16 +6,16 @@
 #include <QTimer>
 #include <csignal>
 
-#include "CoreTestSupport.h"
-#include "DocumentCheckers.h"
-#include "DocumentDownload.h"
-#include "ProcHtml.h"
-#include "ProcPDF.h"
-#include "ProcXml.h"
-#include "SafeOutputFile.h"
-#include "ScriptedHostSocket.h"
-#include "SpoolDownload.h"
-#include "TransferTestSupport.h"
+#include "client/download/DocumentDownload.h"
+#include "client/download/ProcHtml.h"
+#include "client/download/ProcPDF.h"
+#include "client/download/ProcXml.h"
+#include "client/download/SpoolDownload.h"
+#include "platform/SafeOutputFile.h"
+#include "tests/support/core/CoreTestSupport.h"
+#include "tests/support/core/DocumentCheckers.h"
+#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 using Record = SpoolReplies::Record;
 

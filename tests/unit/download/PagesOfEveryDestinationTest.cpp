@@ -4,19 +4,19 @@
 #include <QXmlStreamReader>
 #include <map>
 
-#include "Codec.h"
-#include "CoreTestSupport.h"
-#include "DocumentCheckers.h"
-#include "DocumentDownload.h"
-#include "PreviewText.h"
-#include "PrintReport.h"
-#include "ProcHtml.h"
-#include "ProcPDF.h"
-#include "ProcTxt.h"
-#include "ProcXml.h"
-#include "ScriptedHostSocket.h"
-#include "SpoolExchange.h"
-#include "TransferTestSupport.h"
+#include "client/download/DocumentDownload.h"
+#include "client/download/PreviewText.h"
+#include "client/download/PrintReport.h"
+#include "client/download/ProcHtml.h"
+#include "client/download/ProcPDF.h"
+#include "client/download/ProcTxt.h"
+#include "client/download/ProcXml.h"
+#include "client/download/SpoolExchange.h"
+#include "platform/Codec.h"
+#include "tests/support/core/CoreTestSupport.h"
+#include "tests/support/core/DocumentCheckers.h"
+#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 using Record = SpoolReplies::Record;
 

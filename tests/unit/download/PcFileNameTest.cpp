@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "CoreTestSupport.h"
-#include "PcFileName.h"
-#include "ReportFile.h"
-#include "TransferTestSupport.h"
-#include "WorkDirectory.h"
+#include "client/connection/WorkDirectory.h"
+#include "client/download/PcFileName.h"
+#include "client/download/ReportFile.h"
+#include "tests/support/core/CoreTestSupport.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 class FolderPaths : public Paths {

@@ -7,16 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "CoreTestSupport.h"
-#include "FileDownload.h"
-#include "FileSizeLimit.h"
-#include "ProcTxt.h"
-#include "ReportFile.h"
-#include "ScriptedHostSocket.h"
-#include "SpoolDownload.h"
-#include "SpoolExchange.h"
-#include "TransferTestSupport.h"
-#include "WorkDirectory.h"
+#include "client/connection/WorkDirectory.h"
+#include "client/download/FileDownload.h"
+#include "client/download/ProcTxt.h"
+#include "client/download/ReportFile.h"
+#include "client/download/SpoolDownload.h"
+#include "client/download/SpoolExchange.h"
+#include "tests/support/core/CoreTestSupport.h"
+#include "tests/support/core/FileSizeLimit.h"
+#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 using Record = SpoolReplies::Record;
 

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "ProcessType.h"
+#include "client/download/ProcessType.h"
 
 TEST(ProcessType, EachTextNamesItsOwnDestinationExactly) {
     std::set<QString> texts;

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "CoreTestSupport.h"
-#include "ReportDelivery.h"
-#include "SpoolFileRow.h"
+#include "client/download/ReportDelivery.h"
+#include "client/download/SpoolFileRow.h"
+#include "tests/support/core/CoreTestSupport.h"
 
 // One report's way to its destination, as the screen and the batch run both
 // take it: the name it gets, what it must not overwrite, and why it failed.
@@ -32,7 +32,7 @@ struct ReportDeliveryTest : ::testing::Test {
                 ++runs;
                 if (failWith) {
                     t.ctx.services.msgBox(QStringLiteral("Unable to open file ") + fileName);
-                    return ReportResult{};
+                    return ReportResult{Outcome::Told()};
                 }
                 if (failAsValue)
                     return ReportResult{Outcome::Failed(Failure{QStringLiteral("Unable to open file ") + fileName,
@@ -40,7 +40,7 @@ struct ReportDeliveryTest : ::testing::Test {
                                         {},
                                         fileName};
                 QFile f(fileName);
-                if (!f.open(QIODevice::WriteOnly)) return ReportResult{};
+                if (!f.open(QIODevice::WriteOnly)) return ReportResult{Outcome::Told()};
                 f.write(QByteArray::fromStdString(row.fileName()));
                 return ReportResult{Outcome::Done(), {}, fileName};
             }};

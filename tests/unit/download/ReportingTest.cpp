@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "BatchRun.h"
-#include "CoreTestSupport.h"
+#include "client/batch/BatchRun.h"
+#include "tests/support/core/CoreTestSupport.h"
 
 namespace {
 Failure refusal() {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "PlainSplfScreen.h"
-#include "SpoolDownload.h"
-#include "SpoolExchange.h"
-#include "SpoolFileRow.h"
-#include "TransferTestSupport.h"
+#include "client/connection/PlainSplfScreen.h"
+#include "client/download/SpoolDownload.h"
+#include "client/download/SpoolExchange.h"
+#include "client/download/SpoolFileRow.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 std::string cols(const std::string& s, int first, int last) {

@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "ProcessType.h"
-#include "RunSettings.h"
+#include "client/download/ProcessType.h"
+#include "client/download/RunSettings.h"
 
 // A settings file read and written with no window at all: the value a run
 // without windows works from.

@@ -13,8 +13,8 @@
 #include <functional>
 #include <optional>
 
-#include "SafeOutputFile.h"
-#include "TransferTestSupport.h"
+#include "platform/SafeOutputFile.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 using Mode = SafeOutputFile::Mode;

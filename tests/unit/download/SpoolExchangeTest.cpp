@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "CoreTestSupport.h"
-#include "ScriptedHostSocket.h"
-#include "SpoolExchange.h"
-#include "TransferTestSupport.h"
+#include "client/download/SpoolExchange.h"
+#include "tests/support/core/CoreTestSupport.h"
+#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 using Record = SpoolReplies::Record;
 

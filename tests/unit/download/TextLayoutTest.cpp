@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "ScriptedHostSocket.h"
-#include "TextLayout.h"
+#include "client/download/TextLayout.h"
+#include "tests/support/core/ScriptedHostSocket.h"
 
 using Record = SpoolReplies::Record;
 

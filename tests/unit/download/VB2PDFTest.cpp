@@ -3,10 +3,10 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
-#include "DocumentCheckers.h"
-#include "ReportFile.h"
-#include "TransferTestSupport.h"
-#include "VB2PDF.h"
+#include "client/download/ReportFile.h"
+#include "client/download/VB2PDF.h"
+#include "tests/support/core/DocumentCheckers.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 namespace {
 class VB2PDFTest : public ::testing::Test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CoreTestSupport.h"
-#include "HostLink.h"
+#include "client/connection/HostLink.h"
+#include "tests/support/core/CoreTestSupport.h"
 
 namespace {
 // A socket whose peer answered and closed before a data-arrival count was seen.

@@ -1,7 +1,7 @@
 // The FTP server's options of hostsim's command line.
 #include <gtest/gtest.h>
 
-#include "FtpCommandLine.h"
+#include "hostsim/FtpCommandLine.h"
 
 TEST(FtpCommandLine, KnobsAndUsersAreRead) {
     struct Case {

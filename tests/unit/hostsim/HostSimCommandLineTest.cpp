@@ -3,7 +3,7 @@
 #include <QCommandLineParser>
 #include <functional>
 
-#include "HostSimCommandLine.h"
+#include "hostsim/HostSimCommandLine.h"
 
 // Every option of hostsim's spool server reaches the setting it names.
 namespace {

@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "HostSimCommandLine.h"
-#include "HostSimFixture.h"
-#include "JobSession.h"
-#include "SpoolStore.h"
+#include "hostsim/HostSimCommandLine.h"
+#include "hostsim/JobSession.h"
+#include "hostsim/SpoolStore.h"
+#include "tests/support/core/HostSimFixture.h"
 
 namespace {
 std::string pad(const std::string& s, size_t n) { return HostReply::field(s, n); }

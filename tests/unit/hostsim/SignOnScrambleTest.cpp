@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "SignOnScramble.h"
+#include "hostsim/SignOnScramble.h"
 
 namespace {
 char at(int position) { return SignOnScramble::kAlphabet[position - 1]; }

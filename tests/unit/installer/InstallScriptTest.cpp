@@ -2,7 +2,7 @@
 // replies of a run are read.
 #include <gtest/gtest.h>
 
-#include "InstallScript.h"
+#include "installer/InstallScript.h"
 
 using namespace hostprep;
 

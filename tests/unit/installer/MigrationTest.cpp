@@ -8,9 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "IniSettingsStore.h"
-#include "MemorySettingsStore.h"
-#include "Migration.h"
+#include "installer/Migration.h"
+#include "platform/IniSettingsStore.h"
+#include "tests/doubles/MemorySettingsStore.h"
 
 using namespace hostprep;
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "HostLink.h"
-#include "ListRecords.h"
-#include "OpenSelection.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/ListRecords.h"
+#include "client/connection/OpenSelection.h"
 
 namespace {
 std::string pad(const std::string& s, size_t n) { return HostWire::field(s, n); }

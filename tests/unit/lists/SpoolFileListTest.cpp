@@ -2,7 +2,7 @@
 // by row and column, and the view sees every row once the list has ended.
 #include <gtest/gtest.h>
 
-#include "SpoolFileList.h"
+#include "client/connection/SpoolFileList.h"
 
 TEST(SpoolFileList, RowsOfABlockComeBackByColumnAndReachTheViewWhenTheListEnds) {
     SpoolFileList list;

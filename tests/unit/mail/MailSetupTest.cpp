@@ -1,8 +1,8 @@
 // The settings of outgoing mail: the password is kept only scrambled.
 #include <gtest/gtest.h>
 
-#include "MailSetup.h"
-#include "TestSupport.h"
+#include "client/delivery/MailSetup.h"
+#include "tests/support/TestSupport.h"
 
 TEST(MailSetup, PasswordIsStoredScrambledAndReadBackInClear) {
     TestContext t;

@@ -6,15 +6,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "MailAutomation.h"
-#include "MailStandIns.h"
-#include "MemoryMachineRegistry.h"
-#include "RecordingAutomation.h"
-#include "RecordingKeyboard.h"
-#include "RecordingMailOutbox.h"
-#include "RecordingProcessStarter.h"
-#include "RegistryAccess.h"
-#include "SendKeys.h"
+#include "platform/MailAutomation.h"
+#include "platform/MailStandIns.h"
+#include "platform/MemoryMachineRegistry.h"
+#include "platform/RegistryAccess.h"
+#include "platform/SendKeys.h"
+#include "tests/doubles/RecordingAutomation.h"
+#include "tests/doubles/RecordingKeyboard.h"
+#include "tests/doubles/RecordingMailOutbox.h"
+#include "tests/doubles/RecordingProcessStarter.h"
 
 namespace {
 class StandIns : public ::testing::Test {

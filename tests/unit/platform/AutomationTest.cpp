@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "DesktopAutomation.h"
-#include "MailAutomation.h"
-#include "OfficeAutomation.h"
-#include "RecordingAutomation.h"
+#include "platform/DesktopAutomation.h"
+#include "platform/MailAutomation.h"
+#include "platform/OfficeAutomation.h"
+#include "tests/doubles/RecordingAutomation.h"
 
 namespace {
 int errorOf(const std::function<void()>& f) {

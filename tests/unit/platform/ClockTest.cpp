@@ -2,8 +2,8 @@
 
 #include <QTimer>
 
-#include "Clock.h"
-#include "TestSupport.h"
+#include "platform/Clock.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Codec.h"
+#include "platform/Codec.h"
 
 namespace {
 struct Case {

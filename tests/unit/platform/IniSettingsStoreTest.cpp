@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <csignal>
 
-#include "Codec.h"
-#include "IniSettingsStore.h"
+#include "platform/Codec.h"
+#include "platform/IniSettingsStore.h"
 
 namespace {
 const QString kApp = QStringLiteral("iSeries Spoolwright");

@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "RecordingKeyboard.h"
-#include "SendKeys.h"
-#include "TestSupport.h"
-#include "WidgetKeyboard.h"
+#include "platform/SendKeys.h"
+#include "platform/ui/WidgetKeyboard.h"
+#include "tests/doubles/RecordingKeyboard.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 using M = Qt::KeyboardModifier;

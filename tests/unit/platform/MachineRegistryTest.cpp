@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "FileMachineRegistry.h"
-#include "RegistryAccess.h"
+#include "platform/FileMachineRegistry.h"
+#include "platform/RegistryAccess.h"
 
 namespace {
 QString fixture() { return QStringLiteral(SW_TEST_DATA "/platform/machine.reg"); }

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "QtMessageBoxes.h"
-#include "TestSupport.h"
+#include "platform/ui/QtMessageBoxes.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 // Runs `act` on the next message box that opens (polling, bounded).

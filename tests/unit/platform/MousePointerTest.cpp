@@ -4,8 +4,8 @@
 #include <QCursor>
 #include <stdexcept>
 
-#include "MousePointer.h"
-#include "TestSupport.h"
+#include "platform/MousePointer.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "DesktopPaths.h"
-#include "TempPaths.h"
-#include "TestSupport.h"
+#include "platform/DesktopPaths.h"
+#include "tests/doubles/TempPaths.h"
+#include "tests/support/TestSupport.h"
 
 TEST(DesktopPaths, FoldersOfADesktopInstall) {
     ensureApplication();

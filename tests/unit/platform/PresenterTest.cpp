@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "QtPresenter.h"
-#include "TestPresenter.h"
-#include "TestSupport.h"
+#include "platform/ui/QtPresenter.h"
+#include "tests/doubles/ui/TestPresenter.h"
+#include "tests/support/TestSupport.h"
 
 TEST(Presenter, FiltersWrittenWithBarsBecomeQtFilters) {
     const std::pair<const char*, const char*> cases[] = {

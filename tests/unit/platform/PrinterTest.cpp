@@ -5,10 +5,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "QtPrinter.h"
-#include "RecordingPrinter.h"
-#include "TestPresenter.h"
-#include "TestSupport.h"
+#include "platform/ui/QtPrinter.h"
+#include "tests/doubles/RecordingPrinter.h"
+#include "tests/doubles/ui/TestPresenter.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 QString runTool(const QString& program, const QStringList& args, int* exitCode = nullptr) {

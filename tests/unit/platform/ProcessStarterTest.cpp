@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "Clock.h"
-#include "QProcessStarter.h"
-#include "RecordingProcessStarter.h"
-#include "TestSupport.h"
+#include "platform/Clock.h"
+#include "platform/QProcessStarter.h"
+#include "tests/doubles/RecordingProcessStarter.h"
+#include "tests/support/TestSupport.h"
 
 TEST(ProcessStarter, CommandLinesSplitAtQuotedBlanksWithoutAShell) {
     const std::pair<const char*, QStringList> cases[] = {

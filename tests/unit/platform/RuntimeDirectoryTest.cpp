@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "RuntimeDirectory.h"
+#include "platform/RuntimeDirectory.h"
 
 namespace {
 // The variables this test changes, given back afterwards.

@@ -6,9 +6,9 @@
 #include <memory>
 #include <numeric>
 
-#include "Clock.h"
-#include "TcpHostSocket.h"
-#include "TestSupport.h"
+#include "platform/Clock.h"
+#include "platform/TcpHostSocket.h"
+#include "tests/support/TestSupport.h"
 
 // The socket as the Winsock control behaved, against a listener of the test's
 // own on a loopback address of its own.

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "SignOn.h"
+#include "client/connection/SignOn.h"
 
 using SignOnScrambling::scrambleField;
 

@@ -2,12 +2,12 @@
 // with the sign-on dialog as a recorded view.
 #include <gtest/gtest.h>
 
-#include "Codec.h"
-#include "Connect.h"
-#include "CoreTestSupport.h"
-#include "HostLink.h"
-#include "RecordingConnectView.h"
-#include "SignOn.h"
+#include "client/connection/Connect.h"
+#include "client/connection/HostLink.h"
+#include "client/connection/SignOn.h"
+#include "platform/Codec.h"
+#include "tests/support/core/CoreTestSupport.h"
+#include "tests/support/core/RecordingConnectView.h"
 
 using HostWire::field;
 using SignOnScrambling::scrambleField;

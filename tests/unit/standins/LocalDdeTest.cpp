@@ -8,13 +8,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "FileMachineRegistry.h"
-#include "LocalDde.h"
-#include "OfficeAutomation.h"
-#include "OfficeFiles.h"
-#include "ProcessStarter.h"
-#include "RegistryAccess.h"
-#include "TestSupport.h"
+#include "platform/FileMachineRegistry.h"
+#include "platform/OfficeAutomation.h"
+#include "platform/ProcessStarter.h"
+#include "platform/RegistryAccess.h"
+#include "standins/LocalDde.h"
+#include "tests/support/OfficeFiles.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 std::shared_ptr<DdeConversation> initiateWithin(int attempts) {

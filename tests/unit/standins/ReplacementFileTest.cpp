@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "ReplacementFile.h"
-#include "TransferTestSupport.h"
+#include "standins/ReplacementFile.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 TEST(ReplacementFile, AWriterByNameNeverWritesThroughALinkPutAtTheNameOfTheFileBeside) {
     QTemporaryDir dir, elsewhere;

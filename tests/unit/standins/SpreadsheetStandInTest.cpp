@@ -7,12 +7,12 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
-#include "OfficeAutomation.h"
-#include "OfficeFiles.h"
-#include "OfficeStandIns.h"
-#include "RecordingProcessStarter.h"
-#include "SheetModel.h"
 #include "StandInTesting.h"
+#include "platform/OfficeAutomation.h"
+#include "standins/OfficeStandIns.h"
+#include "standins/SheetModel.h"
+#include "tests/doubles/RecordingProcessStarter.h"
+#include "tests/support/OfficeFiles.h"
 
 namespace {
 // The page-break loop and fitting of the Excel delivery, as calls: a break

@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "OfficeFiles.h"
-#include "OfficeStandIns.h"
-#include "RecordingProcessStarter.h"
-#include "TestSupport.h"
+#include "standins/OfficeStandIns.h"
+#include "tests/doubles/RecordingProcessStarter.h"
+#include "tests/support/OfficeFiles.h"
+#include "tests/support/TestSupport.h"
 
 // The stand-ins on a desk of their own: a temporary folder, and an opener whose starts are recorded.
 struct Desk {

@@ -10,15 +10,15 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "DocumentModel.h"
-#include "FileSizeLimit.h"
-#include "OfficeAutomation.h"
-#include "OfficeFiles.h"
-#include "OfficeStandIns.h"
-#include "RecordingProcessStarter.h"
-#include "SheetModel.h"
 #include "StandInTesting.h"
-#include "WordBasicStandIn.h"
+#include "platform/OfficeAutomation.h"
+#include "standins/DocumentModel.h"
+#include "standins/OfficeStandIns.h"
+#include "standins/SheetModel.h"
+#include "standins/WordBasicStandIn.h"
+#include "tests/doubles/RecordingProcessStarter.h"
+#include "tests/support/OfficeFiles.h"
+#include "tests/support/core/FileSizeLimit.h"
 
 namespace {
 // When the documents here are saved: the run's clock, set.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "StartupRules.h"
+#include "client/connection/StartupRules.h"
 
 namespace {
 

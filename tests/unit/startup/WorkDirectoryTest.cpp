@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "CoreTestSupport.h"
-#include "DesktopPaths.h"
-#include "WorkDirectory.h"
+#include "client/connection/WorkDirectory.h"
+#include "platform/DesktopPaths.h"
+#include "tests/support/core/CoreTestSupport.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "PreviewText.h"
-#include "ScriptedHostSocket.h"
-#include "SpoolDownload.h"
+#include "client/download/PreviewText.h"
+#include "client/download/SpoolDownload.h"
+#include "tests/support/core/ScriptedHostSocket.h"
 
 using Record = SpoolReplies::Record;
 

@@ -3,12 +3,12 @@
 #include <QRegularExpression>
 #include <map>
 
-#include "PrintReport.h"
-#include "ScreenOptions.h"
-#include "ScriptedHostSocket.h"
-#include "SpoolDownload.h"
-#include "TestSupport.h"
-#include "TransferTestSupport.h"
+#include "client/control/ScreenOptions.h"
+#include "client/download/PrintReport.h"
+#include "client/download/SpoolDownload.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/TransferTestSupport.h"
 
 using Record = SpoolReplies::Record;
 
