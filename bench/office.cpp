@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     // The user's own settings and desktop stay untouched: nothing is opened for anyone.
     ctx.run.services.settings = std::make_unique<MemorySettingsStore>();
     ctx.run.services.processes = std::make_unique<RecordingProcessStarter>();
-    ctx.run.services.saveSetting(QStringLiteral("Save Path"), out.path());
+    ctx.run.services.saveSetting(Setting::SavePath, out.path());
     ctx.run.connection.gWorkDir = work.path();
     ctx.run.targets.gExcelVersion = ctx.run.targets.gWordVersion = QStringLiteral("16");
     auto& screen = static_cast<PlainSplfScreen&>(ctx.frmSplf());

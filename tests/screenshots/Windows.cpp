@@ -41,9 +41,9 @@ TEST(Screenshots, Windows) {
     shoot(m, "frmMain-not-connected.png");
     // Connected for real, to hostsim.
     HostSimFixture host({.clock = t.clock});
-    t.ctx.run.services.saveSetting("URL", host.address());
+    StoreSetting(t.ctx.run.services, "URL", host.address());
     QDir().mkpath(t.dir.path() + "/save");
-    t.ctx.run.services.saveSetting("Save Path", t.dir.path() + "/save/");
+    StoreSetting(t.ctx.run.services, "Save Path", t.dir.path() + "/save/");
     rememberSignOn(t.ctx.run.services, "SWUSER", "SWPASS");
     ASSERT_TRUE(ConnectToHost(t.ctx));
     ASSERT_FALSE(m.isNotConnected());

@@ -216,7 +216,7 @@ bool frmOptions::cmdApply_Click() {
         return false;
     }
     ctx_.run.services.saveSetting(Setting::URL, text);
-    ctx_.run.services.saveNumber(Setting::WaitTime, sliWaitTime->value());
+    ctx_.run.services.saveSetting(Setting::WaitTime, sliWaitTime->value());
     return true;
 }
 

@@ -155,10 +155,10 @@ TEST_F(OpenAndBrowse, SignOnBrowseChooseAndOpen) {
     Disconnect(t.ctx.run.link);
     host.reset();
     host = std::make_unique<HostSimFixture>(HostSimFixtureOptions{.clock = t.clock});
-    t.ctx.run.services.saveSetting("URL", host->address());
+    StoreSetting(t.ctx.run.services, "URL", host->address());
     QDir().mkpath(t.dir.path() + "/save");
-    t.ctx.run.services.saveSetting("Save Path", t.dir.path() + "/save/");
-    t.ctx.run.services.saveSetting("Wait time", "2");
+    StoreSetting(t.ctx.run.services, "Save Path", t.dir.path() + "/save/");
+    StoreSetting(t.ctx.run.services, "Wait time", "2");
     presenter->onModeless = [](QWidget* w) {
         auto* login = qobject_cast<frmLogin*>(w);
         ASSERT_NE(login, nullptr) << w->objectName().toStdString();
@@ -232,7 +232,7 @@ TEST_F(OpenAndBrowse, AnEmptyQueueSaysSoAndShowsNoScreen) {
 TEST_F(OpenAndBrowse, AFailedConnectStopsWithoutASecondError) {
     Disconnect(t.ctx.run.link);
     t.ctx.run.services.makeSocket = [] { return std::make_unique<NeverResolvingSocket>(); };
-    t.ctx.run.services.saveSetting(QStringLiteral("URL"), QStringLiteral("unresolvable.example"));
+    StoreSetting(t.ctx.run.services, QStringLiteral("URL"), QStringLiteral("unresolvable.example"));
     t.boxes->answerAllWithDefault = true;  // the connect's own message
     select("QPRINT", "QGPL", "");
     main().cmdOK_Click();

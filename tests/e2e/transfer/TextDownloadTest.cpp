@@ -38,8 +38,8 @@ protected:
             g.setCellValue(i + 1, QStringLiteral("UserData"), QStringLiteral("JUNE      "));
         }
         screen.setText(ScreenText::PageLength, QStringLiteral("Variable"));
-        t.ctx.run.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
-        t.ctx.run.services.saveSetting(QStringLiteral("Save Path"), out.path());
+        StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("1"));
+        StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), out.path());
         host = std::make_unique<HostSimFixture>(HostSimFixtureOptions{.spool = spool.path(), .clock = t.clock});
         ASSERT_TRUE(host->connectJobPort(t.ctx.run));
         presenter->onModal = [](QWidget* w) { static_cast<frmSaveAs*>(w)->cmdOpenAll->click(); };

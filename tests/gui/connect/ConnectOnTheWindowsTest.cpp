@@ -24,9 +24,9 @@ struct ConnectOnTheWindows : ::testing::Test {
     HookPresenter& presenter = installHookPresenter(ctx);
     HostSimFixture host{HostSimFixtureOptions{.clock = t.clock}};
     void SetUp() override {
-        ctx.run.services.saveSetting("URL", host.address());
+        StoreSetting(ctx.run.services, "URL", host.address());
         QDir().mkpath(t.dir.path() + "/save");
-        ctx.run.services.saveSetting("Save Path", t.dir.path() + "/save/");
+        StoreSetting(ctx.run.services, "Save Path", t.dir.path() + "/save/");
     }
 };
 }  // namespace

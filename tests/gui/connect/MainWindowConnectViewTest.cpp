@@ -46,7 +46,7 @@ struct ServerStartDialog : ::testing::Test {
 }  // namespace
 
 TEST_F(ServerStartDialog, AsksWithItsOwnCaptionAndWithoutSavingThePassword) {
-    ctx.run.services.saveSetting("User", "QPGMR");
+    StoreSetting(ctx.run.services, "User", "QPGMR");
     press("cmdOK");
     ASSERT_TRUE(StartHostServerViaFtp(ctx));
     EXPECT_EQ(caption, "Starting the iSeries Spoolwright server...");

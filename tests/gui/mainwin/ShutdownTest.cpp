@@ -25,7 +25,7 @@ struct Stop {
         t.ctx.run.services.settings = std::move(s);
     }
     frmMain& main() { return t.ctx.mainWindow(); }
-    QString value(const char* key) { return t.ctx.run.services.getSetting(QString::fromLatin1(key)); }
+    QString value(const char* key) { return StoredSetting(t.ctx.run.services, QString::fromLatin1(key)); }
     // Runs the stop sequence and gives the status the program ended with.
     int run() {
         try {
@@ -41,8 +41,8 @@ struct Stop {
 TEST(StopSequence, RememberSettingsDecidesWhatIsWritten) {
     for (bool remember : {true, false}) {
         Stop s;
-        s.t.ctx.run.services.saveSetting("Outq", "OLDQ");
-        s.t.ctx.run.services.saveSetting("Auto connect", "True");
+        StoreSetting(s.t.ctx.run.services, "Outq", "OLDQ");
+        StoreSetting(s.t.ctx.run.services, "Auto connect", "True");
         s.store->written.clear();
         frmMain& m = s.main();
         m.itmSaveSettings->setChecked(remember);

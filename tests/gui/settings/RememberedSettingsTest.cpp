@@ -21,9 +21,9 @@ struct Loaded {
     explicit Loaded(const Values& values) {
         installWindows(t.ctx);
         for (const auto& [k, v] : Values{{"RemoveBlanks", "0"}, {"MinusSign", "1"}, {"Email", "0"}})
-            t.ctx.run.services.saveSetting(QString::fromLatin1(k), QString::fromLatin1(v));
+            StoreSetting(t.ctx.run.services, QString::fromLatin1(k), QString::fromLatin1(v));
         for (const auto& [k, v] : values)
-            t.ctx.run.services.saveSetting(QString::fromLatin1(k), QString::fromLatin1(v));
+            StoreSetting(t.ctx.run.services, QString::fromLatin1(k), QString::fromLatin1(v));
         splf = dynamic_cast<frmSplf*>(&t.ctx.frmSplf());
     }
     QStringList items(QComboBox* c) const {

@@ -110,8 +110,8 @@ TEST(CloseBox, DuringADownloadItCancelsTheDownloadThenClosesTheProgram) {
         auto presenter = std::make_unique<ModalPresenter>();
         ModalPresenter& modal = *presenter;
         t.ctx.run.services.presenter = std::move(presenter);
-        t.ctx.run.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
-        t.ctx.run.services.saveSetting(QStringLiteral("Save Path"), out.path());
+        StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("1"));
+        StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), out.path());
         t.boxes->answerAllWithDefault = true;
         ASSERT_TRUE(host.connectJobPort(t.ctx.run));
         frmMain& main = t.ctx.mainWindow();
@@ -158,7 +158,7 @@ TEST(CloseBox, DuringADownloadItCancelsTheDownloadThenClosesTheProgram) {
         EXPECT_FALSE(endedAtClose) << "the program did not end in the middle of the download";
         ASSERT_TRUE(t.ctx.run.services.programEnded.has_value()) << "the program went on after the close box";
         EXPECT_EQ(t.ctx.run.services.programEnded->exitStatus, t.ctx.run.services.stopExitStatus);
-        EXPECT_EQ(t.ctx.run.services.getSetting(QStringLiteral("Defaults")), QStringLiteral("True"));
+        EXPECT_EQ(StoredSetting(t.ctx.run.services, QStringLiteral("Defaults")), QStringLiteral("True"));
         EXPECT_EQ(ReadFileBytes(file), "EARLIER LEDGER\r\n");
         EXPECT_FALSE(endedWhileBoxUp) << "the program ended while its message was still up";
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()})

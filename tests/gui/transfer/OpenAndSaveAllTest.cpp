@@ -47,8 +47,8 @@ struct ListedQueue {
         presenter = hooks.get();
         presenter->strict = true;
         t.ctx.run.services.presenter = std::move(hooks);
-        t.ctx.run.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
-        t.ctx.run.services.saveSetting(QStringLiteral("Save Path"), out.path());
+        StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("1"));
+        StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), out.path());
         EXPECT_TRUE(host->connectJobPort(t.ctx.run));
         t.ctx.mainWindow().lblStatus->setText(QStringLiteral("Connected to ") + host->address());
     }

@@ -104,16 +104,16 @@ TEST_F(OptionsFixture, HostsFileKeysInOrderWithGapsAndNoneSkipped) {
 }
 
 TEST_F(OptionsFixture, LoadTakesHostsFileBeforeHistory) {
-    ctx.run.services.saveSetting("URL0", "hist");
+    StoreSetting(ctx.run.services, "URL0", "hist");
     writeFile(hostsFile(), "[Spoolwright Hosts]\nHost2=b\nHost7=c\n");
     EXPECT_EQ(listOf(ctx.optionsWindow()), (QStringList{"b", "c"}));
 }
 
 TEST_F(OptionsFixture, LoadWithoutHostsFileStopsHistoryAtGap) {
-    ctx.run.services.saveSetting("URL", " as400 ");
-    ctx.run.services.saveSetting("URL0", "a");
-    ctx.run.services.saveSetting("URL1", " ");
-    ctx.run.services.saveSetting("URL2", "c");
+    StoreSetting(ctx.run.services, "URL", " as400 ");
+    StoreSetting(ctx.run.services, "URL0", "a");
+    StoreSetting(ctx.run.services, "URL1", " ");
+    StoreSetting(ctx.run.services, "URL2", "c");
     frmOptions& o = ctx.optionsWindow();
     EXPECT_EQ(listOf(o), QStringList{"a"});
     EXPECT_EQ(o.cboIPAddress->currentText(), "as400");
@@ -128,7 +128,7 @@ TEST_F(OptionsFixture, WaitTimeSliderFromSetting) {
         int value;
     } cases[] = {{nullptr, 6}, {"12", 12}, {"2", 2}, {"30", 30}, {"45", 6}, {"1", 6}, {"soon", 6}};
     for (const Case& c : cases) {
-        if (c.stored) ctx.run.services.saveSetting("Wait time", c.stored);
+        if (c.stored) StoreSetting(ctx.run.services, "Wait time", c.stored);
         frmOptions& o = ctx.optionsWindow();
         EXPECT_EQ(o.sliWaitTime->value(), c.value) << (c.stored ? c.stored : "missing");
         EXPECT_EQ(o.lblWaitTime->text(), QString::number(c.value));
@@ -162,7 +162,7 @@ TEST_F(OptionsFixture, ApplyStoresAValidEntry) {
 }
 
 TEST_F(OptionsFixture, ApplyRefusesABadEntryAndKeepsTheWindow) {
-    ctx.run.services.saveSetting("URL", "old");
+    StoreSetting(ctx.run.services, "URL", "old");
     frmOptions& o = ctx.optionsWindow();
     o.cboIPAddress->setEditText("my iseries");
     o.show();
@@ -175,7 +175,7 @@ TEST_F(OptionsFixture, ApplyRefusesABadEntryAndKeepsTheWindow) {
 }
 
 TEST_F(OptionsFixture, EmptyEntryOkHidesCancelUnloads) {
-    ctx.run.services.saveSetting("URL", "old");
+    StoreSetting(ctx.run.services, "URL", "old");
     frmOptions& o = ctx.optionsWindow();
     o.cboIPAddress->setEditText("   ");
     o.show();
@@ -195,7 +195,7 @@ TEST_F(OptionsFixture, EmptyEntryOkHidesCancelUnloads) {
 }
 
 TEST_F(OptionsFixture, CancelKeepsEditsUnsaved) {
-    ctx.run.services.saveSetting("URL", "old");
+    StoreSetting(ctx.run.services, "URL", "old");
     frmOptions& o = ctx.optionsWindow();
     o.show();
     o.cboIPAddress->setEditText("new");
@@ -206,9 +206,9 @@ TEST_F(OptionsFixture, CancelKeepsEditsUnsaved) {
 }
 
 TEST_F(OptionsFixture, CloseWhileConnectedPutsTheCurrentHostFirst) {
-    ctx.run.services.saveSetting("URL0", "b");
-    ctx.run.services.saveSetting("URL1", "a");
-    ctx.run.services.saveSetting("URL2", "c");
+    StoreSetting(ctx.run.services, "URL0", "b");
+    StoreSetting(ctx.run.services, "URL1", "a");
+    StoreSetting(ctx.run.services, "URL2", "c");
     frmOptions& o = ctx.optionsWindow();
     connectedTo("a");
     o.show();
@@ -218,8 +218,8 @@ TEST_F(OptionsFixture, CloseWhileConnectedPutsTheCurrentHostFirst) {
 }
 
 TEST_F(OptionsFixture, CloseWhileNotConnectedLeavesHistory) {
-    ctx.run.services.saveSetting("URL0", "b");
-    ctx.run.services.saveSetting("URL1", "a");
+    StoreSetting(ctx.run.services, "URL0", "b");
+    StoreSetting(ctx.run.services, "URL1", "a");
     frmOptions& o = ctx.optionsWindow();
     ctx.run.connection.gHostAddress = "a";
     o.show();
@@ -228,7 +228,7 @@ TEST_F(OptionsFixture, CloseWhileNotConnectedLeavesHistory) {
 }
 
 TEST_F(OptionsFixture, HistoryIsRewrittenWholeDistinctAndAtMostTen) {
-    for (int i = 0; i <= 11; ++i) ctx.run.services.saveSetting(QStringLiteral("URL%1").arg(i), "stale");
+    for (int i = 0; i <= 11; ++i) StoreSetting(ctx.run.services, QStringLiteral("URL%1").arg(i), "stale");
     connectedTo("cur");
     HostHistory::rewriteHistory(ctx.run.services, "cur", {"h1", "cur", "h1", " h2 ", "", "h3"});
     EXPECT_EQ(history().mid(0, 10),

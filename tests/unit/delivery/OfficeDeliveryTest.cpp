@@ -44,7 +44,7 @@ public:
         t.ctx.run.connection.gWorkDir = t.dir.path() + QStringLiteral("/work");
         QDir().mkpath(t.ctx.run.connection.gWorkDir);
         QDir().mkpath(out);
-        t.ctx.run.services.saveSetting(QStringLiteral("Save Path"), out);
+        StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), out);
         t.ctx.run.targets.gExcelVersion = t.ctx.run.targets.gWordVersion = QStringLiteral("16");
         screen.setText(ScreenText::PageLength, QStringLiteral("Variable"));
     }

@@ -6,8 +6,8 @@
 
 TEST(MailSetup, PasswordIsStoredScrambledAndReadBackInClear) {
     TestContext t;
-    t.ctx.run.services.saveSetting(QStringLiteral("Mail server"), QStringLiteral(" smtp://mail.example.org:587 "));
-    t.ctx.run.services.saveSetting(QStringLiteral("Mail sender"), QStringLiteral("reports@example.org"));
+    StoreSetting(t.ctx.run.services, QStringLiteral("Mail server"), QStringLiteral(" smtp://mail.example.org:587 "));
+    StoreSetting(t.ctx.run.services, QStringLiteral("Mail sender"), QStringLiteral("reports@example.org"));
     const QString longest = QString(MailSetup::kMaxPasswordLength, QLatin1Char('~'));
     for (const QString& password : {QStringLiteral("s3cr%t pass"), QStringLiteral(" lead"), longest}) {
         ASSERT_TRUE(MailSetup::savePassword(t.ctx.run.services, password));
@@ -35,9 +35,9 @@ TEST(MailSetup, PasswordTheScramblingCannotCarryIsRefusedAndTheStoredOneKept) {
 TEST(MailSetup, DraftsGoToTheDataFolderUnlessChosen) {
     TestContext t;
     EXPECT_EQ(MailSetup::draftsFolder(t.ctx.run), t.paths->dataPath() + QStringLiteral("/Drafts"));
-    t.ctx.run.services.saveSetting(QStringLiteral("Drafts folder"), QStringLiteral("/srv/drafts"));
+    StoreSetting(t.ctx.run.services, QStringLiteral("Drafts folder"), QStringLiteral("/srv/drafts"));
     EXPECT_EQ(MailSetup::draftsFolder(t.ctx.run), QStringLiteral("/srv/drafts"));
-    t.ctx.run.services.saveSetting(QStringLiteral("Mail TLS"), QStringLiteral("no"));
+    StoreSetting(t.ctx.run.services, QStringLiteral("Mail TLS"), QStringLiteral("no"));
     EXPECT_FALSE(MailSetup::serverSettings(t.ctx.run).requireTls);
 }
 
@@ -51,7 +51,7 @@ TEST(MailSetup, TimeoutBoundsTheWaitForTheServer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "not set");
         TestContext t;
-        if (c.value) t.ctx.run.services.saveSetting(QStringLiteral("Mail timeout"), QString::fromLatin1(c.value));
+        if (c.value) StoreSetting(t.ctx.run.services, QStringLiteral("Mail timeout"), QString::fromLatin1(c.value));
         const SmtpConfig config = MailSetup::serverSettings(t.ctx.run);
         EXPECT_EQ(config.timeoutSec, c.timeout);
         EXPECT_EQ(config.connectTimeoutSec, c.connect);
