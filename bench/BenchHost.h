@@ -14,8 +14,8 @@
 #include <ctime>
 #include <vector>
 
+#include "client/app/AppContext.h"
 #include "client/connection/SignOn.h"
-#include "client/connection/ui/AppContext.h"
 #include "client/download/SpoolFileRow.h"
 #include "platform/Codec.h"
 #include "platform/IniSettingsStore.h"

@@ -12,11 +12,11 @@
 #include <cstdio>
 
 #include "BenchHost.h"
+#include "client/app/AppContext.h"
+#include "client/app/ConnectionWindows.h"
+#include "client/app/frmMain.h"
 #include "client/connection/HostLink.h"
 #include "client/connection/SignOn.h"
-#include "client/connection/ui/AppContext.h"
-#include "client/connection/ui/ConnectionWindows.h"
-#include "client/connection/ui/frmMain.h"
 #include "hostsim/HostSimThread.h"
 #include "platform/Codec.h"
 #include "tests/doubles/MemorySettingsStore.h"

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "BenchHost.h"
+#include "client/app/AppContext.h"
 #include "client/connection/HostLink.h"
-#include "client/connection/ui/AppContext.h"
 #include "hostsim/HostSimThread.h"
 #include "hostsim/SpoolStore.h"
 

@@ -15,14 +15,14 @@
 #include <cstdio>
 
 #include "BenchHost.h"
+#include "client/app/AppContext.h"
+#include "client/app/ConnectionWindows.h"
+#include "client/app/frmMain.h"
 #include "client/connection/HostLink.h"
 #include "client/connection/ListRecords.h"
 #include "client/connection/OpenSelection.h"
 #include "client/connection/SplfGrid.h"
-#include "client/connection/ui/AppContext.h"
-#include "client/connection/ui/ConnectionWindows.h"
-#include "client/connection/ui/frmMain.h"
-#include "client/control/frmSplf.h"
+#include "client/control/ui/frmSplf.h"
 #include "hostsim/HostSimThread.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include <functional>
 
 #include "BenchHost.h"
+#include "client/app/AppContext.h"
 #include "client/connection/HostLink.h"
 #include "client/connection/PlainSplfScreen.h"
-#include "client/connection/ui/AppContext.h"
 #include "client/control/ScreenOptions.h"
 #include "client/delivery/OfficeDelivery.h"
 #include "client/delivery/ui/OfficeWindows.h"

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "BenchHost.h"
+#include "client/app/AppContext.h"
 #include "client/connection/HostLink.h"
 #include "client/connection/PlainSplfScreen.h"
-#include "client/connection/ui/AppContext.h"
 #include "client/control/ScreenOptions.h"
 #include "client/download/ProcPDF.h"
 #include "client/download/ProcTxt.h"

@@ -19,14 +19,14 @@
 #include <cstdio>
 
 #include "BenchHost.h"
+#include "client/app/AppContext.h"
 #include "client/connection/PlainSplfScreen.h"
-#include "client/connection/ui/AppContext.h"
 #include "client/control/ScreenOptions.h"
 #include "client/download/PrintReport.h"
 #include "client/download/ProcTxt.h"
-#include "client/viewer/Viewers.h"
-#include "client/viewer/frmFullView.h"
-#include "client/viewer/frmView.h"
+#include "client/download/ui/Viewers.h"
+#include "client/download/ui/frmFullView.h"
+#include "client/download/ui/frmView.h"
 #include "platform/ui/QtPrinter.h"
 #include "tests/doubles/MemorySettingsStore.h"
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "client/app/AppContext.h"
+#include "client/app/Startup.h"
 #include "client/batch/BatchRun.h"
-#include "client/connection/ui/AppContext.h"
-#include "client/connection/ui/Startup.h"
-#include "client/control/frmSplf.h"
+#include "client/control/ui/frmSplf.h"
 #include "client/delivery/MailSetup.h"
 #include "client/download/ui/DownloadWindows.h"
 #include "platform/RuntimeDirectory.h"

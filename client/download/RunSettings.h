@@ -13,7 +13,7 @@
 // and the option dialogs'), the queue to list, the save dialogs' names and
 // the macro dialogs' fields. A settings file is read into it and written from
 // it through the one table of keys below; the windows fill it and take it
-// back (client/control/SettingsFile.cpp), and so may a run without them.
+// back (client/control/ui/SettingsFile.cpp), and so may a run without them.
 struct RunSettings {
     DownloadOptions options;
     // The main window's queue fields.

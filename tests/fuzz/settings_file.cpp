@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "FuzzInput.h"
-#include "client/connection/ui/AppContext.h"
-#include "client/control/SettingsFile.h"
-#include "client/control/frmSplf.h"
+#include "client/app/AppContext.h"
+#include "client/control/ui/SettingsFile.h"
+#include "client/control/ui/frmSplf.h"
 #include "client/download/ui/DownloadWindows.h"
 #include "platform/RuntimeDirectory.h"
 

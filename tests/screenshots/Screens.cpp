@@ -10,7 +10,7 @@
 #include "client/connection/OpenSelection.h"
 #include "client/connection/SplfGrid.h"
 #include "client/connection/ui/frmOutq.h"
-#include "client/control/frmSplf.h"
+#include "client/control/ui/frmSplf.h"
 #include "tests/support/TestSupport.h"
 
 // Pictures of the screens for a person to look at.

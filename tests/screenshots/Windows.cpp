@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QPixmap>
 
-#include "client/connection/ui/ConnectionWindows.h"
-#include "client/connection/ui/frmAbout.h"
-#include "client/connection/ui/frmMain.h"
-#include "client/connection/ui/frmSplash.h"
+#include "client/app/ConnectionWindows.h"
+#include "client/app/frmAbout.h"
+#include "client/app/frmMain.h"
+#include "client/app/frmSplash.h"
 #include "tests/support/HookPresenter.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/core/HostSimFixture.h"

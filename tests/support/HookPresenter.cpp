@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "client/connection/ui/AppContext.h"
+#include "client/app/AppContext.h"
 #include "client/connection/ui/frmLogin.h"
 
 HookPresenter& installHookPresenter(AppContext& ctx) {

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-#include "client/connection/ui/AppContext.h"
+#include "client/app/AppContext.h"
 #include "tests/doubles/ui/TestPresenter.h"
 #include "tests/support/core/CoreTestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "AppContext.h"
+#include "client/app/AppContext.h"
 
 void showModalWindow(AppContext& ctx, QWidget* window) {
     if (!window) return;

@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "AppContext.h"
 #include "WindowGeometry.h"
+#include "client/app/AppContext.h"
 #include "client/connection/HostLink.h"
 #include "client/connection/SignOn.h"
 #include "platform/ui/ElidingLabel.h"

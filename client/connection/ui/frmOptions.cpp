@@ -16,13 +16,13 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "AppContext.h"
 #include "WindowGeometry.h"
 #include "WindowServices.h"
+#include "client/app/AppContext.h"
+#include "client/app/frmMain.h"
 #include "client/connection/Connect.h"
 #include "client/connection/HostHistory.h"
 #include "client/connection/SettingValues.h"
-#include "frmMain.h"
 
 namespace {
 constexpr int kMinWait = kMinWaitTime;

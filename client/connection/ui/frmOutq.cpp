@@ -12,9 +12,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "AppContext.h"
+#include "client/app/AppContext.h"
+#include "client/app/frmMain.h"
 #include "client/connection/ListRecords.h"
-#include "frmMain.h"
 
 namespace {
 constexpr int kTwipsPerPixel = 15;

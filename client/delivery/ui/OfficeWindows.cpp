@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "client/connection/ui/AppContext.h"
+#include "client/app/AppContext.h"
 #include "client/download/ui/DownloadWindows.h"
 #include "frmMacro.h"
 #include "platform/MousePointer.h"

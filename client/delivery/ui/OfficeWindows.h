@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "client/connection/ui/UpperWindows.h"
+#include "client/app/UpperWindows.h"
 #include "client/delivery/OfficeDelivery.h"
 #include "client/download/RunSettings.h"
 

@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "client/connection/ui/AppContext.h"
+#include "client/app/AppContext.h"
 #include "client/delivery/EmailCommon.h"
 #include "client/delivery/EmailTextFiles.h"
 

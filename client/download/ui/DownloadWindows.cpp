@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "client/connection/ui/AppContext.h"
+#include "client/app/AppContext.h"
 
 namespace {
 DownloadWindows& windows(AppContext& ctx) {

@@ -2,7 +2,7 @@
 #include <memory>
 #include <optional>
 
-#include "client/connection/ui/UpperWindows.h"
+#include "client/app/UpperWindows.h"
 #include "client/download/ProcessType.h"
 #include "frmFormat.h"
 #include "frmSaveAs.h"

@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 
 #include "DownloadWindows.h"
+#include "client/app/AppContext.h"
 #include "client/connection/SettingValues.h"
 #include "client/connection/WorkDirectory.h"
-#include "client/connection/ui/AppContext.h"
 #include "client/download/DownloadOptions.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "client/app/AppContext.h"
 #include "client/connection/SettingValues.h"
 #include "client/connection/WorkDirectory.h"
-#include "client/connection/ui/AppContext.h"
 
 namespace {
 const frmSaveAs::Texts kTexts[] = {

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <map>
 
-#include "client/control/DownloadDriver.h"
 #include "client/control/ScreenOptions.h"
+#include "client/control/ui/DownloadDriver.h"
 #include "client/download/DocumentDownload.h"
 #include "client/download/ProcHtml.h"
 #include "client/download/ProcPDF.h"

@@ -11,8 +11,8 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 
-#include "client/connection/ui/ConnectionWindows.h"
-#include "client/connection/ui/frmMain.h"
+#include "client/app/ConnectionWindows.h"
+#include "client/app/frmMain.h"
 #include "hostsim/FtpServer.h"
 #include "installer/HostInstall.h"
 #include "installer/frmMain.h"

@@ -11,13 +11,13 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include "client/app/ConnectionWindows.h"
+#include "client/app/frmMain.h"
 #include "client/connection/HostLink.h"
 #include "client/connection/SplfGrid.h"
-#include "client/connection/ui/ConnectionWindows.h"
 #include "client/connection/ui/frmLogin.h"
-#include "client/connection/ui/frmMain.h"
 #include "client/connection/ui/frmOutq.h"
-#include "client/control/frmSplf.h"
+#include "client/control/ui/frmSplf.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/core/HostSimFixture.h"
 #include "tests/support/core/ScriptedHostSocket.h"

@@ -11,7 +11,7 @@
 
 #include <sys/stat.h>
 
-#include "client/control/DownloadDriver.h"
+#include "client/control/ui/DownloadDriver.h"
 #include "client/delivery/EmailCommon.h"
 #include "client/delivery/MailSetup.h"
 #include "client/download/TargetDiscovery.h"

@@ -11,8 +11,8 @@
 #include <csignal>
 #include <functional>
 
-#include "client/control/DownloadDriver.h"
 #include "client/control/ScreenOptions.h"
+#include "client/control/ui/DownloadDriver.h"
 #include "client/download/ProcTxt.h"
 #include "client/download/ui/DownloadWindows.h"
 #include "platform/Clock.h"

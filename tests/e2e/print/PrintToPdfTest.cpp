@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "client/control/DownloadDriver.h"
+#include "client/control/ui/DownloadDriver.h"
 #include "platform/ui/QtPrinter.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/core/HostSimFixture.h"

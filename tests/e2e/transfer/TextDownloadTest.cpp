@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "client/control/DownloadDriver.h"
+#include "client/control/ui/DownloadDriver.h"
 #include "client/download/ui/DownloadWindows.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/core/HostSimFixture.h"

@@ -9,8 +9,8 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "client/connection/ui/ConnectionWindows.h"
-#include "client/connection/ui/frmMain.h"
+#include "client/app/ConnectionWindows.h"
+#include "client/app/frmMain.h"
 #include "client/connection/ui/frmOptions.h"
 #include "platform/Codec.h"
 #include "tests/support/HookPresenter.h"

@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "client/connection/ui/ConnectionWindows.h"
+#include "client/app/ConnectionWindows.h"
+#include "client/app/frmMain.h"
 #include "client/connection/ui/frmLogin.h"
-#include "client/connection/ui/frmMain.h"
 #include "tests/support/HookPresenter.h"
 #include "tests/support/TestSupport.h"
 

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "client/connection/ui/frmAbout.h"
+#include "client/app/frmAbout.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "client/connection/ui/frmMain.h"
-#include "client/control/frmSplf.h"
+#include "client/app/frmMain.h"
+#include "client/control/ui/frmSplf.h"
 #include "client/download/ProcessTypes.h"
-#include "client/viewer/Viewers.h"
-#include "client/viewer/frmView.h"
+#include "client/download/ui/Viewers.h"
+#include "client/download/ui/frmView.h"
 #include "tests/doubles/TempPaths.h"
 #include "tests/support/TestSupport.h"
 

@@ -16,9 +16,9 @@
 #include <map>
 
 #include "MainwinFakes.h"
-#include "client/connection/ui/ConnectionWindows.h"
-#include "client/connection/ui/frmAbout.h"
-#include "client/connection/ui/frmMain.h"
+#include "client/app/ConnectionWindows.h"
+#include "client/app/frmAbout.h"
+#include "client/app/frmMain.h"
 #include "client/connection/ui/frmOptions.h"
 #include "tests/support/HookPresenter.h"
 #include "tests/support/core/HostSimFixture.h"

@@ -10,8 +10,8 @@
 #include <map>
 
 #include "MainwinFakes.h"
+#include "client/app/frmMain.h"
 #include "client/connection/PlainSplfScreen.h"
-#include "client/connection/ui/frmMain.h"
 #include "client/delivery/DeliveryState.h"
 
 namespace {

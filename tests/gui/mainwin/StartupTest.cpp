@@ -11,8 +11,8 @@
 #include <stdexcept>
 
 #include "MainwinFakes.h"
-#include "client/connection/ui/Startup.h"
-#include "client/connection/ui/frmMain.h"
+#include "client/app/Startup.h"
+#include "client/app/frmMain.h"
 #include "platform/IniSettingsStore.h"
 #include "tests/support/SwdeskRun.h"
 

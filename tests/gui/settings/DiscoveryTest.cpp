@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "client/control/frmSplf.h"
+#include "client/control/ui/frmSplf.h"
 #include "client/download/TargetDiscovery.h"
 #include "platform/FileMachineRegistry.h"
 #include "tests/support/TestSupport.h"

@@ -21,7 +21,7 @@
 #include <QTimer>
 
 #include "SettingsWindows.h"
-#include "client/viewer/frmPrint.h"
+#include "client/download/ui/frmPrint.h"
 #include "platform/ui/QtPresenter.h"
 #include "tests/support/core/FileSizeLimit.h"
 

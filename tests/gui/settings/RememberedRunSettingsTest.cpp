@@ -3,7 +3,7 @@
 #include <QComboBox>
 
 #include "client/control/ScreenOptions.h"
-#include "client/control/frmSplf.h"
+#include "client/control/ui/frmSplf.h"
 #include "client/download/RememberedSettings.h"
 #include "tests/support/TestSupport.h"
 

@@ -9,8 +9,8 @@
 #include <QTest>
 #include <functional>
 
-#include "client/connection/ui/frmMain.h"
-#include "client/control/frmSplf.h"
+#include "client/app/frmMain.h"
+#include "client/control/ui/frmSplf.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <QRandomGenerator>
 
 #include "SettingsWindows.h"
-#include "client/viewer/frmPrint.h"
+#include "client/download/ui/frmPrint.h"
 
 namespace {
 using SettingsFile::Part;

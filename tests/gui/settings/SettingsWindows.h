@@ -6,11 +6,11 @@
 #include <QDir>
 #include <QFile>
 
-#include "client/connection/ui/frmMain.h"
-#include "client/control/SettingsFile.h"
-#include "client/control/frmSplf.h"
+#include "client/app/frmMain.h"
+#include "client/control/ui/SettingsFile.h"
+#include "client/control/ui/frmSplf.h"
 #include "client/download/ui/DownloadWindows.h"
-#include "client/viewer/Viewers.h"
+#include "client/download/ui/Viewers.h"
 #include "tests/support/TestSupport.h"
 
 struct SettingsWindows {

@@ -22,7 +22,7 @@
 #include "client/connection/OpenSelection.h"
 #include "client/connection/SplfGrid.h"
 #include "client/control/ScreenOptions.h"
-#include "client/control/frmSplf.h"
+#include "client/control/ui/frmSplf.h"
 #include "client/download/ProcessTypes.h"
 #include "tests/support/TestSupport.h"
 

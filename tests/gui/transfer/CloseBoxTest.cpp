@@ -17,9 +17,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "client/app/frmMain.h"
 #include "client/connection/SplfGrid.h"
-#include "client/connection/ui/frmMain.h"
-#include "client/control/frmSplf.h"
+#include "client/control/ui/frmSplf.h"
 #include "client/download/ui/DownloadWindows.h"
 #include "platform/ui/QtPresenter.h"
 #include "tests/doubles/ScriptedMessageBoxes.h"

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "client/app/frmMain.h"
 #include "client/connection/SplfGrid.h"
-#include "client/connection/ui/frmMain.h"
-#include "client/control/frmSplf.h"
+#include "client/control/ui/frmSplf.h"
 #include "client/download/ui/DownloadWindows.h"
 #include "tests/doubles/ui/TestPresenter.h"
 #include "tests/support/TestSupport.h"

@@ -8,11 +8,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "client/app/ConnectionWindows.h"
+#include "client/app/frmMain.h"
 #include "client/connection/HostLink.h"
-#include "client/connection/ui/ConnectionWindows.h"
-#include "client/connection/ui/frmMain.h"
-#include "client/control/DownloadDriver.h"
-#include "client/control/frmSplf.h"
+#include "client/control/ui/DownloadDriver.h"
+#include "client/control/ui/frmSplf.h"
 #include "client/download/ui/DownloadWindows.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/core/ScriptedHostSocket.h"

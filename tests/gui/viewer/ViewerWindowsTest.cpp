@@ -14,14 +14,14 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include "client/app/frmMain.h"
 #include "client/connection/ui/WindowGeometry.h"
-#include "client/connection/ui/frmMain.h"
-#include "client/control/DownloadDriver.h"
 #include "client/control/ScreenOptions.h"
-#include "client/viewer/Viewers.h"
-#include "client/viewer/frmFullView.h"
-#include "client/viewer/frmPrint.h"
-#include "client/viewer/frmView.h"
+#include "client/control/ui/DownloadDriver.h"
+#include "client/download/ui/Viewers.h"
+#include "client/download/ui/frmFullView.h"
+#include "client/download/ui/frmPrint.h"
+#include "client/download/ui/frmView.h"
 #include "platform/Codec.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/core/ScriptedHostSocket.h"

@@ -16,7 +16,7 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "client/connection/ui/frmMain.h"
+#include "client/app/frmMain.h"
 #include "client/connection/ui/frmOptions.h"
 #include "tests/support/EveryWindow.h"
 

@@ -22,12 +22,12 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include "client/app/ConnectionWindows.h"
+#include "client/app/frmMain.h"
 #include "client/connection/OpenSelection.h"
-#include "client/connection/ui/ConnectionWindows.h"
 #include "client/connection/ui/frmLogin.h"
-#include "client/connection/ui/frmMain.h"
 #include "client/connection/ui/frmOutq.h"
-#include "client/control/frmSplf.h"
+#include "client/control/ui/frmSplf.h"
 #include "client/download/ui/frmSaveAs.h"
 #include "platform/ui/ElidingLabel.h"
 #include "platform/ui/QtMessageBoxes.h"

@@ -11,9 +11,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "client/connection/ui/ConnectionWindows.h"
+#include "client/app/ConnectionWindows.h"
+#include "client/app/frmMain.h"
 #include "client/connection/ui/frmLogin.h"
-#include "client/connection/ui/frmMain.h"
 #include "client/connection/ui/frmOptions.h"
 #include "tests/support/HookPresenter.h"
 #include "tests/support/TestSupport.h"

@@ -9,8 +9,8 @@
 #include <QSlider>
 #include <QTabBar>
 
+#include "client/app/frmMain.h"
 #include "client/connection/HostHistory.h"
-#include "client/connection/ui/frmMain.h"
 #include "client/connection/ui/frmOptions.h"
 #include "tests/support/HookPresenter.h"
 #include "tests/support/TestSupport.h"

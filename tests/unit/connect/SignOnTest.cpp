@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "client/app/ConnectionWindows.h"
+#include "client/app/frmMain.h"
 #include "client/connection/HostLink.h"
-#include "client/connection/ui/ConnectionWindows.h"
 #include "client/connection/ui/frmLogin.h"
-#include "client/connection/ui/frmMain.h"
 #include "platform/Codec.h"
 #include "tests/support/HookPresenter.h"
 #include "tests/support/TestSupport.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "client/connection/ui/AppContext.h"
+#include "client/app/AppContext.h"
 #include "client/delivery/MailSetup.h"
 #include "platform/SmtpSender.h"
 #include "platform/ui/QtMessageBoxes.h"

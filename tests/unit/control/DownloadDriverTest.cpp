@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "client/control/DownloadDriver.h"
+#include "client/control/ui/DownloadDriver.h"
 #include "client/download/ui/DownloadWindows.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/core/ScriptedHostSocket.h"

@@ -16,10 +16,10 @@
 #include <array>
 #include <functional>
 
+#include "client/app/AppContext.h"
+#include "client/app/frmMain.h"
 #include "client/connection/SettingValues.h"
-#include "client/connection/ui/AppContext.h"
 #include "client/connection/ui/WindowGeometry.h"
-#include "client/connection/ui/frmMain.h"
 #include "client/download/SpoolFileRow.h"
 #include "platform/Codec.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <QMainWindow>
 
-#include "WindowServices.h"
 #include "client/connection/HostLink.h"
+#include "client/connection/ui/WindowServices.h"
 
 class AppContext;
 class QAction;

@@ -12,10 +12,10 @@
 #include "AppContext.h"
 #include "client/connection/SplfGrid.h"
 #include "client/connection/SplfScreenApi.h"
-#include "frmLogin.h"
+#include "client/connection/ui/frmLogin.h"
+#include "client/connection/ui/frmOptions.h"
+#include "client/connection/ui/frmOutq.h"
 #include "frmMain.h"
-#include "frmOptions.h"
-#include "frmOutq.h"
 #include "platform/ui/WindowTitle.h"
 
 void MainWindowConnectView::connecting() { ctx_.mainWindow().lblStatus->setText(QStringLiteral("Connecting...")); }

@@ -18,10 +18,10 @@
 #include "AppContext.h"
 #include "Artwork.h"
 #include "NamedLabel.h"
-#include "WindowGeometry.h"
 #include "client/connection/HostLink.h"
 #include "client/connection/SplfScreenApi.h"
-#include "frmOptions.h"
+#include "client/connection/ui/WindowGeometry.h"
+#include "client/connection/ui/frmOptions.h"
 #include "platform/ui/ElidingLabel.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 
+#include "client/app/AppContext.h"
 #include "client/connection/SplfScreenApi.h"
-#include "client/connection/ui/AppContext.h"
 #include "client/download/PcFileName.h"
 #include "client/download/PreviewText.h"
 #include "client/download/ProcTxt.h"

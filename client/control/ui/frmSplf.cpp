@@ -28,13 +28,13 @@
 
 #include "DownloadDriver.h"
 #include "TableSplfGrid.h"
-#include "client/connection/ui/AppContext.h"
-#include "client/connection/ui/ConnectionWindows.h"
+#include "client/app/AppContext.h"
+#include "client/app/ConnectionWindows.h"
+#include "client/app/frmMain.h"
 #include "client/connection/ui/WindowServices.h"
-#include "client/connection/ui/frmMain.h"
 #include "client/delivery/ui/frmEdit.h"
 #include "client/download/ProcessTypes.h"
-#include "client/viewer/frmPrint.h"
+#include "client/download/ui/frmPrint.h"
 #include "platform/ui/ElidingLabel.h"
 
 namespace {

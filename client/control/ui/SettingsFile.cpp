@@ -12,18 +12,18 @@
 #include <functional>
 #include <optional>
 
+#include "client/app/AppContext.h"
+#include "client/app/Startup.h"
+#include "client/app/frmMain.h"
 #include "client/connection/SplfScreenApi.h"
-#include "client/connection/ui/AppContext.h"
-#include "client/connection/ui/Startup.h"
-#include "client/connection/ui/frmMain.h"
 #include "client/delivery/DeliveryState.h"
 #include "client/delivery/ui/frmMacro.h"
 #include "client/download/DownloadOptions.h"
 #include "client/download/PrintReport.h"
 #include "client/download/ProcessType.h"
 #include "client/download/ui/DownloadWindows.h"
-#include "client/viewer/Viewers.h"
-#include "client/viewer/frmPrint.h"
+#include "client/download/ui/Viewers.h"
+#include "client/download/ui/frmPrint.h"
 #include "platform/Codec.h"
 #include "platform/MousePointer.h"
 #include "platform/SafeOutputFile.h"

@@ -8,10 +8,10 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "client/app/AppContext.h"
+#include "client/app/Startup.h"
+#include "client/app/frmMain.h"
 #include "client/connection/SettingValues.h"
-#include "client/connection/ui/AppContext.h"
-#include "client/connection/ui/Startup.h"
-#include "client/connection/ui/frmMain.h"
 #include "client/download/ProcessTypes.h"
 #include "client/download/RememberedSettings.h"
 #include "client/download/TargetDiscovery.h"

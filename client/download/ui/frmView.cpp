@@ -10,8 +10,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-#include "client/connection/ui/AppContext.h"
-#include "client/connection/ui/frmMain.h"
+#include "client/app/AppContext.h"
+#include "client/app/frmMain.h"
 
 frmView::frmView(AppContext& ctx, QRect& rememberedPlace)
     : ReportViewer(ctx, {Setting::ViewWindowState, Setting::ViewMatchCase, Setting::ViewSearchString}, rememberedPlace,

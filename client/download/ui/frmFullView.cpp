@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTextDocument>
 
-#include "client/connection/ui/AppContext.h"
+#include "client/app/AppContext.h"
 #include "platform/Codec.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <functional>
 #include <optional>
 
-#include "ScreenOptions.h"
+#include "client/app/AppContext.h"
 #include "client/connection/SettingValues.h"
 #include "client/connection/SplfGrid.h"
 #include "client/connection/SplfScreenApi.h"
-#include "client/connection/ui/AppContext.h"
+#include "client/control/ScreenOptions.h"
 #include "client/delivery/EmailCommon.h"
 #include "client/delivery/MailSetup.h"
 #include "client/delivery/OfficeMailDelivery.h"
@@ -23,7 +23,7 @@
 #include "client/download/SpoolDownload.h"
 #include "client/download/SpoolFileRow.h"
 #include "client/download/ui/DownloadWindows.h"
-#include "client/viewer/Viewers.h"
+#include "client/download/ui/Viewers.h"
 #include "platform/MousePointer.h"
 
 namespace {

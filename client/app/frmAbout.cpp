@@ -13,7 +13,7 @@
 #include "AppContext.h"
 #include "Artwork.h"
 #include "NamedLabel.h"
-#include "WindowGeometry.h"
+#include "client/connection/ui/WindowGeometry.h"
 
 namespace {
 const char* const kMsinfoKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";

@@ -1,8 +1,8 @@
-#include "SettingsFile.h"
-#include "client/connection/ui/AppContext.h"
+#include "AppContext.h"
+#include "client/control/ui/SettingsFile.h"
+#include "client/control/ui/frmSplf.h"
 #include "client/delivery/ui/OfficeWindows.h"
 #include "client/download/ui/DownloadWindows.h"
-#include "frmSplf.h"
 
 namespace {
 class ControlWindows : public UpperWindows {

@@ -5,9 +5,9 @@
 #include "AppContext.h"
 #include "ConnectionWindows.h"
 #include "client/connection/HostLink.h"
-#include "frmLogin.h"
+#include "client/connection/ui/frmLogin.h"
+#include "client/connection/ui/frmOptions.h"
 #include "frmMain.h"
-#include "frmOptions.h"
 #include "platform/MousePointer.h"
 
 // The Connect menu of the main window.

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "Viewers.h"
+#include "client/app/AppContext.h"
 #include "client/connection/SettingValues.h"
-#include "client/connection/ui/AppContext.h"
 #include "client/connection/ui/WindowGeometry.h"
 #include "client/download/PrintReport.h"
 

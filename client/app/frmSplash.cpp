@@ -8,7 +8,7 @@
 #include "AppContext.h"
 #include "Artwork.h"
 #include "NamedLabel.h"
-#include "WindowGeometry.h"
+#include "client/connection/ui/WindowGeometry.h"
 
 namespace {
 QLabel* label(QWidget* parent, const char* name, const QString& text, int pointSize = 0, bool bold = false) {

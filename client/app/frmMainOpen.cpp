@@ -6,13 +6,13 @@
 
 #include "AppContext.h"
 #include "ConnectionWindows.h"
-#include "WindowServices.h"
 #include "client/connection/HostLink.h"
 #include "client/connection/OpenSelection.h"
 #include "client/connection/SplfGrid.h"
 #include "client/connection/SplfScreenApi.h"
+#include "client/connection/ui/WindowServices.h"
+#include "client/connection/ui/frmOutq.h"
 #include "frmMain.h"
-#include "frmOutq.h"
 
 namespace {
 // The main window's inputs and menus, locked while an operation waits on the host.
