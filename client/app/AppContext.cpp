@@ -98,7 +98,7 @@ void AppContext::unloadOutqWindow() { outq_.reset(); }
 void AppContext::unloadOptionsWindow() { unloadLater(options_); }
 
 frmLogin& AppContext::loginWindow() {
-    if (!login_) login_ = std::make_unique<frmLogin>(*this);
+    if (!login_) login_ = std::make_unique<frmLogin>(run.services, run.connection, run.link);
     return *login_;
 }
 

@@ -108,7 +108,7 @@ void frmMain::cmdListOutqs_Click() {
     }
     ctx_.run.connection.gNoOutqs = false;
     if (ListOutputQueues(ctx_)) {
-        showModalWindow(ctx_, &ctx_.outqWindow());
+        showModalWindow(ctx_.run.services, &ctx_.outqWindow());
         ctx_.unloadOutqWindow();
         setStatusPanel(QStringLiteral("Key an iSeries outq name or Browse.   "));
     } else {

@@ -6,12 +6,12 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "client/app/AppContext.h"
+#include "client/connection/Services.h"
 
-void showModalWindow(AppContext& ctx, QWidget* window) {
+void showModalWindow(Services& services, QWidget* window) {
     if (!window) return;
-    if (ctx.run.services.presenter) {
-        ctx.run.services.presenter->showModal(window);
+    if (services.presenter) {
+        services.presenter->showModal(window);
         return;
     }
     if (auto* dialog = qobject_cast<QDialog*>(window)) {
@@ -22,7 +22,7 @@ void showModalWindow(AppContext& ctx, QWidget* window) {
     QPointer<QWidget> w(window);
     w->setWindowModality(Qt::ApplicationModal);
     w->show();
-    while (w && w->isVisible()) ctx.run.services.clock->waitUntil([&] { return !w || !w->isVisible(); }, 60000);
+    while (w && w->isVisible()) services.clock->waitUntil([&] { return !w || !w->isVisible(); }, 60000);
 }
 
 namespace {

@@ -1,13 +1,13 @@
 #pragma once
 
-class AppContext;
 class QWidget;
+class Services;
 
 #include "platform/MousePointer.h"
 
-// Shows a window modally through the context's presenter (tests fill and close
+// Shows a window modally through the services' presenter (tests fill and close
 // it there); without one, a dialog runs its own loop. Returns when it is hidden.
-void showModalWindow(AppContext& ctx, QWidget* window);
+void showModalWindow(Services& services, QWidget* window);
 
 #include <QPointer>
 #include <initializer_list>

@@ -10,8 +10,9 @@
 #include <QPushButton>
 
 #include "WindowGeometry.h"
-#include "client/app/AppContext.h"
+#include "client/connection/ConnectionState.h"
 #include "client/connection/HostLink.h"
+#include "client/connection/Services.h"
 #include "client/connection/SignOn.h"
 #include "platform/ui/ElidingLabel.h"
 
@@ -46,7 +47,8 @@ QString carriedPunctuation() {
 }
 }  // namespace
 
-frmLogin::frmLogin(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+frmLogin::frmLogin(Services& services, ConnectionState& connection, HostLink& link, QWidget* parent)
+    : QDialog(parent), services_(services), connection_(connection), link_(link) {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(kTitle);
 
@@ -104,9 +106,8 @@ frmLogin::frmLogin(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
     setTabOrder(cmdOK, cmdCancel);
     setMinimumWidth(340);
 
-    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([&] { cmdOK_Click(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this,
-            [this] { ctx_.run.services.runHandler([&] { cmdCancel_Click(); }); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { services_.runHandler([&] { cmdOK_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { services_.runHandler([&] { cmdCancel_Click(); }); });
     Form_Load();
 }
 
@@ -117,7 +118,7 @@ void frmLogin::Form_Load() {
     WindowGeometry::centre(this);
 }
 
-void frmLogin::Form_Activate() { lblIPAddress->setText(ctx_.run.connection.gHostAddress); }
+void frmLogin::Form_Activate() { lblIPAddress->setText(connection_.gHostAddress); }
 
 void frmLogin::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
@@ -125,7 +126,7 @@ void frmLogin::showEvent(QShowEvent* e) {
 }
 
 void frmLogin::refuse(QLineEdit* field, const QString& text) {
-    ctx_.run.services.msgBox(text, MsgButtons::OK, MsgIcon::None, kTitle);
+    services_.msgBox(text, MsgButtons::OK, MsgIcon::None, kTitle);
     field->setFocus();
     field->selectAll();
 }
@@ -156,13 +157,13 @@ void frmLogin::cmdOK_Click() {
             return;
         }
     }
-    ctx_.run.services.saveSetting(Setting::User, user);
-    ctx_.run.connection.gSignOnAccepted = true;
+    services_.saveSetting(Setting::User, user);
+    connection_.gSignOnAccepted = true;
     hide();
 }
 
 void frmLogin::cmdCancel_Click() {
-    Disconnect(ctx_.run.link);
+    Disconnect(link_);
     cancelled = true;
     hide();
 }

@@ -2,8 +2,10 @@
 #include <QDialog>
 #include <array>
 
-class AppContext;
+class ConnectionState;
+class HostLink;
 class QCheckBox;
+class Services;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,7 +18,7 @@ class QPushButton;
 class frmLogin : public QDialog {
     Q_OBJECT
 public:
-    explicit frmLogin(AppContext& ctx, QWidget* parent = nullptr);
+    frmLogin(Services& services, ConnectionState& connection, HostLink& link, QWidget* parent = nullptr);
     ~frmLogin() override;
 
     std::array<QLabel*, 3> lblLabels{};
@@ -43,5 +45,7 @@ protected:
 
 private:
     void refuse(QLineEdit* field, const QString& text);
-    AppContext& ctx_;
+    Services& services_;
+    ConnectionState& connection_;
+    HostLink& link_;
 };

@@ -246,4 +246,4 @@ void frmOptions::closeEvent(QCloseEvent* e) {
     if (ctx_.optionsWindowLoaded() && &ctx_.optionsWindow() == this) unload();
 }
 
-void frmOptions::showModal() { showModalWindow(ctx_, this); }
+void frmOptions::showModal() { showModalWindow(ctx_.run.services, this); }

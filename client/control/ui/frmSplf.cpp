@@ -637,7 +637,7 @@ QString frmSplf::status() const { return sbSplfPanel1->text(); }
 void frmSplf::setCaption(const QString& text) { setWindowTitle(text); }
 QString frmSplf::caption() const { return windowTitle(); }
 SplfGrid& frmSplf::grdSplf() { return *grid_; }
-void frmSplf::showModal() { showModalWindow(ctx_, this); }
+void frmSplf::showModal() { showModalWindow(ctx_.run.services, this); }
 void frmSplf::Refresh() { repaint(); }
 
 void frmSplf::giveFocus() {
