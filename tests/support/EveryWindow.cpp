@@ -43,7 +43,7 @@ EveryWindow::EveryWindow() {
     add("frmPrint", &PrinterFormatWindow(t.ctx));
     add("frmView", &PreviewWindow(t.ctx));
     own("frmFullView", new frmFullView(t.ctx, Viewers(t.ctx).fullViewPlace));
-    own("frmEdit", new frmEdit(t.ctx));
+    own("frmEdit", new frmEdit(t.ctx.run));
     add("frmExcel", &ExcelMacroWindow(t.ctx));
     add("frmWord", &WordMacroWindow(t.ctx));
     own("Hostprep frmMain", new hostprep::frmMain(hostprep.ctx));

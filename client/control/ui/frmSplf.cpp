@@ -567,7 +567,7 @@ void frmSplf::optEmail_Click(int index) {
     chkAttachMultiples->setEnabled(attach && !chkAutoSend->isChecked());
 }
 
-void frmSplf::cmdAutoOptions_Click() { ShowAutoSendOptions(ctx_); }
+void frmSplf::cmdAutoOptions_Click() { ShowAutoSendOptions(ctx_.run); }
 
 void frmSplf::cmdPrinter_Click() { ShowPrinterFormat(ctx_); }
 

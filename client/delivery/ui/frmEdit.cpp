@@ -7,11 +7,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "client/app/AppContext.h"
 #include "client/delivery/EmailCommon.h"
 #include "client/delivery/EmailTextFiles.h"
+#include "client/download/RunContext.h"
 
-frmEdit::frmEdit(AppContext& ctx) : ctx_(ctx) {
+frmEdit::frmEdit(RunContext& ctx) : ctx_(ctx) {
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(QStringLiteral("Automated email options"));
     setModal(true);
@@ -40,18 +40,18 @@ frmEdit::frmEdit(AppContext& ctx) : ctx_(ctx) {
     buttons->addWidget(cmdCancel);
     g->addLayout(buttons, 3, 0, 1, 2);
     resize(520, 320);
-    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([this] { cmdOK_Click(); }); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([this] { cmdOK_Click(); }); });
     connect(cmdCancel, &QPushButton::clicked, this,
-            [this] { ctx_.run.services.runHandler([this] { cmdCancel_Click(); }); });
+            [this] { ctx_.services.runHandler([this] { cmdCancel_Click(); }); });
 }
 
 void frmEdit::Form_Load() {
-    QString message = EmailTextFiles::readMessage(ctx_.run);
+    QString message = EmailTextFiles::readMessage(ctx_);
     message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     txtEdit->setPlainText(message);
     // One line: the file's line end is no part of the subject.
-    txtSubject->setText(EmailTextFiles::stripLineEnds(EmailTextFiles::readSubject(ctx_.run)));
-    txtCompanyName->setText(CompanyName(ctx_.run));
+    txtSubject->setText(EmailTextFiles::stripLineEnds(EmailTextFiles::readSubject(ctx_)));
+    txtCompanyName->setText(CompanyName(ctx_));
 }
 
 bool frmEdit::cmdOK_Click() {
@@ -60,33 +60,33 @@ bool frmEdit::cmdOK_Click() {
     QString message = EmailTextFiles::stripLineEnds(txtEdit->toPlainText());
     txtEdit->setPlainText(message);
     message.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    const QString error = EmailTextFiles::write(ctx_.run, subject, message);
+    const QString error = EmailTextFiles::write(ctx_, subject, message);
     if (!error.isEmpty()) {
-        ctx_.run.services.msgBox(QStringLiteral("The automated email options were not saved: ") + error, MsgButtons::OK,
-                                 MsgIcon::Exclamation, BoxTitle());
+        ctx_.services.msgBox(QStringLiteral("The automated email options were not saved: ") + error, MsgButtons::OK,
+                             MsgIcon::Exclamation, BoxTitle());
         return false;
     }
-    EmailState& email = Email(ctx_.run);
+    EmailState& email = Email(ctx_);
     email.gEmailSubject = subject;
     email.gEmailMessage = message;
-    ctx_.run.services.saveSetting(Setting::CompanyName, txtCompanyName->text());
+    ctx_.services.saveSetting(Setting::CompanyName, txtCompanyName->text());
     accept();
     return true;
 }
 
 void frmEdit::cmdCancel_Click() {
-    EmailState& email = Email(ctx_.run);
+    EmailState& email = Email(ctx_);
     email.gEmailSubject.clear();
     email.gEmailMessage.clear();
     reject();
 }
 
-void ShowAutoSendOptions(AppContext& ctx) {
+void ShowAutoSendOptions(RunContext& ctx) {
     frmEdit dialog(ctx);
     dialog.Form_Load();
     // Centred on the screen, as described.
-    if (ctx.run.services.presenter)
-        ctx.run.services.presenter->showModal(&dialog);
+    if (ctx.services.presenter)
+        ctx.services.presenter->showModal(&dialog);
     else
         dialog.exec();
 }

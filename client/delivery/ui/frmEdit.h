@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-class AppContext;
+class RunContext;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -11,7 +11,7 @@ class QPushButton;
 class frmEdit : public QDialog {
     Q_OBJECT
 public:
-    explicit frmEdit(AppContext& ctx);
+    explicit frmEdit(RunContext& ctx);
     QLineEdit* txtCompanyName = nullptr;
     QLineEdit* txtSubject = nullptr;
     QPlainTextEdit* txtEdit = nullptr;
@@ -26,8 +26,8 @@ public:
     void cmdCancel_Click();
 
 private:
-    AppContext& ctx_;
+    RunContext& ctx_;
 };
 
 // The spooled-file screen's "Auto send options..." opens the dialog modally.
-void ShowAutoSendOptions(AppContext& ctx);
+void ShowAutoSendOptions(RunContext& ctx);

@@ -14,7 +14,7 @@ DownloadWindows& windows(AppContext& ctx) {
 
 frmSaveAs& SaveDialog(AppContext& ctx, frmSaveAs::Kind kind) {
     auto& w = windows(ctx).save[static_cast<int>(kind)];
-    if (!w) w = std::make_unique<frmSaveAs>(ctx, kind);
+    if (!w) w = std::make_unique<frmSaveAs>(ctx.run, kind);
     return *w;
 }
 

@@ -7,9 +7,9 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "client/app/AppContext.h"
 #include "client/connection/SettingValues.h"
 #include "client/connection/WorkDirectory.h"
+#include "client/download/RunContext.h"
 
 namespace {
 const frmSaveAs::Texts kTexts[] = {
@@ -40,7 +40,7 @@ qsizetype folderEnd(const QString& path) {
 
 const frmSaveAs::Texts& frmSaveAs::textsOf(Kind kind) { return kTexts[static_cast<int>(kind)]; }
 
-frmSaveAs::frmSaveAs(AppContext& ctx, Kind kind) : ctx_(ctx), kind_(kind) {
+frmSaveAs::frmSaveAs(RunContext& ctx, Kind kind) : ctx_(ctx), kind_(kind) {
     const Texts& t = textsOf(kind);
     setObjectName(QString::fromLatin1(t.objectName));
     setWindowTitle(QString::fromLatin1(t.caption));
@@ -67,13 +67,11 @@ frmSaveAs::frmSaveAs(AppContext& ctx, Kind kind) : ctx_(ctx), kind_(kind) {
     setTabOrder(cmdBrowse, OKButton);
     setTabOrder(OKButton, cmdOpenAll);
     setTabOrder(cmdOpenAll, CancelButton);
-    connect(OKButton, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([&] { OKButton_Click(); }); });
+    connect(OKButton, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { OKButton_Click(); }); });
     connect(CancelButton, &QPushButton::clicked, this,
-            [this] { ctx_.run.services.runHandler([&] { CancelButton_Click(); }); });
-    connect(cmdOpenAll, &QPushButton::clicked, this,
-            [this] { ctx_.run.services.runHandler([&] { cmdOpenAll_Click(); }); });
-    connect(cmdBrowse, &QPushButton::clicked, this,
-            [this] { ctx_.run.services.runHandler([&] { cmdBrowse_Click(); }); });
+            [this] { ctx_.services.runHandler([&] { CancelButton_Click(); }); });
+    connect(cmdOpenAll, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdOpenAll_Click(); }); });
+    connect(cmdBrowse, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdBrowse_Click(); }); });
 }
 
 frmSaveAs::~frmSaveAs() = default;
@@ -83,28 +81,28 @@ void frmSaveAs::setTxtSaveTag(const QString& tag) { txtSave->setProperty("Tag", 
 
 bool& frmSaveAs::acceptedFlag() {
     switch (kind_) {
-        case Kind::Text: return ctx_.run.saveDialogs.text.accepted;
-        case Kind::Html: return ctx_.run.saveDialogs.html.accepted;
-        case Kind::Xml: return ctx_.run.saveDialogs.xml.accepted;
-        default: return ctx_.run.saveDialogs.pdf.accepted;
+        case Kind::Text: return ctx_.saveDialogs.text.accepted;
+        case Kind::Html: return ctx_.saveDialogs.html.accepted;
+        case Kind::Xml: return ctx_.saveDialogs.xml.accepted;
+        default: return ctx_.saveDialogs.pdf.accepted;
     }
 }
 
 bool& frmSaveAs::cancelledFlag() {
     switch (kind_) {
-        case Kind::Text: return ctx_.run.saveDialogs.text.cancelled;
-        case Kind::Html: return ctx_.run.saveDialogs.html.cancelled;
-        case Kind::Xml: return ctx_.run.saveDialogs.xml.cancelled;
-        default: return ctx_.run.saveDialogs.pdf.cancelled;
+        case Kind::Text: return ctx_.saveDialogs.text.cancelled;
+        case Kind::Html: return ctx_.saveDialogs.html.cancelled;
+        case Kind::Xml: return ctx_.saveDialogs.xml.cancelled;
+        default: return ctx_.saveDialogs.pdf.cancelled;
     }
 }
 
 bool& frmSaveAs::saveAllFlag() {
     switch (kind_) {
-        case Kind::Text: return ctx_.run.saveDialogs.text.all;
-        case Kind::Html: return ctx_.run.saveDialogs.html.all;
-        case Kind::Xml: return ctx_.run.saveDialogs.xml.all;
-        default: return ctx_.run.saveDialogs.pdf.all;
+        case Kind::Text: return ctx_.saveDialogs.text.all;
+        case Kind::Html: return ctx_.saveDialogs.html.all;
+        case Kind::Xml: return ctx_.saveDialogs.xml.all;
+        default: return ctx_.saveDialogs.pdf.all;
     }
 }
 
@@ -129,8 +127,8 @@ void frmSaveAs::showModal() {
     Form_Activate();
     if (!shown_) return;
     fitName();
-    if (ctx_.run.services.presenter)
-        ctx_.run.services.presenter->showModal(this);
+    if (ctx_.services.presenter)
+        ctx_.services.presenter->showModal(this);
     else
         exec();
     shown_ = false;
@@ -148,8 +146,8 @@ void frmSaveAs::Form_Activate() {
 
 void frmSaveAs::accept(bool byUser) {
     if (txtSave->text().trimmed().isEmpty()) {
-        ctx_.run.services.msgBox(QStringLiteral("A file name must be specified."), MsgButtons::OK, MsgIcon::Exclamation,
-                                 QString::fromLatin1(textsOf(kind_).messageTitle));
+        ctx_.services.msgBox(QStringLiteral("A file name must be specified."), MsgButtons::OK, MsgIcon::Exclamation,
+                             QString::fromLatin1(textsOf(kind_).messageTitle));
         return;
     }
     chosenByUser_ = byUser;
@@ -180,17 +178,17 @@ void frmSaveAs::cmdOpenAll_Click() {
 void frmSaveAs::cmdBrowse_Click() {
     const Texts& t = textsOf(kind_);
     if (dlgFile.initDir.isEmpty()) {
-        const QString remembered = ctx_.run.services.getSetting(*t.rememberedFolder);
+        const QString remembered = ctx_.services.getSetting(*t.rememberedFolder);
         if (HasValue(remembered)) dlgFile.initDir = remembered;
     }
-    if (dlgFile.initDir.isEmpty()) dlgFile.initDir = SystemTempFolder(ctx_.run.services);
+    if (dlgFile.initDir.isEmpty()) dlgFile.initDir = SystemTempFolder(ctx_.services);
     dlgFile.filter = QString::fromLatin1(t.filter);
     if (dlgFile.fileName.isEmpty()) dlgFile.fileName = QString::fromLatin1(t.pattern);
-    if (!ctx_.run.services.presenter) return;
+    if (!ctx_.services.presenter) return;
     QString start = dlgFile.initDir;
     if (!start.isEmpty() && !EndsWithSeparator(start)) start += PathSeparator();
     const QString chosen =
-        ctx_.run.services.presenter->saveFileName(this, windowTitle(), start + dlgFile.fileName, dlgFile.filter);
+        ctx_.services.presenter->saveFileName(this, windowTitle(), start + dlgFile.fileName, dlgFile.filter);
     if (chosen.isEmpty()) return;
     txtSave->setText(chosen);
     const qsizetype sep = folderEnd(chosen);

@@ -4,7 +4,7 @@
 
 #include "client/connection/SettingKeys.h"
 
-class AppContext;
+class RunContext;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,7 +26,7 @@ public:
     };
     static const Texts& textsOf(Kind kind);
 
-    frmSaveAs(AppContext& ctx, Kind kind);
+    frmSaveAs(RunContext& ctx, Kind kind);
     ~frmSaveAs() override;
 
     QLabel* Label1 = nullptr;
@@ -77,7 +77,7 @@ private:
     void accept(bool byUser);
     // Widens the name box to show the whole name, as far as the screen allows.
     void fitName();
-    AppContext& ctx_;
+    RunContext& ctx_;
     Kind kind_;
     bool shown_ = false;
     bool activating_ = false;
