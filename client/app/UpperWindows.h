@@ -5,22 +5,12 @@
 
 #include "client/connection/Reporting.h"
 #include "client/delivery/OfficeDelivery.h"
+#include "client/delivery/ui/OfficeWindows.h"
 #include "client/download/ProcessType.h"
+#include "client/download/ui/DownloadWindows.h"
 
 class AppContext;
 class SplfScreenApi;
-
-// A macro dialog's fields as the user left them: the file that holds the
-// macros (Excel's sheet, Word's document) and the macro's name.
-struct MacroFields {
-    QString document, name;
-};
-
-// A save-as dialog's fields: the name in its box and the folder its file
-// dialog opens in.
-struct SaveDialogFields {
-    QString name, folder;
-};
 
 // What the main window's layer asks of the windows above it: the spooled-file
 // screen it makes on first use, the File menu's settings files, the connect of

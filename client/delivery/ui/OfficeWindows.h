@@ -3,13 +3,18 @@
 #include <memory>
 #include <optional>
 
-#include "client/app/UpperWindows.h"
 #include "client/delivery/OfficeDelivery.h"
 #include "client/download/RunSettings.h"
 
 class AppContext;
 class frmExcel;
 class frmWord;
+
+// A macro dialog's fields as the user left them: the file that holds the
+// macros (Excel's sheet, Word's document) and the macro's name.
+struct MacroFields {
+    QString document, name;
+};
 
 // The office deliveries' windows: the macro dialogs, kept (hidden) for the run.
 struct OfficeWindows {

@@ -2,12 +2,17 @@
 #include <memory>
 #include <optional>
 
-#include "client/app/UpperWindows.h"
 #include "client/download/ProcessType.h"
 #include "frmFormat.h"
 #include "frmSaveAs.h"
 
 class AppContext;
+
+// A save-as dialog's fields: the name in its box and the folder its file
+// dialog opens in.
+struct SaveDialogFields {
+    QString name, folder;
+};
 
 // The download layer's single default instances, created on first use.
 class DownloadWindows {
