@@ -40,6 +40,3 @@ ReportResult RunDocumentDownload(RunContext& ctx, const DownloadOptions& options
 // The PC file error box of the document procedures.
 void ShowDocumentFileError(RunContext& ctx, const QString& procedure, int number, const QString& description,
                            const QString& fileName);
-
-// The record's text without its trailing blanks.
-std::string_view RecordText(const SpoolRecordSlot& slot);

@@ -63,8 +63,8 @@ struct WatchedAsker : Watched<Asker> {
 // Watches one report's messages and puts back what it watched, whatever happens.
 class ReasonScope {
 public:
-    explicit ReasonScope(RunContext& ctx) : ctx_(ctx), first_{ctx.download.gFailureReason} {
-        ctx_.download.gFailureReason.clear();
+    explicit ReasonScope(RunContext& ctx) : ctx_(ctx), first_{ctx.download.failureReason} {
+        ctx_.download.failureReason.clear();
         boxes_ = watch<WatchedBoxes>(ctx_.services.msg);
         reporter_ = watch<WatchedReporter>(ctx_.services.reporter);
         asker_ = watch<WatchedAsker>(ctx_.services.asker);
@@ -152,17 +152,17 @@ ReportOutcome deliverWatched(ReportRun& run, const DownloadOptions& options, con
 ReportOutcome DeliverReport(ReportRun& run, const DownloadOptions& options, const SpoolFileRow& row,
                             const std::optional<QString>& presetName) {
     ReportOutcome out;
-    run.ctx.download.gDeliveryNote.clear();
+    run.ctx.download.deliveryNote.clear();
     {
         ReasonScope watch(run.ctx);
         out = deliverWatched(run, options, row, presetName);
     }
-    if (out.status == ReportOutcome::Failed) out.reason = run.ctx.download.gFailureReason;
+    if (out.status == ReportOutcome::Failed) out.reason = run.ctx.download.failureReason;
     if (out.status != ReportOutcome::Delivered && out.nothingArrived) {
         if (!out.reason.isEmpty() && !out.reason.endsWith(u'.')) out.reason += QLatin1Char('.');
         if (!out.reason.isEmpty()) out.reason += QLatin1Char(' ');
         out.reason += QStringLiteral("Nothing of the report arrived, so no file was written.");
     }
-    if (out.status == ReportOutcome::Delivered) out.note = run.ctx.download.gDeliveryNote;
+    if (out.status == ReportOutcome::Delivered) out.note = run.ctx.download.deliveryNote;
     return out;
 }

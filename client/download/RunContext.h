@@ -21,10 +21,10 @@ struct DownloadState {
     QString gFullViewFile;
     // Why the report being delivered failed: the first message its delivery
     // showed, or the refusal that a whole-queue batch run does not show.
-    QString gFailureReason;
+    QString failureReason;
     // What a delivered report's user must know besides where it went (page
     // breaks a worksheet could not hold).
-    QString gDeliveryNote;
+    QString deliveryNote;
     bool gMailStarted = false;
 };
 
@@ -69,7 +69,7 @@ private:
     class JobPortReset : public LinkObserver {
     public:
         explicit JobPortReset(ConnectionState& state) : state_(state) {}
-        void linkLost() override { state_.gJobPort = 0; }
+        void linkLost() override { state_.jobEnded(); }
 
     private:
         ConnectionState& state_;

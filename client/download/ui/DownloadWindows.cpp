@@ -49,10 +49,6 @@ frmFormat& NamingOptionsWindow(AppContext& ctx) {
     return *w;
 }
 
-bool NamingOptionsLoaded(AppContext& ctx) {
-    return ctx.downloadWindows && ctx.downloadWindows->format && !ctx.downloadWindows->format->unloadRequested();
-}
-
 void ShowNamingOptions(AppContext& ctx, const QString& fullName) {
     frmFormat& f = NamingOptionsWindow(ctx);
     bool ok = false;
