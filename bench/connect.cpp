@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     for (int run = 1; run <= kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
-        Outcome result;
+        Outcome result = Outcome::Told();
         try {
             result = ConnectToHost(ctx);
         } catch (const ProgramEnd& e) {

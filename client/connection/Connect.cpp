@@ -112,7 +112,7 @@ Outcome Connection::run() {
     for (;;) {
         switch (pass()) {
             case Pass::Connected: return Outcome::Done();
-            case Pass::BadHostName: return Outcome::Stopped();
+            case Pass::BadHostName: return Outcome::Told();
             case Pass::StartOver: break;
         }
     }

@@ -82,7 +82,7 @@ OutqCheck checkOutq(HostLink& link, Services& services, const ConnectionState& s
 
 Outcome ListOutputQueues(HostLink& link, Services& services, ConnectionState& state, const QString& library,
                          OutqListView& view) {
-    if (link.refuseWhileBusy()) return Outcome::Stopped();
+    if (link.refuseWhileBusy()) return Outcome::Told();
     setMousePointer(MousePointer::Hourglass);
     view.status(QStringLiteral("Retrieving a list of outqs.  "));
     view.clearOutqs();
@@ -92,14 +92,14 @@ Outcome ListOutputQueues(HostLink& link, Services& services, ConnectionState& st
                                         [&](const HostReply& reply) { view.addOutqs(outqListRows(reply.text())); });
     if (x.result != LinkResult::Reply) {
         if (x.blocks == 0) setMousePointer(MousePointer::Normal);
-        return Outcome::Stopped();
+        return Outcome::Told();
     }
     if (x.blocks == 1 && listBlockEnd(x.last.text()) == ListBlockEnd::Invalid) {
         services.report(Failure{QStringLiteral("No output queues selected.  There may be none present in the library."),
                                 MsgIcon::Exclamation, BoxTitle()});
         setMousePointer(MousePointer::Normal);
         state.gNoOutqs = true;
-        return Outcome::Stopped();
+        return Outcome::Told();
     }
     view.status(QStringLiteral("Please specify a user, an outq or both.  "));
     setMousePointer(MousePointer::Normal);
@@ -109,7 +109,7 @@ Outcome ListOutputQueues(HostLink& link, Services& services, ConnectionState& st
 Outcome GetSpoolFiles(HostLink& link, Services& services, ConnectionState& state, SplfGrid& grid, const QString& outq,
                       const QString& library, const QString& user, const QString& outqShown) {
     // The grid is not touched while the link is busy with another transfer.
-    if (link.refuseWhileBusy()) return Outcome::Stopped();
+    if (link.refuseWhileBusy()) return Outcome::Told();
     int step = 1;
     try {
         setMousePointer(MousePointer::Hourglass);
@@ -149,7 +149,7 @@ Outcome GetSpoolFiles(HostLink& link, Services& services, ConnectionState& state
             });
         grid.listEnded();
         state.listEnded(x.cut);
-        if (x.result != LinkResult::Reply) return Outcome::Stopped();
+        if (x.result != LinkResult::Reply) return Outcome::Told();
         step = 4;
         if (!refused.isEmpty()) {
             services.report(
@@ -162,7 +162,7 @@ Outcome GetSpoolFiles(HostLink& link, Services& services, ConnectionState& state
         if (grid.rowCount() == 0 || listBlockEnd(x.last.text()) == ListBlockEnd::Invalid) {
             services.report(Failure{QStringLiteral("There are no spool files available. "), MsgIcon::None, BoxTitle()});
             setMousePointer(MousePointer::Normal);
-            return Outcome::Stopped();
+            return Outcome::Told();
         }
         for (const char* key : kGridKeys) grid.autoWidthColumn(QString::fromLatin1(key));
         grid.setCellSelected(1, 1, true);
@@ -172,6 +172,6 @@ Outcome GetSpoolFiles(HostLink& link, Services& services, ConnectionState& state
         services.report(Failure{QStringLiteral("Error in GetSpoolFiles function.  ") + QStringLiteral("0 ") +
                                     QString::fromLocal8Bit(e.what()) + QLatin1Char(' ') + QString::number(step),
                                 MsgIcon::Critical, BoxTitle()});
-        return Outcome::Stopped();
+        return Outcome::Told();
     }
 }

@@ -30,7 +30,7 @@ ListExchange exchangeList(HostLink& link, Services& services, const ConnectionSt
 // exists. Stopped, the user has been told why: the host answered "(INVALID)"
 // (`notFound`), or the exchange failed, was cancelled or cut.
 struct OutqCheck {
-    Outcome outcome;
+    Outcome outcome = Outcome::Told();
     bool notFound = false;
     bool cut = false;  // the host was still answering at the list's limit
     // The library the host found the queue in ("*LIBL" names none); empty

@@ -28,18 +28,42 @@ struct Failure {
     bool cancelNotice = false;
 };
 
-// What a step of a run came to, as a value: done, or stopped, with the
-// failure the user is to be told of. A stop without one needs no telling (a
-// cancel, or a stop the user has been told of on the way). Whoever receives
-// it hands the failure to the run's reporter.
-struct Outcome {
-    bool done = false;
-    std::optional<Failure> failure;
+// What a step of a run came to, as a value: done; cancelled by the user;
+// failed, with the failure still to be told; or stopped after the user was
+// told on the way (with what was told, when known). Whoever receives a
+// failure still to be told hands it to the run's reporter, once.
+class Outcome {
+public:
+    enum class End { Done, Cancelled, Failed, Told };
 
-    static Outcome Done() { return {true, std::nullopt}; }
-    static Outcome Stopped() { return {}; }
-    static Outcome Failed(Failure f) { return {false, std::move(f)}; }
-    explicit operator bool() const { return done; }
+    static Outcome Done() { return Outcome(End::Done); }
+    static Outcome Cancelled() { return Outcome(End::Cancelled); }
+    static Outcome Failed(Failure f) {
+        Outcome o(End::Failed);
+        o.failure = std::move(f);
+        return o;
+    }
+    static Outcome Told(std::optional<Failure> what = std::nullopt) {
+        Outcome o(End::Told);
+        o.told = std::move(what);
+        return o;
+    }
+
+    End end() const { return end_; }
+    bool done() const { return end_ == End::Done; }
+    explicit operator bool() const { return done(); }
+    // What the user is or was told of the stop: the failure still to be
+    // told, else the one told on the way; null when nothing is known.
+    const Failure* why() const { return failure ? &*failure : told ? &*told : nullptr; }
+
+    // Failed: the failure still to be told.
+    std::optional<Failure> failure;
+    // Told: the failure the user was told of on the way, when known.
+    std::optional<Failure> told;
+
+private:
+    explicit Outcome(End end) : end_(end) {}
+    End end_;
 };
 
 // A question the user answers (Yes/No and the like), as its box would ask it.

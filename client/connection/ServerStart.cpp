@@ -92,7 +92,7 @@ Outcome StartHostServerViaFtp(Services& services, const ConnectionState& state, 
     if (!refused.isEmpty()) {
         setMousePointer(MousePointer::Normal);
         services.report(Failure{refused, MsgIcon::Critical, BoxTitle()});
-        return Outcome::Stopped();
+        return Outcome::Told();
     }
 
     view.status(QStringLiteral("Attempting to run the FTP script..."));
@@ -104,7 +104,7 @@ Outcome StartHostServerViaFtp(Services& services, const ConnectionState& state, 
     if (!result.ok()) {
         setMousePointer(MousePointer::Normal);
         services.report(Failure{failureText(result, host, userId.trimmed().toUpper()), MsgIcon::Critical, BoxTitle()});
-        return Outcome::Stopped();
+        return Outcome::Told();
     }
 
     view.status(QStringLiteral("Waiting for the main server program to initialize..."));

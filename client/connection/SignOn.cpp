@@ -100,7 +100,7 @@ SignOnResult SignOn(Services& services, ConnectionState& state, HostLink& link, 
             const int answer =
                 services.ask(Question{QStringLiteral("Signon to the iSeries has timed out.  Would you like to retry?"),
                                       MsgButtons::YesNo, MsgIcon::None, BoxTitle(), 1, kAskAgainNo});
-            if (answer == vbYes) return {};
+            if (answer == vbYes) return {Outcome::Told()};
             services.endProgram(kExitSignOnCancelled, QStringLiteral("Sign-on timed out"));
         }
         setMousePointer(MousePointer::Hourglass);

@@ -39,7 +39,7 @@ struct Delivery {
 };
 
 // A viewer's result: 0 when the report was shown.
-ReportResult viewed(int result) { return {result == 0 ? Outcome::Done() : Outcome::Stopped(), {}, {}}; }
+ReportResult viewed(int result) { return {result == 0 ? Outcome::Done() : Outcome::Told(), {}, {}}; }
 
 // What a destination's procedure is given besides the report: the options
 // of the moment the report starts, and where its progress goes.

@@ -275,13 +275,13 @@ bool isPlainFileOrNone(AppContext& ctx, const QString& path, const QString& titl
 }  // namespace
 
 Outcome OpenSettingsFile(AppContext& ctx, const QString& path) {
-    if (!isPlainFileOrNone(ctx, path, QStringLiteral("Open Spoolwright Settings File"))) return Outcome::Stopped();
+    if (!isPlainFileOrNone(ctx, path, QStringLiteral("Open Spoolwright Settings File"))) return Outcome::Told();
     QByteArray bytes;
     if (!SettingsFile::read(path, bytes)) {
         ctx.services.msgBox(QStringLiteral("File ") + path + QStringLiteral(" is not found."), MsgButtons::OK,
                             MsgIcon::Exclamation, QStringLiteral("Open Spoolwright Settings File"));
         setMousePointer(MousePointer::Normal);
-        return Outcome::Stopped();
+        return Outcome::Told();
     }
     using SettingsFile::Reader;
     SettingsFile::apply(ctx, SettingsFile::lines(bytes, Reader::Window));
@@ -291,11 +291,11 @@ Outcome OpenSettingsFile(AppContext& ctx, const QString& path) {
 
 Outcome SaveSettingsFile(AppContext& ctx, const QString& path, bool replaceWithoutAsking) {
     const QString title = QStringLiteral("Save transfer properties");
-    if (!isPlainFileOrNone(ctx, path, title)) return Outcome::Stopped();
+    if (!isPlainFileOrNone(ctx, path, title)) return Outcome::Told();
     if (!replaceWithoutAsking && QFileInfo::exists(path)) {
         if (ctx.services.msgBox(QStringLiteral("File ") + path + QStringLiteral(" already exists.  Replace?"),
                                 MsgButtons::OKCancel, MsgIcon::Exclamation, title) == vbCancel)
-            return Outcome::Stopped();
+            return Outcome::Told();
     }
     const QByteArray bytes = SettingsFile::contents(ctx);
     SafeOutputFile out;
@@ -311,6 +311,6 @@ Outcome SaveSettingsFile(AppContext& ctx, const QString& path, bool replaceWitho
         ctx.services.msgBox(
             QStringLiteral("Unable to save properties to file ") + path + QStringLiteral(".  Check specified path."),
             MsgButtons::OKCancel, MsgIcon::Exclamation, title);
-        return Outcome::Stopped();
+        return Outcome::Told();
     }
 }

@@ -22,7 +22,7 @@ Outcome notActivated(RunContext& ctx, const QString& program, const QString& win
                     .arg(program, window),
                 MsgIcon::Critical, BoxTitle()});
     setMousePointer(MousePointer::Normal);
-    return Outcome::Stopped();
+    return Outcome::Told();
 }
 
 template <class F>
@@ -36,7 +36,7 @@ Outcome trapped(RunContext& ctx, F body, const std::function<void(int, const QSt
     }
     setMousePointer(MousePointer::Normal);
     (void)ctx;
-    return Outcome::Stopped();
+    return Outcome::Told();
 }
 }  // namespace
 
@@ -69,7 +69,7 @@ const KeysAttach kOutlookExpressKeys{"Outlook Express",
 Outcome attachByKeys(MailRun& run, const SpoolFileRow& row, const MailOpening& how, const KeysAttach& k) {
     RunContext& ctx = run.ctx;
     const std::optional<OpenedMail> opened = OpenMail(run, row, how, opening(run));
-    if (!opened) return Outcome::Stopped();
+    if (!opened) return Outcome::Told();
     const QString& file = opened->file;
     EmailState& email = Email(ctx);
     if (opening(run)) {
@@ -106,7 +106,7 @@ Outcome EmailAttachOutlookExpress(MailRun run, const SpoolFileRow& row) {
 Outcome EmailAttachNotes(MailRun run, const SpoolFileRow& row) {
     RunContext& ctx = run.ctx;
     const std::optional<OpenedMail> opened = OpenMail(run, row, MailOpenings::AttachNotes, opening(run));
-    if (!opened) return Outcome::Stopped();
+    if (!opened) return Outcome::Told();
     const QString& file = opened->file;
     EmailState& email = Email(ctx);
     if (opening(run)) email.gNotesWorkspace = opened->app;
@@ -173,7 +173,7 @@ Outcome EmailAttachNotes(MailRun run, const SpoolFileRow& row) {
 Outcome EmailAttachOutlook(MailRun run, const SpoolFileRow& row) {
     RunContext& ctx = run.ctx;
     const std::optional<OpenedMail> opened = OpenMail(run, row, MailOpenings::AttachOutlook, opening(run));
-    if (!opened) return Outcome::Stopped();
+    if (!opened) return Outcome::Told();
     const QString& file = opened->file;
     EmailState& email = Email(ctx);
     if (opening(run)) email.gOutlookApp = opened->app;

@@ -337,7 +337,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
     workFile = transfer.writtenAs;
     if (!transfer) {
         QFile::remove(workFile);
-        return Outcome::Stopped();  // the transfer has said why
+        return Outcome::Told();  // the transfer has said why
     }
     ctx.connection.noteCreatedFile(workFile);
     const QStringList lines = readLines(workFile);
@@ -352,7 +352,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
                                       "was mailed.");
         run.progress.status(why.arg(report));
         ctx.services.report(Failure{why.arg(report), MsgIcon::Exclamation, BoxTitle()});
-        return Outcome::Stopped();
+        return Outcome::Told();
     }
 
     const auto groups = messages(split.parts);
@@ -469,7 +469,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
     pointer.release();
     setMousePointer(MousePointer::Normal);
     FocusScreen(run);
-    return failed ? Outcome::Stopped() : Outcome::Done();
+    return failed ? Outcome::Told() : Outcome::Done();
 }
 }  // namespace
 

@@ -61,7 +61,7 @@ private:
 Outcome failed(RunContext& ctx, const QString& text, const QString& title = BoxTitle()) {
     ctx.services.report(Failure{text, MsgIcon::Critical, title});
     setMousePointer(MousePointer::Normal);
-    return Outcome::Stopped();
+    return Outcome::Told();
 }
 }  // namespace
 
@@ -89,13 +89,13 @@ Outcome ProcEmail(MailRun run, const SpoolFileRow& row) {
             RunSpoolExchange(ctx, DownloadRequestFor(request, row).build(), style, sink, run.progress);
         if (!r.started()) {
             setMousePointer(MousePointer::Normal);
-            return Outcome::Stopped();
+            return Outcome::Told();
         }
         if (!r.complete()) {
             // Less than the whole report never goes to a message.
             sink.file.abandon();
             setMousePointer(MousePointer::Normal);
-            return Outcome::Stopped();
+            return Outcome::Told();
         }
         sink.finish();
         sink.file.commit();
@@ -110,17 +110,17 @@ Outcome ProcEmail(MailRun run, const SpoolFileRow& row) {
                                         QStringLiteral("  Path and file: ") + name + QLatin1Char(' '),
                                     MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ProcEmail")});
         setMousePointer(MousePointer::Normal);
-        return Outcome::Stopped();
+        return Outcome::Told();
     }
     const qint64 task = StartMailProgram(ctx, "Netscape", {QStringLiteral("-compose"), name});
     setMousePointer(MousePointer::Normal);
-    return task == 0 ? Outcome::Stopped() : Outcome::Done();
+    return task == 0 ? Outcome::Told() : Outcome::Done();
 }
 
 Outcome EmailBodyOutlookExpress(MailRun run, const SpoolFileRow& row) {
     RunContext& ctx = run.ctx;
     const std::optional<OpenedMail> opened = OpenMail(run, row, MailOpenings::BodyOutlookExpress, true);
-    if (!opened) return Outcome::Stopped();
+    if (!opened) return Outcome::Told();
     const QString& name = opened->file;
     const qint64 task = opened->task;
     for (int i = 0; i < 1000; ++i) ctx.services.clock->pumpOnce();
@@ -142,7 +142,7 @@ Outcome EmailBodyOutlookExpress(MailRun run, const SpoolFileRow& row) {
 Outcome EmailBodyNotes(MailRun run, const SpoolFileRow& row) {
     RunContext& ctx = run.ctx;
     const std::optional<OpenedMail> opened = OpenMail(run, row, MailOpenings::BodyNotes, true);
-    if (!opened) return Outcome::Stopped();
+    if (!opened) return Outcome::Told();
     const QString& body = opened->body;
     try {
         QString server, mailFile;
@@ -168,7 +168,7 @@ Outcome EmailBodyNotes(MailRun run, const SpoolFileRow& row) {
 Outcome EmailBodyOutlook(MailRun run, const SpoolFileRow& row) {
     RunContext& ctx = run.ctx;
     const std::optional<OpenedMail> opened = OpenMail(run, row, MailOpenings::BodyOutlook, true);
-    if (!opened) return Outcome::Stopped();
+    if (!opened) return Outcome::Told();
     const QString& body = opened->body;
     try {
         OutlookMailItem item = OutlookApplication(opened->app).createMailItem();

@@ -87,23 +87,23 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
     PointerGuard busy(MousePointer::ArrowHourglass);
     if (RefuseDocumentTarget(run, run.batchName())) {
         run.clearBatchTag();
-        return {};
+        return {Outcome::Told()};
     }
     run.status(QStringLiteral("Transferring records..."));
     const ReportResult transfer = TransferToWorkFile(run, WorkFolder(ctx, !IsOfficeVersion(ctx.targets.gExcelVersion)),
                                                      true, QStringLiteral("txt"), QStringLiteral("ProcExcel"), true);
     if (!transfer) {
         run.clearBatchTag();
-        return {};
+        return {transfer.outcome};
     }
     const QString& workFile = transfer.writtenAs;
     const WorkFileShape shape = ShapeOf(workFile);
     if (RefuseOverRowLimit(run, shape.lines - shape.marks, QStringLiteral("Excel"))) {
         run.clearBatchTag();
-        return {};
+        return {Outcome::Told()};
     }
     const auto app = Connect(run, QString::fromLatin1(ExcelApplication::kProgId), QStringLiteral("Excel"), true);
-    if (!app) return {};
+    if (!app) return {Outcome::Told()};
     ExcelApplication xl(app);
     const QString batchName = run.batchName();
     std::optional<RunSettings::Macro> macro;
@@ -122,7 +122,7 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
         xl.openText(workFile, options.parse == 1);
     } catch (const AutomationError& e) {
         run.errorBox(e, false, MsgIcon::None);
-        return {};
+        return {Outcome::Told()};
     }
 
     // From here a failing step leaves the workbook as it is.
@@ -159,7 +159,7 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
         else
             run.errorBox(e, false, MsgIcon::None);
         run.clearBatchTag();
-        return {};
+        return {Outcome::Told()};
     }
     IgnoringErrors([&] { xl.closeActiveWorkbook(); });
     if (!options.runSilent && batchName.isEmpty()) IgnoringErrors([&] { xl.reopenWorkbook(output); });

@@ -66,12 +66,12 @@ ReportResult ProcLotus123(RunContext& ctx, RunSettings& settings, DownloadProgre
     // Named from the report, as the other programs' documents are: the user sees this name.
     const ReportResult transfer =
         TransferToWorkFile(run, WorkFolder(ctx, shortForm), true, QString(), QStringLiteral("ProcLotus123"), false);
-    if (!transfer) return {};
+    if (!transfer) return {transfer.outcome};
     const QString& workFile = transfer.writtenAs;
     // 1-2-3 keeps the page marks as rows.
-    if (RefuseOverRowLimit(run, ShapeOf(workFile).lines, QStringLiteral("Lotus 123"))) return {};
+    if (RefuseOverRowLimit(run, ShapeOf(workFile).lines, QStringLiteral("Lotus 123"))) return {Outcome::Told()};
     const auto obj = Connect(run, QString::fromLatin1(Lotus123Workbook::kProgId), QStringLiteral("Lotus 123"), true);
-    if (!obj) return {};
+    if (!obj) return {Outcome::Told()};
     Lotus123Workbook wb(obj);
     try {
         run.status(QStringLiteral("Transferring to Lotus 123."));
@@ -84,7 +84,7 @@ ReportResult ProcLotus123(RunContext& ctx, RunSettings& settings, DownloadProgre
         wb.openTextDocument(workFile);
     } catch (const AutomationError& e) {
         run.errorBox(e, false, MsgIcon::None);
-        return {};
+        return {Outcome::Told()};
     }
     run.status(QStringLiteral("File has been loaded to Lotus 123.   "));
     run.status(temporaryFileStatus(QStringLiteral("Lotus 123"), workFile.trimmed()));
@@ -98,7 +98,7 @@ ReportResult ProcWordPro(RunContext& ctx, RunSettings& settings, DownloadProgres
     PointerGuard busy(MousePointer::ArrowHourglass);
     const ReportResult transfer =
         TransferToWorkFile(run, ctx.connection.gWorkDir, true, QString(), QStringLiteral("ProcWordPro"), false);
-    if (!transfer) return {};
+    if (!transfer) return {transfer.outcome};
     const QString& workFile = transfer.writtenAs;
     OfficeState& kept = Office(ctx);
     const QString progId = QString::fromLatin1(WordProApplication::kProgId);
@@ -108,7 +108,7 @@ ReportResult ProcWordPro(RunContext& ctx, RunSettings& settings, DownloadProgres
     for (int attempt = 0;; ++attempt) {
         if (!kept.gWordProApp) {
             kept.gWordProApp = Connect(run, progId, QStringLiteral("WordPro"), false);
-            if (!kept.gWordProApp) return {};
+            if (!kept.gWordProApp) return {Outcome::Told()};
             DeliveryOf(ctx).wordProAppHeld = true;
         }
         run.status(QStringLiteral("Transferring to WordPro."));
@@ -122,7 +122,7 @@ ReportResult ProcWordPro(RunContext& ctx, RunSettings& settings, DownloadProgres
             DeliveryOf(ctx).wordProAppHeld = false;
             if (attempt > 0) {
                 run.errorBox(e, true, MsgIcon::Exclamation);
-                return {};
+                return {Outcome::Told()};
             }
         }
     }

@@ -32,7 +32,7 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
     if (RefuseDocumentTarget(run, asked.dir().filePath(base + QStringLiteral(".") +
                                                        QString::fromLatin1(WordApplication::kSavedExtension)))) {
         run.clearBatchTag();
-        return {};
+        return {Outcome::Told()};
     }
     // The report goes to a work file; the document is saved from it, so that
     // an earlier document is replaced only by a complete one.
@@ -40,11 +40,11 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
                                                      QStringLiteral("ProcWord_8"), true);
     if (!transfer) {
         run.clearBatchTag();
-        return {};
+        return {transfer.outcome};
     }
     const QString& workFile = transfer.writtenAs;
     const auto app = Connect(run, QString::fromLatin1(WordApplication::kProgId), QStringLiteral("Word"), true);
-    if (!app) return {};
+    if (!app) return {Outcome::Told()};
     WordApplication word(app);
     run.status(QStringLiteral("Transferring to Word."));
     if (!options.runSilent && batchName.isEmpty())
@@ -68,7 +68,7 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
                                                     QStringLiteral("). Error: ") + VbNumber(e.number) +
                                                     QStringLiteral(" Description: ") + e.description,
                                                 MsgIcon::Exclamation, BoxTitle()});
-                    return {};
+                    return {Outcome::Told()};
                 }
             }
         }
@@ -111,7 +111,7 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
             else
                 run.errorBox(e, true, MsgIcon::Exclamation);
             run.clearBatchTag();
-            return {};
+            return {Outcome::Told()};
         }
         // The program may write its own format under its own extension.
         IgnoringErrors([&] {
@@ -136,7 +136,7 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
     // are: the document shown from it is named after the report.
     const ReportResult transfer = TransferToWorkFile(run, WorkFolder(ctx, !IsOfficeVersion(ctx.targets.gWordVersion)),
                                                      true, QString(), QStringLiteral("ProcWord_6"), false);
-    if (!transfer) return {};
+    if (!transfer) return {transfer.outcome};
     const QString& workFile = transfer.writtenAs;
     OfficeState& kept = Office(ctx);
     run.status(QStringLiteral("Linking to Word."));
@@ -157,7 +157,7 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
             if (e.number != Automation::kNoDdeAnswer) {
                 ctx.services.report(
                     Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation, BoxTitle()});
-                return {};
+                return {Outcome::Told()};
             }
             if (attempt == 0) {
                 run.status(QStringLiteral("Starting MS Word."));
@@ -176,7 +176,7 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
                 ctx.services.report(
                     Failure{QStringLiteral("MS Word does not answer.  The report was not loaded into Word."),
                             MsgIcon::Exclamation, BoxTitle()});
-                return {};
+                return {Outcome::Told()};
             } else {
                 setMousePointer(MousePointer::Hourglass);
                 if (ctx.services.clock) ctx.services.clock->waitMs(kept.ddeRetryWaitMs);
@@ -211,7 +211,7 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
         }
     } catch (const AutomationError& e) {
         ctx.services.report(Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation, BoxTitle()});
-        return {};
+        return {Outcome::Told()};
     }
     run.status(QStringLiteral("File has been loaded to Word."));
     // Nobody watches a batch run: where the document is kept goes into its line.

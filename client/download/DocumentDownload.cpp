@@ -31,7 +31,7 @@ ReportResult RunDocumentDownload(RunContext& ctx, const DownloadOptions& options
     if (result.outcome.failure) {
         sink.abandon();
         ShowDocumentFileError(ctx, procedure, result.outcome.failure->number, result.outcome.failure->text, fileName);
-        result.outcome = Outcome::Stopped();
+        result.outcome = Outcome::Told();
     }
     return result;
 }

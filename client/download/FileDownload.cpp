@@ -18,6 +18,7 @@ void runFileDownload(RunContext& ctx, const DownloadOptions& options, ExchangeSt
     sink.nameWasFree = !QFileInfo(fileName).exists() && !QFileInfo(fileName).isSymLink();
     style.pageLimit = PageLimitOf(row);
     const ExchangeResult r = RunSpoolExchange(ctx, DownloadRequestFor(options, row).build(), style, sink, progress);
+    if (r.end == ExchangeEnd::Canceled) result.outcome = Outcome::Cancelled();
     if (!r.started()) return;
     result.recordWidth = Codec::toUnicode(r.widthCode);
     const QString count = QString::number(r.records);
@@ -65,8 +66,7 @@ void runFileDownload(RunContext& ctx, const DownloadOptions& options, ExchangeSt
 ReportResult RunFileDownload(RunContext& ctx, const DownloadOptions& options, ExchangeStyle style,
                              DownloadProgress& progress, const QString& fileName, bool append, const SpoolFileRow& row,
                              FileSink& sink) {
-    ReportResult result;
-    result.writtenAs = fileName;
+    ReportResult result{Outcome::Told(), {}, fileName};
     try {
         runFileDownload(ctx, options, style, progress, fileName, append, row, sink, result);
     } catch (const PcFileError& e) {

@@ -94,19 +94,19 @@ Outcome PrintSpoolFileToPrinter(RunContext& ctx, const DownloadOptions& options,
         ctx.services.report(
             Failure{QStringLiteral("No printer is set up on this computer.  The spool file was not printed."),
                     MsgIcon::Critical, BoxTitle()});
-        return Outcome::Stopped();
+        return Outcome::Told();
     }
     // A run nobody watches prints on the default printer and waits for nobody.
     if (!ctx.services.nobodyAnswers()) {
         try {
             // A cancelled dialog prints nothing and says nothing.
-            if (!printer.showDialog(*ctx.services.presenter, nullptr)) return Outcome::Stopped();
+            if (!printer.showDialog(*ctx.services.presenter, nullptr)) return Outcome::Cancelled();
         } catch (const PrinterError& e) {
             ctx.services.report(Failure{
                 QStringLiteral("A printer error has been reported by Windows.  The error text is ") + e.description +
                     QStringLiteral(". The error code number is ") + QString::number(e.number) + QStringLiteral("."),
                 MsgIcon::Critical, BoxTitle()});
-            return Outcome::Stopped();
+            return Outcome::Told();
         }
     }
 
@@ -137,20 +137,20 @@ Outcome PrintSpoolFileToPrinter(RunContext& ctx, const DownloadOptions& options,
     style.pageLimit = PageLimitOf(row);
     try {
         const ExchangeResult r = RunSpoolExchange(ctx, DownloadRequestFor(options, row).build(), style, sink, progress);
-        if (!r.started()) return Outcome::Stopped();
+        if (!r.started()) return Outcome::Told();
         if (r.end == ExchangeEnd::Canceled || r.end == ExchangeEnd::Broken) {
             // What came is printed; the status keeps the exchange's own text.
             printer.endDoc();
-            return Outcome::Stopped();
+            return Outcome::Told();
         }
         progress.status(QStringLiteral("Print is complete to ") + printerName + QStringLiteral(".  ") +
                         QString::number(sink.printed()) + QStringLiteral(" records printed.") + fitNote);
         printer.endDoc();
-        return r.complete() ? Outcome::Done() : Outcome::Stopped();
+        return r.complete() ? Outcome::Done() : Outcome::Told();
     } catch (const PrinterError& e) {
         printer.abortDoc();
         printerMessage(ctx, e);
-        return Outcome::Stopped();
+        return Outcome::Told();
     } catch (...) {
         printer.abortDoc();
         throw;

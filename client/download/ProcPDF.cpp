@@ -182,7 +182,7 @@ ReportResult ProcPDF(RunContext& ctx, const DownloadOptions& options, DownloadPr
     const std::optional<PdfOptions> pdf = pdfOptionsOf(options);
     if (!pdf) {
         ShowDocumentFileError(ctx, QStringLiteral("ProcPDF"), 13, QStringLiteral("Type mismatch"), fileName);
-        return {Outcome::Stopped(), {}, fileName};
+        return {Outcome::Told(), {}, fileName};
     }
     const QString user = ctx.services.getSetting(Setting::User);
     PdfSink sink(ctx, *pdf, IsStored(user) ? user : QString(10, QLatin1Char(' ')), fileName);

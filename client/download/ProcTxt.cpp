@@ -93,6 +93,6 @@ ReportResult ProcTxt(RunContext& ctx, const DownloadOptions& options, DownloadPr
     // The naming options let the user pick another folder; a run nobody watches opens no window.
     if (error.number == 76 && !ctx.services.nobodyAnswers())
         ctx.runWindows().showNamingOptions(ctx.services.getSetting(Setting::FullName));
-    result.outcome = Outcome::Stopped();
+    result.outcome = Outcome::Told();
     return result;
 }

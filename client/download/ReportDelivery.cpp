@@ -140,7 +140,7 @@ ReportOutcome deliverWatched(ReportRun& run, const DownloadOptions& options, con
     if (exists) run.writtenThisRun.insert(QFileInfo(fileName).absoluteFilePath());
     out.target = fileName;
     out.nothingArrived = result.nothingArrived;
-    out.status = result.outcome.done          ? ReportOutcome::Delivered
+    out.status = result.outcome.done()        ? ReportOutcome::Delivered
                  : ctx.link.cancelRequested() ? ReportOutcome::Canceled
                                               : ReportOutcome::Failed;
     // A cut-short new file stays (a cancel keeps it too): its name says where the part is.

@@ -17,5 +17,5 @@ struct ReportResult {
     // The host accepted the report but sent none of its records: no file was left for it.
     bool nothingArrived = false;
 
-    explicit operator bool() const { return outcome.done; }
+    explicit operator bool() const { return outcome.done(); }
 };

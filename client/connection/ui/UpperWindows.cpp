@@ -8,9 +8,9 @@ std::unique_ptr<SplfScreenApi> UpperWindows::makeSplfScreen() { return std::make
 
 Outcome UpperWindows::autoConnect() { return ConnectToHost(ctx_); }
 
-Outcome UpperWindows::openSettingsFile(const QString&) { return Outcome::Stopped(); }
+Outcome UpperWindows::openSettingsFile(const QString&) { return Outcome::Told(); }
 
-Outcome UpperWindows::saveSettingsFile(const QString&, bool) { return Outcome::Stopped(); }
+Outcome UpperWindows::saveSettingsFile(const QString&, bool) { return Outcome::Told(); }
 
 std::optional<SaveDialogFields> UpperWindows::saveDialogFields(SaveDialogKind) const { return std::nullopt; }
 

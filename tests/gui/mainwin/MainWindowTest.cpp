@@ -319,7 +319,7 @@ TEST(MainWindow, OpenSettingsFile) {
         QStringList loaded;
         installHookedUpperWindows(w.t.ctx).onOpenSettingsFile = [&](const QString& p) {
             loaded << p;
-            return c.loaderDone ? Outcome::Done() : Outcome::Stopped();
+            return c.loaderDone ? Outcome::Done() : Outcome::Told();
         };
         w.presenter->fileAnswers.push_back(c.chosen);
         m.itmOpen->trigger();
@@ -352,7 +352,7 @@ TEST(MainWindow, SaveAsRecordsTheFileOnlyWhenItWasWritten) {
         std::vector<std::pair<QString, bool>> saves;
         installHookedUpperWindows(w.t.ctx).onSaveSettingsFile = [&](const QString& p, bool replace) {
             saves.emplace_back(p, replace);
-            return c.saverDone ? Outcome::Done() : Outcome::Stopped();
+            return c.saverDone ? Outcome::Done() : Outcome::Told();
         };
         w.presenter->fileAnswers.push_back(c.chosen);
         m.itmSaveAs->trigger();

@@ -29,7 +29,7 @@ struct Start {
         t.ctx.services.settings = std::move(s);
         upper.onAutoConnect = [this] {
             ++connects;
-            return Outcome::Stopped();
+            return Outcome::Told();
         };
     }
     QString value(const char* key) { return t.ctx.services.getSetting(QString::fromLatin1(key)); }

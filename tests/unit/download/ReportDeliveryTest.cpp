@@ -32,7 +32,7 @@ struct ReportDeliveryTest : ::testing::Test {
                 ++runs;
                 if (failWith) {
                     t.ctx.services.msgBox(QStringLiteral("Unable to open file ") + fileName);
-                    return ReportResult{};
+                    return ReportResult{Outcome::Told()};
                 }
                 if (failAsValue)
                     return ReportResult{Outcome::Failed(Failure{QStringLiteral("Unable to open file ") + fileName,
@@ -40,7 +40,7 @@ struct ReportDeliveryTest : ::testing::Test {
                                         {},
                                         fileName};
                 QFile f(fileName);
-                if (!f.open(QIODevice::WriteOnly)) return ReportResult{};
+                if (!f.open(QIODevice::WriteOnly)) return ReportResult{Outcome::Told()};
                 f.write(QByteArray::fromStdString(row.fileName()));
                 return ReportResult{Outcome::Done(), {}, fileName};
             }};
