@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     // The user's own settings and desktop stay untouched: nothing is opened for anyone.
     ctx.services.settings = std::make_unique<MemorySettingsStore>();
     ctx.services.processes = std::make_unique<RecordingProcessStarter>();
-    ctx.services.saveSetting(QStringLiteral("Save Path"), out.path());
+    ctx.services.saveSetting(Setting::SavePath, out.path());
     ctx.connection.gWorkDir = work.path();
     ctx.targets.gExcelVersion = ctx.targets.gWordVersion = QStringLiteral("16");
     auto& screen = static_cast<PlainSplfScreen&>(ctx.frmSplf());

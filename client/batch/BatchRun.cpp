@@ -171,8 +171,7 @@ using SetBy = std::map<SettingsFile::Part, QString>;
 // order. A file that cannot be used ends the run (its status back).
 std::optional<int> readSettings(RunContext& ctx, const Parameters& p, RunSettings& settings, SetBy& setBy) {
     const QStringList offered = DiscoverDeliveryTargets(ctx);
-    settings = RememberedRunSettings([&ctx](const QString& key) { return ctx.services.getSetting(key); },
-                                     [&offered](const QString& d) { return offered.contains(d); });
+    settings = RememberedRunSettings(ctx.services, [&offered](const QString& d) { return offered.contains(d); });
     settings.user = ctx.services.getSetting(Setting::Wrksplf);
     settings.outq = ctx.services.getSetting(Setting::Outq);
     settings.library = ctx.services.getSetting(Setting::Library);

@@ -12,9 +12,8 @@
 #include "platform/MousePointer.h"
 
 int waitTimeSetting(Services& services) {
-    bool ok = false;
-    const int v = services.getSetting(Setting::WaitTime).trimmed().toInt(&ok);
-    return (ok && v >= kMinWaitTime && v <= kMaxWaitTime) ? v : kDefaultWaitTime;
+    const std::optional<int> v = services.getSetting(Setting::WaitTime);
+    return (v && *v >= kMinWaitTime && *v <= kMaxWaitTime) ? *v : kDefaultWaitTime;
 }
 
 namespace {
@@ -167,13 +166,13 @@ void Connection::showOptions() {
 }
 
 void Connection::endProgram(const QString& reason) {
-    svc_.saveTruth(Setting::AutoConnect, false);
+    svc_.saveSetting(Setting::AutoConnect, false);
     Disconnect(link_);
     svc_.endProgram(kExitConnectFailed, reason);
 }
 
 void Connection::commonTail(const QString& reason) {
-    svc_.saveTruth(Setting::AutoConnect, false);
+    svc_.saveSetting(Setting::AutoConnect, false);
     setMousePointer(MousePointer::Normal);
     if (svc_.ask(Question{QStringLiteral("Would you like to modify the URL name?"), MsgButtons::YesNo, MsgIcon::None,
                           BoxTitle(), 1, kAskAgainNo}) == vbYes) {
@@ -240,7 +239,7 @@ Connection::Pass Connection::refusedSignOn() {
                         QStringLiteral("  Note that unsuccessful signon attempts are counted - too many and you can "
                                        "disable your user profile."),
                     MsgIcon::Critical, BoxTitle()});
-        svc_.saveTruth(Setting::AutoConnect, false);
+        svc_.saveSetting(Setting::AutoConnect, false);
         svc_.endProgram(kExitSignOnCancelled, QStringLiteral("Sign-on refused"));
     }
     const int answer =
@@ -248,7 +247,7 @@ Connection::Pass Connection::refusedSignOn() {
                                          "counted - too many and you can disable your user profile."),
                           MsgButtons::OKCancel, MsgIcon::None, BoxTitle(), 1, kAskAgainNo});
     svc_.saveNotKept(Setting::Password);
-    svc_.saveTruth(Setting::AutoConnect, false);
+    svc_.saveSetting(Setting::AutoConnect, false);
     if (answer == vbCancel) svc_.endProgram(kExitConnectFailed, QStringLiteral("Sign-on refused"));
     err_.clear();
     return Pass::StartOver;

@@ -14,7 +14,7 @@ namespace {
 constexpr int kMaxValueLength = 100;
 
 static_assert(std::size(Setting::HostHistory) == kMaxEntries);
-const SettingKey& historyKey(int i) { return Setting::HostHistory[i]; }
+const TextKey& historyKey(int i) { return Setting::HostHistory[i]; }
 
 // The value of one key of one section, read as the platform's
 // initialisation-file reader did: names without regard to case, the value

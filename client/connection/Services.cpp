@@ -7,45 +7,59 @@ Services::Services()
     outputFolders.now = [this] { return static_cast<time_t>(now().toSecsSinceEpoch()); };
 }
 
-#include "SettingValues.h"
-
-QString Services::getSetting(const QString& key, const QString& def) {
-    return settings ? settings->get(QString::fromLatin1(kAppTitle), QString::fromLatin1(kSection), key, def) : def;
+QString Services::stored(const char* name, const QString& whenNotStored) const {
+    return settings ? settings->get(QString::fromLatin1(kAppTitle), QString::fromLatin1(kSection),
+                                    QString::fromLatin1(name), whenNotStored)
+                    : whenNotStored;
 }
 
-void Services::saveSetting(const QString& key, const QString& value) {
-    if (settings) settings->save(QString::fromLatin1(kAppTitle), QString::fromLatin1(kSection), key, value);
+void Services::store(const char* name, const QString& value) {
+    if (settings)
+        settings->save(QString::fromLatin1(kAppTitle), QString::fromLatin1(kSection), QString::fromLatin1(name), value);
 }
 
-QString Services::getSetting(const SettingKey& key, const QString& def) { return getSetting(key.stored(), def); }
+QString Services::getSetting(const TextKey& key) { return stored(key.name, QString::fromLatin1(key.whenNotSet)); }
 
-void Services::saveSetting(const SettingKey& key, const QString& value) { saveSetting(key.stored(), value); }
-
-QString Services::getKept(const SettingKey& key) { return getSetting(key, QString::fromLatin1(kNotKept)); }
-
-void Services::saveNotKept(const SettingKey& key) { saveSetting(key, QString::fromLatin1(kNotKept)); }
-
-void Services::removeSetting(const SettingKey& key) {
-    if (settings) settings->remove(QString::fromLatin1(kAppTitle), QString::fromLatin1(kSection), key.stored());
+std::optional<bool> Services::getSetting(const TruthKey& key) {
+    const QString v = stored(key.name);
+    if (!HasValue(v)) return key.whenNotSet;
+    if (key.reading == Reading::Loose) return readAsBoolean(v);
+    for (const bool b : {true, false})
+        if (v.trimmed() == BoolText(b)) return b;
+    return std::nullopt;
 }
 
-void Services::saveTruth(const SettingKey& key, bool value) {
-    Q_ASSERT(key.kind == SettingKind::Truth);
-    saveSetting(key, BoolText(value));
+std::optional<int> Services::getSetting(const NumberKey& key) {
+    const QString v = stored(key.name);
+    if (!HasValue(v)) return key.whenNotSet;
+    const bool loose = key.reading == Reading::Loose;
+    bool ok = false;
+    const int n = (loose ? v.trimmed() : v).toInt(&ok);
+    if (!ok || (!loose && QString::number(n) != v)) return std::nullopt;
+    return n;
 }
 
-void Services::saveNumber(const SettingKey& key, int value) {
-    Q_ASSERT(key.kind == SettingKind::Number);
-    saveSetting(key, QString::number(value));
+void Services::saveSetting(const TextKey& key, const QString& value) { store(key.name, value); }
+
+void Services::saveSetting(const TruthKey& key, bool value) { store(key.name, BoolText(value)); }
+
+void Services::saveSetting(const TruthKey& key, Qt::CheckState state) {
+    store(key.name, QString::number(CheckStateNumber(state)));
 }
 
-void Services::seedSetting(const SettingKey& key) {
-    Q_ASSERT(key.firstStart);
-    seedSetting(key, key.firstStartValue());
+void Services::saveSetting(const NumberKey& key, int value) { store(key.name, QString::number(value)); }
+
+QString Services::getKept(const TextKey& key) { return stored(key.name, QString::fromLatin1(kNotKept)); }
+
+void Services::saveNotKept(const TextKey& key) { store(key.name, QString::fromLatin1(kNotKept)); }
+
+void Services::removeSetting(const TextKey& key) {
+    if (settings)
+        settings->remove(QString::fromLatin1(kAppTitle), QString::fromLatin1(kSection), QString::fromLatin1(key.name));
 }
 
-void Services::seedSetting(const SettingKey& key, const QString& value) {
-    if (!HasValue(getSetting(key))) saveSetting(key, value);
+void Services::seed(const char* name, const QString& value) {
+    if (!HasValue(stored(name))) store(name, value);
 }
 
 QDateTime Services::now() const { return wallClock ? wallClock() : QDateTime::currentDateTime(); }

@@ -70,24 +70,37 @@ public:
     std::unique_ptr<Reporter> reporter;
     std::unique_ptr<Asker> asker;
 
-    // Remembered values of this program, section "Settings"; default "None".
-    QString getSetting(const QString& key, const QString& def = QString::fromLatin1(kNotStored));
-    void saveSetting(const QString& key, const QString& value);
-    // The same by an entry of the key table (SettingKeys.h).
-    QString getSetting(const SettingKey& key, const QString& def = QString::fromLatin1(kNotStored));
+    // Remembered values of this program, section "Settings", each read as its
+    // entry's kind says (SettingKeys.h): a text as stored, a truth or number
+    // as its value; what the entry gives while not set otherwise.
+    QString getSetting(const TextKey& key);
+    std::optional<bool> getSetting(const TruthKey& key);
+    std::optional<int> getSetting(const NumberKey& key);
+    void saveSetting(const TextKey& key, const QString& value);
+    // A truth as "True" or "False", a number in digits.
+    void saveSetting(const TruthKey& key, bool value);
+    // A check box's state as a number (a loose truth reads it back: 0 is false).
+    void saveSetting(const TruthKey& key, Qt::CheckState state);
+    void saveSetting(const NumberKey& key, int value);
+    template <class T>
+    void saveSetting(const TruthKey&, T) = delete;
+    void saveSetting(const NumberKey&, bool) = delete;
+    // Whether anything is stored for the entry (a text "None" counts as nothing).
+    template <SettingKind Kind>
+    bool isStored(const SettingKey<Kind>& key) const {
+        return IsStored(stored(key.name));
+    }
     // The sign-on's user and password: kNotKept when never stored; saveNotKept
     // stores the password so when it is not to be kept.
-    QString getKept(const SettingKey& key);
-    void saveNotKept(const SettingKey& key);
-    void saveSetting(const SettingKey& key, const QString& value);
-    void removeSetting(const SettingKey& key);
-    // A truth entry as it is stored, "True" or "False".
-    void saveTruth(const SettingKey& key, bool value);
-    // A number entry as it is stored.
-    void saveNumber(const SettingKey& key, int value);
+    QString getKept(const TextKey& key);
+    void saveNotKept(const TextKey& key);
+    void removeSetting(const TextKey& key);
     // Fills in a value not set or blank: the entry's first-start value, or the one given.
-    void seedSetting(const SettingKey& key);
-    void seedSetting(const SettingKey& key, const QString& value);
+    template <SettingKind Kind>
+    void seedSetting(const SettingKey<Kind>& key) {
+        seed(key.name, key.firstStartValue());
+    }
+    void seedSetting(const TextKey& key, const QString& value) { seed(key.name, value); }
     // The file of this program's remembered values ("" when they are in none).
     QString settingsFileName() const;
     // Why the last value saved did not reach that file ("" when it did).
@@ -109,4 +122,9 @@ public:
     std::optional<ProgramEnd> programEnded;
     // Exit status of the stop sequence's end (a batch run sets what happened).
     int stopExitStatus = 0;
+
+private:
+    QString stored(const char* name, const QString& whenNotStored = QString::fromLatin1(kNotStored)) const;
+    void store(const char* name, const QString& value);
+    void seed(const char* name, const QString& value);
 };

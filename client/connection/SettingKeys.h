@@ -1,153 +1,195 @@
 #pragma once
 #include <QString>
+#include <optional>
+#include <type_traits>
+#include <variant>
 
 // The program's remembered values (section "Settings"), one entry each: the
 // name it is stored under, exactly as earlier runs, the installer's move of an
-// older version's values and users' own copies have it; its kind; and the
-// value the first start fills in when nothing usable is stored. Names match
-// without regard to case, as in the registry. Reads and
-// writes name an entry (Services::getSetting, saveSetting); a value never
-// stored reads "None" (SettingValues.h says how that is judged).
+// older version's values and users' own copies have it; its kind, which gives
+// its one reading; what it reads while not set; and the value the first start
+// fills in when nothing usable is stored. Names match without regard to case,
+// as in the registry. Services::getSetting reads an entry as its kind says
+// (text, truth or number) and saveSetting writes it so: a truth entry has no
+// text reading, and a text entry takes no number.
 //
 // Settings files (*.spw) are another format. Their table of keys
 // (RunSettings.cpp) names the entry each line stands for: it takes the entry's
 // name where the file spells it alike, and keeps its own only where the file
 // spells it otherwise ("Remove blanks" for RemoveBlanks).
+
+// What a text never stored reads (SettingValues.h says how that is judged).
+inline constexpr char kNotStored[] = "None";
+
 enum class SettingKind {
-    Text,
-    Truth,   // "True" or "False"
-    Number,  // digits; a check box's state is "0", "1" or "2"
+    Text,    // read as stored
+    Truth,   // "True" or "False"; read as std::optional<bool>
+    Number,  // digits; a check box's state is "0", "1" or "2"; read as std::optional<int>
 };
 
+// How a truth or a number is read: as the program writes it ("True" or
+// "False", blanks around them aside; digits and nothing else), or loosely, as
+// a hand may have written it (readAsBoolean: either case or a number, 0 being
+// false; a number with blanks around it). Each entry is read one way only, the
+// way its readers have always read it.
+enum class Reading { AsWritten, Loose };
+
+template <SettingKind Kind>
 struct SettingKey {
+    // A text reads as stored; a truth or number as its value, none when the
+    // stored text is no such value.
+    using Value = std::conditional_t<Kind == SettingKind::Text, QString,
+                                     std::optional<std::conditional_t<Kind == SettingKind::Truth, bool, int>>>;
+    // What the entry reads while not set: a text while never stored (its
+    // default "None"), a truth or number while nothing but blanks is stored
+    // (its default none: each reader keeps its own).
+    using Default = std::conditional_t<Kind == SettingKind::Text, const char*, Value>;
+
     const char* name;
-    SettingKind kind;
+    Default whenNotSet = defaultWhenNotSet();
     const char* firstStart = nullptr;
+    Reading reading = Reading::AsWritten;
 
     QString stored() const { return QString::fromLatin1(name); }
     QString firstStartValue() const { return QString::fromLatin1(firstStart); }
+    // The same entry read with another value while not set (a reader that
+    // falls back on its own).
+    constexpr SettingKey otherwise(Default value) const { return {name, value, firstStart, reading}; }
+
+private:
+    static constexpr Default defaultWhenNotSet() {
+        if constexpr (Kind == SettingKind::Text)
+            return kNotStored;
+        else
+            return std::nullopt;
+    }
 };
+using TextKey = SettingKey<SettingKind::Text>;
+using TruthKey = SettingKey<SettingKind::Truth>;
+using NumberKey = SettingKey<SettingKind::Number>;
 
 namespace Setting {
-using K = SettingKind;
-
 // The connection.
-inline constexpr SettingKey URL{"URL", K::Text};
-inline constexpr SettingKey User{"User", K::Text};
+inline constexpr TextKey URL{"URL"};
+inline constexpr TextKey User{"User"};
 // The remembered password, scrambled; "-None" when it is not to be kept.
-inline constexpr SettingKey Password{"century", K::Text};
+inline constexpr TextKey Password{"century"};
 // The hosts used before, the latest first ("URL0" is the current one).
-inline constexpr SettingKey HostHistory[] = {{"URL0", K::Text}, {"URL1", K::Text}, {"URL2", K::Text}, {"URL3", K::Text},
-                                             {"URL4", K::Text}, {"URL5", K::Text}, {"URL6", K::Text}, {"URL7", K::Text},
-                                             {"URL8", K::Text}, {"URL9", K::Text}};
-inline constexpr SettingKey WaitTime{"Wait time", K::Number};
-inline constexpr SettingKey AutoConnect{"Auto connect", K::Truth, "True"};
+inline constexpr TextKey HostHistory[] = {{"URL0"}, {"URL1"}, {"URL2"}, {"URL3"}, {"URL4"},
+                                          {"URL5"}, {"URL6"}, {"URL7"}, {"URL8"}, {"URL9"}};
+inline constexpr NumberKey WaitTime{.name = "Wait time", .reading = Reading::Loose};
+inline constexpr TruthKey AutoConnect{"Auto connect", true, "True"};
 // Whether the others are remembered at all ("Remember Settings").
-inline constexpr SettingKey Defaults{"Defaults", K::Truth};
+inline constexpr TruthKey Defaults{.name = "Defaults", .reading = Reading::Loose};
 
 // What the main window lists.
-inline constexpr SettingKey Outq{"Outq", K::Text};
-inline constexpr SettingKey Library{"Library", K::Text};
-inline constexpr SettingKey Wrksplf{"Wrksplf", K::Text};
+inline constexpr TextKey Outq{"Outq"};
+inline constexpr TextKey Library{"Library"};
+inline constexpr TextKey Wrksplf{"Wrksplf"};
 
 // The downloads. The save folder's first value is known only at run time
 // (FirstStart below).
-inline constexpr SettingKey SavePath{"Save Path", K::Text};
-inline constexpr SettingKey FullName{"FullName", K::Number, "1"};
-inline constexpr SettingKey RemoveBlanks{"RemoveBlanks", K::Number, "0"};
-inline constexpr SettingKey MinusSign{"MinusSign", K::Number, "1"};
+inline constexpr TextKey SavePath{"Save Path"};
+inline constexpr NumberKey FullName{.name = "FullName", .firstStart = "1"};
+inline constexpr NumberKey RemoveBlanks{.name = "RemoveBlanks", .firstStart = "0"};
+inline constexpr NumberKey MinusSign{.name = "MinusSign", .firstStart = "1"};
 // Written "True"/"False" by the screen; the first start writes "0".
-inline constexpr SettingKey Email{"Email", K::Truth, "0"};
-inline constexpr SettingKey AddReplace{"Add replace", K::Truth};
-inline constexpr SettingKey HtmlFont{"Html font", K::Number, "9"};
-inline constexpr SettingKey HtmlAddReplace{"Html add replace", K::Truth};
+inline constexpr TruthKey Email{"Email", false, "0"};
+inline constexpr TruthKey AddReplace{.name = "Add replace", .reading = Reading::Loose};
+// The list's text ("9"), as the screen shows it.
+inline constexpr TextKey HtmlFont{.name = "Html font", .firstStart = "9"};
+inline constexpr TruthKey HtmlAddReplace{.name = "Html add replace", .reading = Reading::Loose};
 // The last file each save dialog named, and the folder its Browse starts in.
-inline constexpr SettingKey TextFile{"Text file", K::Text};
-inline constexpr SettingKey HtmlFile{"Html file", K::Text};
-inline constexpr SettingKey XmlFile{"xml file", K::Text};
-inline constexpr SettingKey PdfFile{"PDF file", K::Text};
-inline constexpr SettingKey SaveDir{"Save dir", K::Text};
-inline constexpr SettingKey SaveDirHtml{"Save dir html", K::Text};
-inline constexpr SettingKey SaveDirXml{"Save dir xml", K::Text};
-inline constexpr SettingKey SaveDirPdf{"Save dir PDF", K::Text};
+inline constexpr TextKey TextFile{"Text file"};
+inline constexpr TextKey HtmlFile{"Html file"};
+inline constexpr TextKey XmlFile{"xml file"};
+inline constexpr TextKey PdfFile{"PDF file"};
+inline constexpr TextKey SaveDir{"Save dir"};
+inline constexpr TextKey SaveDirHtml{"Save dir html"};
+inline constexpr TextKey SaveDirXml{"Save dir xml"};
+inline constexpr TextKey SaveDirPdf{"Save dir PDF"};
 // Cleared with the last names when the naming changes; nothing else reads it.
-inline constexpr SettingKey SaveFile{"Save file", K::Text};
+inline constexpr TextKey SaveFile{"Save file"};
 
-// The naming dialog's choices (FullName above is its check box).
-inline constexpr SettingKey UseFileName{"Use file name", K::Truth};
-inline constexpr SettingKey UseJobName{"Use job name", K::Truth};
-inline constexpr SettingKey UseJobNumber{"Use job number", K::Truth};
-inline constexpr SettingKey UseUserName{"Use user name", K::Truth};
-inline constexpr SettingKey UseDateAndTime{"Use date and time", K::Truth};
-inline constexpr SettingKey UseUserData{"Use user data", K::Truth};
+// The naming dialog's choices (FullName above is its check box). Not set, the
+// dialog shows a choice as made and the names take it as not made.
+inline constexpr TruthKey UseFileName{"Use file name"};
+inline constexpr TruthKey UseJobName{"Use job name"};
+inline constexpr TruthKey UseJobNumber{"Use job number"};
+inline constexpr TruthKey UseUserName{"Use user name"};
+inline constexpr TruthKey UseDateAndTime{"Use date and time"};
+inline constexpr TruthKey UseUserData{"Use user data"};
 
 // The rest of the spooled-file screen's options.
-inline constexpr SettingKey Process{"Process", K::Text};
-inline constexpr SettingKey From{"From", K::Text};
-inline constexpr SettingKey To{"To", K::Text};
-inline constexpr SettingKey Translation{"Translation", K::Text};
-inline constexpr SettingKey PageLength{"Page length", K::Text};
-inline constexpr SettingKey NotesTabs{"Notes tabs", K::Text};
-inline constexpr SettingKey NotesTabs2{"Notes tabs 2", K::Text};
-inline constexpr SettingKey Parse[] = {{"Parse0", K::Truth}, {"Parse1", K::Truth}, {"Parse2", K::Truth}};
-inline constexpr SettingKey RunMacro{"RunMacro", K::Number};
+inline constexpr TextKey Process{"Process"};
+inline constexpr TextKey From{"From"};
+inline constexpr TextKey To{"To"};
+inline constexpr TextKey Translation{"Translation"};
+inline constexpr TextKey PageLength{"Page length"};
+inline constexpr TextKey NotesTabs{"Notes tabs"};
+inline constexpr TextKey NotesTabs2{"Notes tabs 2"};
+inline constexpr TruthKey Parse[] = {{"Parse0", false}, {"Parse1", false}, {"Parse2", false}};
+inline constexpr NumberKey RunMacro{"RunMacro"};
 // The macro box's state once more; nothing reads it back.
-inline constexpr SettingKey RunMacroToo{"Run macro", K::Number};
-inline constexpr SettingKey AttachMultiples{"AttachMultiples", K::Number};
-inline constexpr SettingKey AutoSend{"AutoSend", K::Number};
-inline constexpr SettingKey AutoFormat{"Auto format", K::Number};
-// The auto-format box's state once more; the screen reads it as a truth value.
-inline constexpr SettingKey AutoEmail{"Auto email", K::Number};
-inline constexpr SettingKey RunSilent{"Run silent", K::Number};
-inline constexpr SettingKey TextOrPdf{"Text or PDF", K::Truth};
-inline constexpr SettingKey SuppressOverprinting{"SuppressOverprinting", K::Number};
-inline constexpr SettingKey PrintControl{"PRTCTL", K::Number};
-inline constexpr SettingKey PrintControlFormat{"PRTCTL format", K::Truth};
-inline constexpr SettingKey PdfFontSize{"PDF Fontsize", K::Number};
-inline constexpr SettingKey PdfVertSize{"PDF Vertsize", K::Text};
-inline constexpr SettingKey PdfPaperSize{"PDF Papersize", K::Text};
-inline constexpr SettingKey PdfPageOrientation{"PDF Page orientation", K::Truth};
+inline constexpr NumberKey RunMacroToo{"Run macro"};
+inline constexpr NumberKey AttachMultiples{"AttachMultiples"};
+inline constexpr NumberKey AutoSend{"AutoSend"};
+inline constexpr NumberKey AutoFormat{"Auto format"};
+// The auto-format box's state once more, written as its digits; the screen
+// reads it as a truth.
+inline constexpr TruthKey AutoEmail{.name = "Auto email", .reading = Reading::Loose};
+inline constexpr NumberKey RunSilent{"Run silent"};
+inline constexpr TruthKey TextOrPdf{"Text or PDF"};
+inline constexpr NumberKey SuppressOverprinting{"SuppressOverprinting"};
+inline constexpr NumberKey PrintControl{"PRTCTL"};
+inline constexpr TruthKey PrintControlFormat{.name = "PRTCTL format", .reading = Reading::Loose};
+// The list's texts, as the screen shows them.
+inline constexpr TextKey PdfFontSize{"PDF Fontsize"};
+inline constexpr TextKey PdfVertSize{"PDF Vertsize"};
+inline constexpr TextKey PdfPaperSize{"PDF Papersize"};
+inline constexpr TruthKey PdfPageOrientation{.name = "PDF Page orientation", .reading = Reading::Loose};
 
 // The printer dialog, one a record width (80, 132, 198 columns): a font size
 // ("Auto" or a number) and an orientation. The first
 // orientation is true for portrait, the other two for landscape.
-inline constexpr SettingKey PrintFontSize[] = {
-    {"80 Fontsize", K::Text}, {"132 Fontsize", K::Text}, {"198 Fontsize", K::Text}};
-inline constexpr SettingKey PrintOrientation[] = {
-    {"Orientation 1", K::Truth}, {"Orientation 2", K::Truth}, {"Orientation 3", K::Truth}};
+inline constexpr TextKey PrintFontSize[] = {{"80 Fontsize"}, {"132 Fontsize"}, {"198 Fontsize"}};
+inline constexpr TruthKey PrintOrientation[] = {{.name = "Orientation 1", .reading = Reading::Loose},
+                                                {.name = "Orientation 2", .reading = Reading::Loose},
+                                                {.name = "Orientation 3", .reading = Reading::Loose}};
 
 // The two viewers (the few pages, the whole report): the window's state, and
 // the search's case box ("1" ticked) and text.
-inline constexpr SettingKey ViewWindowState{"Window state", K::Number};
-inline constexpr SettingKey ViewMatchCase{"Match case", K::Number};
-inline constexpr SettingKey ViewSearchString{"Search string", K::Text};
-inline constexpr SettingKey FullViewWindowState{"Window state full", K::Number};
-inline constexpr SettingKey FullViewMatchCase{"Match case full", K::Number};
-inline constexpr SettingKey FullViewSearchString{"Search string full", K::Text};
+inline constexpr NumberKey ViewWindowState{.name = "Window state", .reading = Reading::Loose};
+inline constexpr NumberKey ViewMatchCase{.name = "Match case", .reading = Reading::Loose};
+inline constexpr TextKey ViewSearchString{"Search string"};
+inline constexpr NumberKey FullViewWindowState{.name = "Window state full", .reading = Reading::Loose};
+inline constexpr NumberKey FullViewMatchCase{.name = "Match case full", .reading = Reading::Loose};
+inline constexpr TextKey FullViewSearchString{"Search string full"};
 
 // The office programs' macros.
-inline constexpr SettingKey ExcelMacroSheet{"Excel macro sheet", K::Text};
-inline constexpr SettingKey ExcelMacroName{"Excel macro name", K::Text};
-inline constexpr SettingKey WordMacroDocument{"Word macro document", K::Text};
-inline constexpr SettingKey WordMacroName{"Word macro name", K::Text};
+inline constexpr TextKey ExcelMacroSheet{"Excel macro sheet"};
+inline constexpr TextKey ExcelMacroName{"Excel macro name"};
+inline constexpr TextKey WordMacroDocument{"Word macro document"};
+inline constexpr TextKey WordMacroName{"Word macro name"};
 
 // The e-mail deliveries.
-inline constexpr SettingKey CompanyName{"Company name", K::Text};
-inline constexpr SettingKey MailServer{"Mail server", K::Text};
-inline constexpr SettingKey MailUser{"Mail user", K::Text};
-inline constexpr SettingKey MailSender{"Mail sender", K::Text};
+inline constexpr TextKey CompanyName{"Company name"};
+inline constexpr TextKey MailServer{"Mail server"};
+inline constexpr TextKey MailUser{"Mail user"};
+inline constexpr TextKey MailSender{"Mail sender"};
 // Scrambled as the sign-on's password is.
-inline constexpr SettingKey MailPassword{"Mail password", K::Text};
-inline constexpr SettingKey MailTls{"Mail TLS", K::Text};
-inline constexpr SettingKey MailTimeout{"Mail timeout", K::Number};
-inline constexpr SettingKey DraftsFolder{"Drafts folder", K::Text};
+inline constexpr TextKey MailPassword{"Mail password"};
+inline constexpr TextKey MailTls{"Mail TLS"};
+inline constexpr NumberKey MailTimeout{.name = "Mail timeout", .reading = Reading::Loose};
+inline constexpr TextKey DraftsFolder{"Drafts folder"};
 
 // What a first start fills in where nothing usable is stored (SeedFirstStart),
 // in its order, with and without windows alike; each with the step of the
 // start with windows that fills it in, whose number a failure there names.
 // The save folder's value is the user's own cache folder (SystemTempFolder).
 struct FirstStartSeed {
-    const SettingKey* key;
+    using Key = std::variant<const TextKey*, const TruthKey*, const NumberKey*>;
+    Key key;
     int startStep;
 };
 inline constexpr FirstStartSeed FirstStart[] = {{&RemoveBlanks, 5}, {&MinusSign, 5}, {&FullName, 6},

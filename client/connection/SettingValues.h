@@ -3,12 +3,12 @@
 #include <QStringList>
 #include <optional>
 
+#include "SettingKeys.h"
 #include "StartupRules.h"
 
-// How remembered values read. A value never stored reads "None" (the default
-// of getSetting); which values count as not set besides depends on the value,
-// so three readings are in use:
-inline constexpr char kNotStored[] = "None";
+// How a remembered text is judged. A text never stored reads "None"
+// (kNotStored, SettingKeys.h); which texts count as not set besides depends
+// on the value, so three judgements are in use:
 // stored at all,
 inline bool IsStored(const QString& v) { return v != QLatin1String(kNotStored); }
 // stored and not empty (blanks are a value),
@@ -26,34 +26,15 @@ inline bool IsKept(const QString& v) { return v != QLatin1String(kNotKept); }
 // A truth value as it is remembered and written to settings files.
 inline QString BoolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
-// A remembered value as the spooled-file screen's load judges it: a value
-// outside the domain of its control counts as not set, and the control keeps
-// its default.
-class RememberedValue {
-public:
-    explicit RememberedValue(QString v) : v_(std::move(v)) {}
-    bool notNone() const { return IsStored(v_); }
-    bool set() const { return HasValue(v_); }
-    QString text() const { return v_; }
-    QString trimmed() const { return v_.trimmed(); }
-    bool isTrue() const { return notNone() && trimmed() == QLatin1String("True"); }
-    // A check box's state "0", "1" or "2" (greyed); anything else none.
-    std::optional<Qt::CheckState> checkState() const {
-        if (!notNone()) return std::nullopt;
-        const QString t = trimmed();
-        if (t == QLatin1String("0")) return Qt::Unchecked;
-        if (t == QLatin1String("1")) return Qt::Checked;
-        if (t == QLatin1String("2")) return Qt::PartiallyChecked;
-        return std::nullopt;
-    }
-    // Ticked ("1") or not ("0", "2"); anything else none.
-    std::optional<bool> ticked() const {
-        const auto s = checkState();
-        return s ? std::optional<bool>(*s == Qt::Checked) : std::nullopt;
-    }
-    std::optional<bool> boolean() const { return set() ? readAsBoolean(v_) : std::nullopt; }
-    bool in(const QStringList& list) const { return set() && list.contains(trimmed()); }
-
-private:
-    QString v_;
-};
+// A check box's state as it is remembered: 0, 1 or 2 (greyed).
+inline int CheckStateNumber(Qt::CheckState s) { return s == Qt::Checked ? 1 : s == Qt::PartiallyChecked ? 2 : 0; }
+// A check box's remembered state: 0, 1 or 2 (greyed); any other number none.
+inline std::optional<Qt::CheckState> CheckStateOf(const std::optional<int>& n) {
+    if (!n || *n < 0 || *n > 2) return std::nullopt;
+    return *n == 0 ? Qt::Unchecked : *n == 1 ? Qt::Checked : Qt::PartiallyChecked;
+}
+// Ticked (1) or not (0, 2); any other number none.
+inline std::optional<bool> TickedOf(const std::optional<int>& n) {
+    const auto s = CheckStateOf(n);
+    return s ? std::optional<bool>(*s == Qt::Checked) : std::nullopt;
+}

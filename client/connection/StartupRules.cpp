@@ -1,6 +1,7 @@
 #include "StartupRules.h"
 
 #include <QLocale>
+#include <variant>
 
 #include "Services.h"
 #include "SettingKeys.h"
@@ -24,9 +25,9 @@ std::optional<bool> readAsBoolean(const QString& text) {
 void SeedFirstStart(Services& services, std::optional<int> startStep) {
     for (const Setting::FirstStartSeed& seed : Setting::FirstStart) {
         if (startStep && seed.startStep != *startStep) continue;
-        if (seed.key == &Setting::SavePath)
-            services.seedSetting(*seed.key, SystemTempFolder(services));
+        if (seed.key == Setting::FirstStartSeed::Key(&Setting::SavePath))
+            services.seedSetting(Setting::SavePath, SystemTempFolder(services));
         else
-            services.seedSetting(*seed.key);
+            std::visit([&services](const auto* key) { services.seedSetting(*key); }, seed.key);
     }
 }

@@ -64,7 +64,7 @@ Outcome workDirectoryNotFound(const QString& dir) {
 
 QString WorkDirectoryUnder(Services& services, const QString& savePath) {
     // The folder is cleared at exit: its name must stay one folder below the save path.
-    QString user = services.getSetting(Setting::User, QStringLiteral("Default")).trimmed();
+    QString user = services.getSetting(Setting::User.otherwise("Default")).trimmed();
     user = user.isEmpty() || user == QLatin1String(".") || user == QLatin1String("..") ? QStringLiteral("Default")
                                                                                        : SafeNamePart(user);
     return savePath + (EndsWithSeparator(savePath) ? QString() : QString(PathSeparator())) + user;

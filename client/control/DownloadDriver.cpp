@@ -103,9 +103,9 @@ std::optional<Delivery> deliveryFor(const DeliveryRun& in) {
 std::optional<QString> askFileName(AppContext& ctx, Kind k, const SpoolFileRow& row, bool& chosenByUser) {
     frmSaveAs& dlg = SaveDialog(ctx, k);
     if (dlg.txtSaveTag().isEmpty()) {
-        const QString fullName = ctx.services.getSetting(Setting::FullName);
-        if (dlg.txtSave->text().trimmed().isEmpty() || fullName == QLatin1String("1")) {
-            if (fullName == QLatin1String("1")) {
+        const bool fullName = ctx.services.getSetting(Setting::FullName) == 1;
+        if (dlg.txtSave->text().trimmed().isEmpty() || fullName) {
+            if (fullName) {
                 // After a report of this run went elsewhere, the next one starts there.
                 const QString savePath =
                     dlg.chosenFolder().isEmpty() ? ctx.services.getSetting(Setting::SavePath) : dlg.chosenFolder();
@@ -259,7 +259,7 @@ std::vector<ReportOutcome> RunSelectedDownloads(AppContext& ctx, const NameSourc
             }
             // Each report takes the options as they stand when it starts.
             DownloadOptions options = ReadScreenOptions(splf, ctx.download.gMinusSignApplicable);
-            ReadDialogOptions(options, [&ctx](const QString& key) { return ctx.services.getSetting(key); });
+            ReadDialogOptions(options, ctx.services);
             const SpoolFileRow row = SpoolFileRow::fromGrid(grid, i, options.translation);
             const qsizetype draftsBefore = Email(ctx).drafts.size();
             outcomes.push_back(DeliverReport(run, options, row));

@@ -567,7 +567,7 @@ void frmSplf::cmdPrinter_Click() { ShowPrinterFormat(ctx_); }
 
 void frmSplf::mnuOptions_Click() {
     setMousePointer(MousePointer::Hourglass);
-    const QString fullName = ctx_.services.getSetting(Setting::FullName);
+    const std::optional<int> fullName = ctx_.services.getSetting(Setting::FullName);
     setMousePointer(MousePointer::Normal);
     ctx_.runWindows().showNamingOptions(fullName);
 }

@@ -22,9 +22,9 @@
 // runs (section "Settings"), and the destinations found on this PC.
 
 namespace {
-// A remembered value of the screen's: one of its list's texts.
-bool listed(const RememberedValue& v, const QComboBox* c) {
-    return v.set() && c->findText(v.trimmed(), Qt::MatchExactly) >= 0;
+// A remembered text of the screen's: one of its list's texts.
+bool listed(const QString& v, const QComboBox* c) {
+    return HasValue(v) && c->findText(v.trimmed(), Qt::MatchExactly) >= 0;
 }
 
 void applyState(QCheckBox* c, const std::optional<Qt::CheckState>& s) {
@@ -41,9 +41,7 @@ void fill(QComboBox* c, const QStringList& items, const QString& text) {
     c->setEditText(text);
 }
 
-int stateValue(const QCheckBox* c) {
-    return c->checkState() == Qt::Checked ? 1 : c->checkState() == Qt::PartiallyChecked ? 2 : 0;
-}
+int stateValue(const QCheckBox* c) { return CheckStateNumber(c->checkState()); }
 }  // namespace
 
 void frmSplf::fillDesignedLists() {
@@ -60,41 +58,38 @@ void frmSplf::fillDesignedLists() {
 
 void frmSplf::Form_Load() {
     AppContext& c = ctx_;
-    auto r = [&c](const SettingKey& key) { return RememberedValue(c.services.getSetting(key)); };
+    auto r = [&c](const auto& key) { return c.services.getSetting(key); };
+    auto state = [&c](const NumberKey& key) { return CheckStateOf(c.services.getSetting(key)); };
     fillDesignedLists();
 
-    applyState(chkBlankLines, r(Setting::RemoveBlanks).checkState());
-    applyState(chkORMinusSign, r(Setting::MinusSign).checkState());
-    if (r(Setting::RunMacro).set()) applyState(chkMacro, r(Setting::RunMacro).checkState());
-    if (r(Setting::AttachMultiples).set()) {
-        applyState(chkAttachMultiples, r(Setting::AttachMultiples).checkState());
-        if (r(Setting::AttachMultiples).text() == QLatin1String("1")) {
-            chkAutoSend->setEnabled(false);
-            cmdAutoOptions->setEnabled(false);
-        }
+    applyState(chkBlankLines, state(Setting::RemoveBlanks));
+    applyState(chkORMinusSign, state(Setting::MinusSign));
+    applyState(chkMacro, state(Setting::RunMacro));
+    applyState(chkAttachMultiples, state(Setting::AttachMultiples));
+    if (r(Setting::AttachMultiples) == 1) {
+        chkAutoSend->setEnabled(false);
+        cmdAutoOptions->setEnabled(false);
     }
-    if (r(Setting::AutoSend).set()) applyState(chkAutoSend, r(Setting::AutoSend).checkState());
-    if (const auto b = r(Setting::AddReplace).boolean()) choose(optAddReplace[*b ? 2 : 3]);
-    if (r(Setting::TextOrPdf).set())
-        choose(optTextOrPDF[r(Setting::TextOrPdf).text() == QLatin1String("False") ? 1 : 0]);
+    applyState(chkAutoSend, state(Setting::AutoSend));
+    if (const auto b = r(Setting::AddReplace)) choose(optAddReplace[*b ? 2 : 3]);
+    if (const auto text = r(Setting::TextOrPdf)) choose(optTextOrPDF[*text ? 0 : 1]);
     for (size_t i = 0; i < optParse.size(); ++i)
-        if (r(Setting::Parse[i]).isTrue()) choose(optParse[i]);
-    applyState(chkAutoformat, r(Setting::AutoFormat).checkState());
-    applyState(chkRunSilent, r(Setting::RunSilent).checkState());
+        if (r(Setting::Parse[i]).value_or(false)) choose(optParse[i]);
+    applyState(chkAutoformat, state(Setting::AutoFormat));
+    applyState(chkRunSilent, state(Setting::RunSilent));
 
     // The remembered page length first, then the designed entries it is not.
-    const RememberedValue pageLength = r(Setting::PageLength);
-    const QString length =
-        pageLength.notNone() && UsablePageLength(pageLength.text()) ? pageLength.text() : QStringLiteral("66");
+    const QString pageLength = r(Setting::PageLength);
+    const bool remembered = IsStored(pageLength);
+    const QString length = remembered && UsablePageLength(pageLength) ? pageLength : QStringLiteral("66");
     cboPageLength->clear();
-    const bool remembered = pageLength.notNone();
     if (remembered) cboPageLength->addItem(length);
     for (const char* item : {"66", "88", "Variable"})
         if (!remembered || length != QLatin1String(item)) cboPageLength->addItem(QString::fromLatin1(item));
     cboPageLength->setEditText(length);
 
-    if (r(Setting::NotesTabs).notNone()) txtTabs->setText(r(Setting::NotesTabs).trimmed());
-    if (r(Setting::NotesTabs2).notNone()) txtTabs2->setText(r(Setting::NotesTabs2).trimmed());
+    if (const QString tabs = r(Setting::NotesTabs); IsStored(tabs)) txtTabs->setText(tabs.trimmed());
+    if (const QString tabs = r(Setting::NotesTabs2); IsStored(tabs)) txtTabs2->setText(tabs.trimmed());
 
     const QStringList targets = DiscoverDeliveryTargets(c);
     cboProcessType->clear();
@@ -106,17 +101,15 @@ void frmSplf::Form_Load() {
     if (listed(r(Setting::PdfVertSize), cboVertSize)) cboVertSize->setEditText(r(Setting::PdfVertSize).trimmed());
     if (listed(r(Setting::PdfPaperSize), cboPaperSize)) cboPaperSize->setEditText(r(Setting::PdfPaperSize).trimmed());
     cboPaperSize_Click();
-    if (const auto b = r(Setting::PdfPageOrientation).boolean()) choose(optPageOrientation[*b ? 0 : 1]);
-    if (const auto b = r(Setting::HtmlAddReplace).boolean()) choose(optAddReplace[*b ? 0 : 1]);
+    if (const auto b = r(Setting::PdfPageOrientation)) choose(optPageOrientation[*b ? 0 : 1]);
+    if (const auto b = r(Setting::HtmlAddReplace)) choose(optAddReplace[*b ? 0 : 1]);
 
-    if (r(Setting::PrintControl).set() && r(Setting::PrintControl).text() == QLatin1String("1"))
-        chkPrtCtl->setChecked(true);
-    if (r(Setting::PrintControlFormat).set())
-        choose(optPrtCtlFormat[r(Setting::PrintControlFormat).text() == QLatin1String("True") ? 0 : 1]);
-    applyState(chkOverprinting, r(Setting::SuppressOverprinting).checkState());
+    if (r(Setting::PrintControl) == 1) chkPrtCtl->setChecked(true);
+    if (const auto prtctl = r(Setting::PrintControlFormat)) choose(optPrtCtlFormat[*prtctl ? 0 : 1]);
+    applyState(chkOverprinting, state(Setting::SuppressOverprinting));
     chkPrtCtl_Click();
 
-    if (const auto b = r(Setting::AutoEmail).boolean()) chkAutoformat->setCheckState(*b ? Qt::Checked : Qt::Unchecked);
+    if (const auto b = r(Setting::AutoEmail)) chkAutoformat->setCheckState(*b ? Qt::Checked : Qt::Unchecked);
     if (listed(r(Setting::HtmlFont), cboFontSizeHTML)) {
         cboFontSizeHTML->setEditText(r(Setting::HtmlFont).trimmed());
     } else {
@@ -124,15 +117,14 @@ void frmSplf::Form_Load() {
         c.services.seedSetting(Setting::HtmlFont);
     }
 
-    const RememberedValue defaults = r(Setting::Defaults);
-    if (defaults.notNone() && readAsBoolean(defaults.text()).value_or(false)) {
+    if (r(Setting::Defaults).value_or(false)) {
         // The remembered destination comes back when this PC offers it.
         if (listed(r(Setting::Process), cboProcessType)) cboProcessType->setEditText(r(Setting::Process).trimmed());
         cboProcessType_Click();
-        if (r(Setting::From).set()) txtFrom->setText(r(Setting::From).trimmed());
-        if (r(Setting::To).set()) txtTo->setText(r(Setting::To).trimmed());
+        if (const QString from = r(Setting::From); HasValue(from)) txtFrom->setText(from.trimmed());
+        if (const QString to = r(Setting::To); HasValue(to)) txtTo->setText(to.trimmed());
     }
-    choose(optEmail[r(Setting::Email).set() && r(Setting::Email).isTrue() ? 0 : 1]);
+    choose(optEmail[r(Setting::Email).value_or(false) ? 0 : 1]);
 
     sbSplfPanel2->setText(c.connection.gHostAddress);
     cboProcessType_Click();
@@ -149,36 +141,33 @@ void frmSplf::Form_Load() {
 void frmSplf::Form_Unload() {
     // A batch run leaves the user's remembered options as they were.
     if (ctx_.mode.gBatchMode || !ctx_.mainWindowLoaded() || !ctx_.mainWindow().itmSaveSettings->isChecked()) return;
-    const std::pair<SettingKey, QString> values[] = {
-        {Setting::Process, cboProcessType->currentText().trimmed()},
-        {Setting::Translation, cboTranslation->currentText().trimmed()},
-        {Setting::From, txtFrom->text().trimmed()},
-        {Setting::To, txtTo->text().trimmed()},
-        {Setting::Parse[0], BoolText(optParse[0]->isChecked())},
-        {Setting::Parse[1], BoolText(optParse[1]->isChecked())},
-        {Setting::Parse[2], BoolText(optParse[2]->isChecked())},
-        {Setting::RunMacro, QString::number(stateValue(chkMacro))},
-        {Setting::AttachMultiples, QString::number(stateValue(chkAttachMultiples))},
-        {Setting::AutoSend, QString::number(stateValue(chkAutoSend))},
-        {Setting::AutoFormat, QString::number(stateValue(chkAutoformat))},
-        {Setting::RunSilent, QString::number(stateValue(chkRunSilent))},
-        {Setting::NotesTabs, txtTabs->text().trimmed()},
-        {Setting::NotesTabs2, txtTabs2->text().trimmed()},
-        {Setting::Email, BoolText(optEmail[0]->isChecked())},
-        {Setting::SuppressOverprinting, QString::number(stateValue(chkOverprinting))},
-        {Setting::RemoveBlanks, QString::number(stateValue(chkBlankLines))},
-        {Setting::MinusSign, QString::number(stateValue(chkORMinusSign))},
-        {Setting::TextOrPdf, BoolText(optTextOrPDF[0]->isChecked())},
-        {Setting::PrintControl, QString::number(stateValue(chkPrtCtl))},
-        {Setting::PrintControlFormat, BoolText(optPrtCtlFormat[0]->isChecked())},
-        {Setting::AddReplace, BoolText(optAddReplace[2]->isChecked())},
-        {Setting::PageLength, cboPageLength->currentText()},
-        {Setting::AutoEmail, QString::number(stateValue(chkAutoformat))},
-        {Setting::RunMacroToo, QString::number(stateValue(chkMacro))},
-        {Setting::PdfFontSize, cboFontSize->currentText().trimmed()},
-        {Setting::PdfVertSize, cboVertSize->currentText().trimmed()},
-        {Setting::PdfPaperSize, cboPaperSize->currentText().trimmed()},
-        {Setting::PdfPageOrientation, BoolText(optPageOrientation[0]->isChecked())},
-    };
-    for (const auto& [key, value] : values) ctx_.services.saveSetting(key, value);
+    // In this order, as earlier runs wrote them.
+    Services& v = ctx_.services;
+    v.saveSetting(Setting::Process, cboProcessType->currentText().trimmed());
+    v.saveSetting(Setting::Translation, cboTranslation->currentText().trimmed());
+    v.saveSetting(Setting::From, txtFrom->text().trimmed());
+    v.saveSetting(Setting::To, txtTo->text().trimmed());
+    for (size_t i = 0; i < optParse.size(); ++i) v.saveSetting(Setting::Parse[i], optParse[i]->isChecked());
+    v.saveSetting(Setting::RunMacro, stateValue(chkMacro));
+    v.saveSetting(Setting::AttachMultiples, stateValue(chkAttachMultiples));
+    v.saveSetting(Setting::AutoSend, stateValue(chkAutoSend));
+    v.saveSetting(Setting::AutoFormat, stateValue(chkAutoformat));
+    v.saveSetting(Setting::RunSilent, stateValue(chkRunSilent));
+    v.saveSetting(Setting::NotesTabs, txtTabs->text().trimmed());
+    v.saveSetting(Setting::NotesTabs2, txtTabs2->text().trimmed());
+    v.saveSetting(Setting::Email, optEmail[0]->isChecked());
+    v.saveSetting(Setting::SuppressOverprinting, stateValue(chkOverprinting));
+    v.saveSetting(Setting::RemoveBlanks, stateValue(chkBlankLines));
+    v.saveSetting(Setting::MinusSign, stateValue(chkORMinusSign));
+    v.saveSetting(Setting::TextOrPdf, optTextOrPDF[0]->isChecked());
+    v.saveSetting(Setting::PrintControl, stateValue(chkPrtCtl));
+    v.saveSetting(Setting::PrintControlFormat, optPrtCtlFormat[0]->isChecked());
+    v.saveSetting(Setting::AddReplace, optAddReplace[2]->isChecked());
+    v.saveSetting(Setting::PageLength, cboPageLength->currentText());
+    v.saveSetting(Setting::AutoEmail, chkAutoformat->checkState());
+    v.saveSetting(Setting::RunMacroToo, stateValue(chkMacro));
+    v.saveSetting(Setting::PdfFontSize, cboFontSize->currentText().trimmed());
+    v.saveSetting(Setting::PdfVertSize, cboVertSize->currentText().trimmed());
+    v.saveSetting(Setting::PdfPaperSize, cboPaperSize->currentText().trimmed());
+    v.saveSetting(Setting::PdfPageOrientation, optPageOrientation[0]->isChecked());
 }

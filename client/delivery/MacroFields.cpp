@@ -7,10 +7,10 @@
 #include "client/connection/SettingValues.h"
 #include "client/download/RunContext.h"
 
-const SettingKey& MacroFileSetting(MacroProgram program) {
+const TextKey& MacroFileSetting(MacroProgram program) {
     return program == MacroProgram::Excel ? Setting::ExcelMacroSheet : Setting::WordMacroDocument;
 }
-const SettingKey& MacroNameSetting(MacroProgram program) {
+const TextKey& MacroNameSetting(MacroProgram program) {
     return program == MacroProgram::Excel ? Setting::ExcelMacroName : Setting::WordMacroName;
 }
 

@@ -14,7 +14,7 @@
 
 namespace MailSetup {
 namespace {
-QString setting(RunContext& ctx, const SettingKey& key) {
+QString setting(RunContext& ctx, const TextKey& key) {
     const QString v = ctx.services.getSetting(key);
     return HasText(v) ? v.trimmed() : QString();
 }
@@ -28,11 +28,10 @@ SmtpConfig serverSettings(RunContext& ctx) {
     c.sender = setting(ctx, Setting::MailSender);
     c.requireTls = setting(ctx, Setting::MailTls).compare(QLatin1String("No"), Qt::CaseInsensitive) != 0;
     // Seconds a server may keep the program waiting before the send fails.
-    bool ok = false;
-    const int timeout = setting(ctx, Setting::MailTimeout).toInt(&ok);
-    if (ok && timeout > 0) {
-        c.timeoutSec = timeout;
-        c.connectTimeoutSec = std::min<long>(c.connectTimeoutSec, timeout);
+    const std::optional<int> timeout = ctx.services.getSetting(Setting::MailTimeout);
+    if (timeout && *timeout > 0) {
+        c.timeoutSec = *timeout;
+        c.connectTimeoutSec = std::min<long>(c.connectTimeoutSec, *timeout);
     }
     const QString scrambled = ctx.services.getSetting(Setting::MailPassword);
     if (HasText(scrambled))

@@ -64,8 +64,8 @@ QString MacroDefaultFolder();
 // must name a file that can be read; false after the message.
 bool MacroFileReadable(Services& ctx, MacroProgram program, const QString& path);
 // The remembered values of a macro dialog.
-const SettingKey& MacroFileSetting(MacroProgram program);
-const SettingKey& MacroNameSetting(MacroProgram program);
+const TextKey& MacroFileSetting(MacroProgram program);
+const TextKey& MacroNameSetting(MacroProgram program);
 
 // VB's Str of a whole number: a blank before a number that is not negative.
 QString VbNumber(int n);

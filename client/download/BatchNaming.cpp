@@ -7,7 +7,7 @@
 namespace {
 
 // The remembered name of the last file of a kind.
-const SettingKey& lastNameKey(SaveDialogKind dialog) {
+const TextKey& lastNameKey(SaveDialogKind dialog) {
     switch (dialog) {
         case SaveDialogKind::Html: return Setting::HtmlFile;
         case SaveDialogKind::Xml: return Setting::XmlFile;
@@ -52,7 +52,7 @@ QString BatchFileName(RunContext& ctx, RunSettings& settings, SaveDialogKind dia
                     BuildPcFileName(ctx, HasValue(savePath) ? savePath : QString(), row, false, QStringLiteral("pdf"));
             }
         } else {
-            const bool fullName = ctx.services.getSetting(Setting::FullName) == QLatin1String("1");
+            const bool fullName = ctx.services.getSetting(Setting::FullName) == 1;
             if (field.name.trimmed().isEmpty() || fullName) {
                 const QString folder =
                     dialog == SaveDialogKind::Text && !naming.savePath.isEmpty() ? naming.savePath : savePath;
@@ -66,11 +66,9 @@ QString BatchFileName(RunContext& ctx, RunSettings& settings, SaveDialogKind dia
                     field.name = BuildPcFileName(ctx, folder, row, true, SaveExtensionOf(dialog));
                 }
                 if (dialog == SaveDialogKind::Text) {
-                    const QString addReplace = ctx.services.getSetting(Setting::AddReplace);
-                    if (HasValue(addReplace))
-                        settings.options.textFile = addReplace == QLatin1String("True")
-                                                        ? DownloadOptions::AddReplace::Replace
-                                                        : DownloadOptions::AddReplace::Add;
+                    if (const std::optional<bool> replace = ctx.services.getSetting(Setting::AddReplace))
+                        settings.options.textFile =
+                            *replace ? DownloadOptions::AddReplace::Replace : DownloadOptions::AddReplace::Add;
                 }
             }
         }

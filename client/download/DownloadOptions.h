@@ -86,14 +86,11 @@ struct DownloadOptions {
     bool sendsOverprintSuppression() const { return !printControl && suppressOverprinting; }
 };
 
-// A remembered truth value: "True"/"False" in any case, or a number (0 is
-// false); anything else is none.
-std::optional<bool> TruthOf(const QString& text);
+class Services;
 
-// Reads the dialogs' part of the options from the remembered settings
-// ("None" when a value is not set), as the naming and printer format
-// dialogs keep them.
-void ReadDialogOptions(DownloadOptions& options, const std::function<QString(const QString& key)>& setting);
+// Reads the dialogs' part of the options from the remembered settings, as the
+// naming and printer format dialogs keep them.
+void ReadDialogOptions(DownloadOptions& options, Services& services);
 
 // Where a download's progress and completion texts go (the spooled-file
 // screen's status bar in an interactive run).

@@ -35,7 +35,8 @@ QString AttributeName(RunContext& ctx, const SpoolFileRow& row) {
                       cols(65, 66);
 
     QStringList order{F, J, U, N, S, T};
-    auto on = [&](const SettingKey& key) { return ctx.services.getSetting(key) == QLatin1String("True"); };
+    // A choice not set is not made (the naming dialog shows it as made).
+    auto on = [&](const TruthKey& key) { return ctx.services.getSetting(key).value_or(false); };
     if (on(Setting::UseJobName)) order = {J, F, U, N, S, T};
     if (on(Setting::UseJobNumber)) order = {N, F, J, U, S, T};
     if (on(Setting::UseUserName)) order = {U, F, J, N, S, T};
@@ -54,7 +55,7 @@ QString BuildPcFileName(RunContext& ctx, QString& directory, const SpoolFileRow&
     const QString batch = ctx.download.gBatchFileName.trimmed();
 
     std::function<QString(const QString&)> candidate;
-    if (useAttributes && ctx.services.getSetting(Setting::FullName) == QLatin1String("1")) {
+    if (useAttributes && ctx.services.getSetting(Setting::FullName) == 1) {
         const QString base = (batch + QLatin1Char(' ') + AttributeName(ctx, row)).trimmed();
         candidate = [&, base](const QString& suffix) {
             return hasDir ? directory + base + suffix + dot : base + suffix.mid(1) + dot;

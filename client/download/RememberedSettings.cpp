@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "TranslationTables.h"
-#include "client/connection/SettingKeys.h"
+#include "client/connection/Services.h"
 #include "client/connection/SettingValues.h"
 
 bool UsablePageLength(const QString& v) {
@@ -43,11 +43,17 @@ void take(bool& field, const std::optional<bool>& value) {
     if (value) field = *value;
 }
 
+// A remembered text the screen's control shows: stored, more than blanks, and
+// one of the list's entries when the control is a list.
+std::optional<QString> shown(const QString& v, const QStringList& list = {}) {
+    if (!HasValue(v) || (!list.isEmpty() && !list.contains(v.trimmed()))) return std::nullopt;
+    return v.trimmed();
+}
 }  // namespace
 
-RunSettings RememberedRunSettings(const std::function<QString(const QString& key)>& setting,
-                                  const std::function<bool(const QString& destination)>& offered) {
-    auto r = [&setting](const SettingKey& key) { return RememberedValue(setting(key.stored())); };
+RunSettings RememberedRunSettings(Services& services, const std::function<bool(const QString& destination)>& offered) {
+    auto r = [&services](const auto& key) { return services.getSetting(key); };
+    auto ticked = [&services](const NumberKey& key) { return TickedOf(services.getSetting(key)); };
     RunSettings s;
     DownloadOptions& o = s.options;
     // The lists' designed first entries.
@@ -57,46 +63,44 @@ RunSettings RememberedRunSettings(const std::function<QString(const QString& key
     o.pdfPaperSize = ScreenLists::pdfPaperSizes().first();
     o.htmlFontSize = ScreenLists::kHtmlFontSize;
 
-    take(o.removeBlankLines, r(Setting::RemoveBlanks).ticked());
-    take(o.convertMinusSign, r(Setting::MinusSign).ticked());
-    take(o.runMacro, r(Setting::RunMacro).ticked());
-    take(o.attachMultiples, r(Setting::AttachMultiples).ticked());
-    take(o.autoSend, r(Setting::AutoSend).ticked());
-    if (const auto b = r(Setting::AddReplace).boolean())
+    take(o.removeBlankLines, ticked(Setting::RemoveBlanks));
+    take(o.convertMinusSign, ticked(Setting::MinusSign));
+    take(o.runMacro, ticked(Setting::RunMacro));
+    take(o.attachMultiples, ticked(Setting::AttachMultiples));
+    take(o.autoSend, ticked(Setting::AutoSend));
+    if (const auto b = r(Setting::AddReplace))
         o.textFile = *b ? DownloadOptions::AddReplace::Replace : DownloadOptions::AddReplace::Add;
-    if (r(Setting::TextOrPdf).set()) o.emailAsPdf = r(Setting::TextOrPdf).text() == QLatin1String("False");
+    if (const auto text = r(Setting::TextOrPdf)) o.emailAsPdf = !*text;
     for (int i = 0; i < 3; ++i)
-        if (r(Setting::Parse[i]).isTrue()) o.parse = i;
-    take(o.autoformat, r(Setting::AutoFormat).ticked());
-    take(o.runSilent, r(Setting::RunSilent).ticked());
+        if (r(Setting::Parse[i]).value_or(false)) o.parse = i;
+    take(o.autoformat, ticked(Setting::AutoFormat));
+    take(o.runSilent, ticked(Setting::RunSilent));
 
-    const RememberedValue pageLength = r(Setting::PageLength);
-    if (pageLength.notNone() && UsablePageLength(pageLength.text())) o.pageLength = pageLength.text();
-    if (r(Setting::NotesTabs).notNone()) o.tabs = r(Setting::NotesTabs).trimmed();
-    if (r(Setting::NotesTabs2).notNone()) o.tabs2 = r(Setting::NotesTabs2).trimmed();
+    const QString pageLength = r(Setting::PageLength);
+    if (IsStored(pageLength) && UsablePageLength(pageLength)) o.pageLength = pageLength;
+    if (const QString tabs = r(Setting::NotesTabs); IsStored(tabs)) o.tabs = tabs.trimmed();
+    if (const QString tabs = r(Setting::NotesTabs2); IsStored(tabs)) o.tabs2 = tabs.trimmed();
 
-    if (r(Setting::Translation).in(translationListEntries())) o.translation = r(Setting::Translation).trimmed();
-    if (r(Setting::PdfFontSize).in(ScreenLists::pdfFontSizes())) o.pdfFontSize = r(Setting::PdfFontSize).trimmed();
-    if (r(Setting::PdfVertSize).in(ScreenLists::pdfVertSizes())) o.pdfVertSize = r(Setting::PdfVertSize).trimmed();
-    if (r(Setting::PdfPaperSize).in(ScreenLists::pdfPaperSizes())) o.pdfPaperSize = r(Setting::PdfPaperSize).trimmed();
-    if (const auto b = r(Setting::PdfPageOrientation).boolean()) o.pdfLandscape = !*b;
-    if (const auto b = r(Setting::HtmlAddReplace).boolean()) o.htmlAddToFile = !*b;
+    if (const auto v = shown(r(Setting::Translation), translationListEntries())) o.translation = *v;
+    if (const auto v = shown(r(Setting::PdfFontSize), ScreenLists::pdfFontSizes())) o.pdfFontSize = *v;
+    if (const auto v = shown(r(Setting::PdfVertSize), ScreenLists::pdfVertSizes())) o.pdfVertSize = *v;
+    if (const auto v = shown(r(Setting::PdfPaperSize), ScreenLists::pdfPaperSizes())) o.pdfPaperSize = *v;
+    if (const auto b = r(Setting::PdfPageOrientation)) o.pdfLandscape = !*b;
+    if (const auto b = r(Setting::HtmlAddReplace)) o.htmlAddToFile = !*b;
 
-    if (r(Setting::PrintControl).set() && r(Setting::PrintControl).text() == QLatin1String("1")) o.printControl = true;
-    if (r(Setting::PrintControlFormat).set()) o.fcfc = r(Setting::PrintControlFormat).text() != QLatin1String("True");
-    take(o.suppressOverprinting, r(Setting::SuppressOverprinting).ticked());
-    if (const auto b = r(Setting::AutoEmail).boolean()) o.autoformat = *b;
-    if (r(Setting::HtmlFont).in(ScreenLists::htmlFontSizes())) o.htmlFontSize = r(Setting::HtmlFont).trimmed();
+    if (r(Setting::PrintControl) == 1) o.printControl = true;
+    if (const auto prtctl = r(Setting::PrintControlFormat)) o.fcfc = !*prtctl;
+    take(o.suppressOverprinting, ticked(Setting::SuppressOverprinting));
+    if (const auto b = r(Setting::AutoEmail)) o.autoformat = *b;
+    if (const auto v = shown(r(Setting::HtmlFont), ScreenLists::htmlFontSizes())) o.htmlFontSize = *v;
 
-    const RememberedValue defaults = r(Setting::Defaults);
-    if (defaults.notNone() && readAsBoolean(defaults.text()).value_or(false)) {
+    if (r(Setting::Defaults).value_or(false)) {
         // The remembered destination comes back when this PC offers it.
-        if (r(Setting::Process).set() && offered(r(Setting::Process).trimmed()))
-            o.processType = r(Setting::Process).trimmed();
-        if (r(Setting::From).set()) o.fromPage = r(Setting::From).trimmed();
-        if (r(Setting::To).set()) o.toPage = r(Setting::To).trimmed();
+        if (const auto v = shown(r(Setting::Process)); v && offered(*v)) o.processType = *v;
+        if (const auto v = shown(r(Setting::From))) o.fromPage = *v;
+        if (const auto v = shown(r(Setting::To))) o.toPage = *v;
     }
-    o.email = r(Setting::Email).set() && r(Setting::Email).isTrue() ? 0 : 1;
-    ReadDialogOptions(o, setting);
+    o.email = r(Setting::Email).value_or(false) ? 0 : 1;
+    ReadDialogOptions(o, services);
     return s;
 }

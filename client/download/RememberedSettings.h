@@ -5,14 +5,14 @@
 
 #include "RunSettings.h"
 
+class Services;
+
 // The run settings that the remembered values (section "Settings") give, as
 // the spooled-file screen's load and the option dialogs take them, with no
 // screen: a value that a control could not show keeps the control's default.
-// `setting` answers a remembered value ("None" when it is not set);
 // `offered` says whether this PC offers a destination, which a remembered
 // "Process" must be to come back.
-RunSettings RememberedRunSettings(const std::function<QString(const QString& key)>& setting,
-                                  const std::function<bool(const QString& destination)>& offered);
+RunSettings RememberedRunSettings(Services& services, const std::function<bool(const QString& destination)>& offered);
 
 // A page length the text layout can use: "Variable" or 1 to 999 lines.
 bool UsablePageLength(const QString& v);

@@ -32,10 +32,12 @@ std::optional<int> checkValue(const QString& v) {
 // lines stand for no remembered value.
 struct FileKey {
     const char* name;
-    const SettingKey* remembered = nullptr;
+    const char* remembered = nullptr;  // the entry's stored name
 
-    consteval FileKey(const SettingKey& key) : name(key.name), remembered(&key) {}
-    consteval FileKey(const char* own, const SettingKey& key) : name(own), remembered(&key) {
+    template <SettingKind Kind>
+    consteval FileKey(const SettingKey<Kind>& key) : name(key.name), remembered(key.name) {}
+    template <SettingKind Kind>
+    consteval FileKey(const char* own, const SettingKey<Kind>& key) : name(own), remembered(key.name) {
         if (std::string_view(own) == key.name) throw "spelt as the entry: name the entry alone";
     }
     consteval explicit FileKey(const char* own) : name(own) {}
@@ -244,7 +246,7 @@ const std::vector<Key>& keys() {
 }
 
 // Keys the writer leaves out: only read.
-bool writtenKey(const Key& k) { return k.write && k.file.remembered != &Setting::UseJobNumber; }
+bool writtenKey(const Key& k) { return k.write && k.file.remembered != Setting::UseJobNumber.name; }
 }  // namespace
 
 std::vector<std::pair<QString, QString>> lines(const QByteArray& bytes, Reader reader) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 // What the code below the windows asks of the windows above it, in typed
 // calls. These defaults are a run without windows: nothing opens. The
@@ -14,5 +15,5 @@ public:
     // The naming options window, opened after a "path not found" so that the
     // user can pick another folder, and by the Options menus. `fullName`:
     // "FullName" as remembered.
-    virtual void showNamingOptions(const QString& fullName) { (void)fullName; }
+    virtual void showNamingOptions(std::optional<int> fullName) { (void)fullName; }
 };

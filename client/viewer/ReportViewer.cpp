@@ -137,14 +137,12 @@ void ReportViewer::setEntry(const SpoolFileRow& row) {
 }
 
 void ReportViewer::loadWindow() {
-    const QString state = ctx_.services.getSetting(keys_.windowState);
-    const QString matchCase = ctx_.services.getSetting(keys_.matchCase);
+    const std::optional<int> state = ctx_.services.getSetting(keys_.windowState);
+    const std::optional<int> matchCase = ctx_.services.getSetting(keys_.matchCase);
     const QString search = ctx_.services.getSetting(keys_.searchString);
-    if (HasValue(state)) {
-        const int n = state.trimmed().toInt();
-        setWindowState(n == 1 ? Qt::WindowMinimized : n == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
-    }
-    if (HasValue(matchCase)) chkMatchCase->setChecked(matchCase.trimmed().toInt() != 0);
+    if (state)
+        setWindowState(*state == 1 ? Qt::WindowMinimized : *state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+    if (matchCase) chkMatchCase->setChecked(*matchCase != 0);
     if (HasValue(search)) txtFindWhat->setText(search);
     if (stateNumber(windowState()) == 0) {
         if (place_.height() != 0)
@@ -202,9 +200,8 @@ void ReportViewer::unload() {
         const bool remember = ctx_.mainWindowLoaded() && ctx_.mainWindow().itmSaveSettings->isChecked();
         if (remember && !ctx_.download.gSettingsFromFile) {
             ctx_.services.saveSetting(keys_.searchString, txtFindWhat->text().trimmed());
-            ctx_.services.saveSetting(keys_.matchCase,
-                                      chkMatchCase->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-            ctx_.services.saveSetting(keys_.windowState, QString::number(stateNumber(windowState())));
+            ctx_.services.saveSetting(keys_.matchCase, chkMatchCase->isChecked() ? 1 : 0);
+            ctx_.services.saveSetting(keys_.windowState, stateNumber(windowState()));
         }
         if (stateNumber(windowState()) == 0) place_ = geometry();
     }

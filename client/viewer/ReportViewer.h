@@ -22,9 +22,9 @@ class ReportViewer : public QDialog {
 public:
     // The three remembered values of a viewer.
     struct Keys {
-        SettingKey windowState;
-        SettingKey matchCase;
-        SettingKey searchString;
+        NumberKey windowState;
+        NumberKey matchCase;
+        TextKey searchString;
     };
     ReportViewer(AppContext& ctx, const Keys& keys, QRect& rememberedPlace, int minWidthTwips);
 

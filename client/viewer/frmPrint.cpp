@@ -77,7 +77,7 @@ void frmPrint::Form_Load() {
         cboFontSize[i]->setEditText(HasValue(size) && IsPrintFontSizeText(size) ? size.trimmed()
                                                                                 : QStringLiteral("Auto"));
         // Without a usable stored value: 80 columns portrait, the wider ones landscape.
-        const std::optional<bool> stored = TruthOf(ctx_.services.getSetting(Setting::PrintOrientation[i]));
+        const std::optional<bool> stored = ctx_.services.getSetting(Setting::PrintOrientation[i]);
         const bool first = stored.value_or(true);
         optPortraitOrLandscape[2 * i]->setChecked(first);
         optPortraitOrLandscape[2 * i + 1]->setChecked(!first);
@@ -96,7 +96,7 @@ void frmPrint::cmdOK_Click() {
     for (int i = 0; i < 3; ++i)
         ctx_.services.saveSetting(Setting::PrintFontSize[i], cboFontSize[i]->currentText().trimmed());
     for (int i = 0; i < 3; ++i)
-        ctx_.services.saveTruth(Setting::PrintOrientation[i], optPortraitOrLandscape[2 * i]->isChecked());
+        ctx_.services.saveSetting(Setting::PrintOrientation[i], optPortraitOrLandscape[2 * i]->isChecked());
     hide();
 }
 

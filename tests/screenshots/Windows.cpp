@@ -41,9 +41,9 @@ TEST(Screenshots, Windows) {
     shoot(m, "frmMain-not-connected.png");
     // Connected for real, to hostsim.
     HostSimFixture host({.clock = t.clock});
-    t.ctx.services.saveSetting("URL", host.address());
+    StoreSetting(t.ctx.services, "URL", host.address());
     QDir().mkpath(t.dir.path() + "/save");
-    t.ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
+    StoreSetting(t.ctx.services, "Save Path", t.dir.path() + "/save/");
     rememberSignOn(t.ctx.services, "SWUSER", "SWPASS");
     ASSERT_TRUE(ConnectToHost(t.ctx));
     ASSERT_FALSE(m.isNotConnected());

@@ -101,12 +101,11 @@ private:
     }
 
     void readDefaults(frmMain& m) {
-        const QString v = ctx_.services.getSetting(Setting::Defaults);
-        if (!IsStored(v)) {
+        if (!ctx_.services.isStored(Setting::Defaults)) {
             m.itmSaveSettings->setChecked(true);
             return;
         }
-        const std::optional<bool> b = readAsBoolean(v);
+        const std::optional<bool> b = ctx_.services.getSetting(Setting::Defaults);
         if (!b) {
             // Taken as not set, after the message: remembering stays on.
             m.itmSaveSettings->setChecked(true);
@@ -126,9 +125,9 @@ private:
     }
 
     void readAutoConnect(frmMain& m) {
-        const QString v = ctx_.services.getSetting(Setting::AutoConnect);
+        const std::optional<bool> v = ctx_.services.getSetting(Setting::AutoConnect);
         SeedFirstStart(ctx_.services, 8);
-        m.itmAutoConnect->setChecked(!HasValue(v) || v == QLatin1String("True"));
+        m.itmAutoConnect->setChecked(v.value_or(false));
     }
 
     void showMainWindow(frmMain& m) {

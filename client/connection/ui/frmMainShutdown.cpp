@@ -57,7 +57,7 @@ void frmMain::Form_Unload() {
             Refresh();
         });
     }
-    tolerant([&] { ctx_.services.saveTruth(Setting::Defaults, itmSaveSettings->isChecked()); });
+    tolerant([&] { ctx_.services.saveSetting(Setting::Defaults, itmSaveSettings->isChecked()); });
     if (itmSaveSettings->isChecked()) rememberSettings();
     tolerant([&] {
         if (!(windowState() & Qt::WindowMinimized)) setWindowState(windowState() | Qt::WindowMinimized);
@@ -68,7 +68,7 @@ void frmMain::Form_Unload() {
 // The values that the next start and the dialogs read back, in the order they are written.
 void frmMain::rememberSettings() {
     AppContext& c = ctx_;
-    auto remember = [&c](const SettingKey& key, const std::function<QString()>& value) {
+    auto remember = [&c](const auto& key, const auto& value) {
         tolerant([&] { c.services.saveSetting(key, value()); });
     };
     auto dialog = [&c](SaveDialogKind kind) { return present(c.upperWindows().saveDialogFields(kind)); };
@@ -83,8 +83,7 @@ void frmMain::rememberSettings() {
     }
     if (c.saveDialogs.html.accepted) {
         remember(Setting::HtmlFile, [&] { return dialog(SaveDialogKind::Html).name.trimmed(); });
-        remember(Setting::HtmlAddReplace,
-                 [&] { return BoolText(c.frmSplf().isChosen(ScreenChoice::HtmlAddReplace, 0)); });
+        remember(Setting::HtmlAddReplace, [&] { return c.frmSplf().isChosen(ScreenChoice::HtmlAddReplace, 0); });
         remember(Setting::SaveDirHtml, [&] { return dialog(SaveDialogKind::Html).folder; });
         remember(Setting::HtmlFont, [&] { return c.frmSplf().text(ScreenText::HtmlFontSize); });
     }
@@ -105,5 +104,5 @@ void frmMain::rememberSettings() {
         remember(Setting::WordMacroDocument, [&] { return macro(MacroProgram::Word).document.trimmed(); });
         remember(Setting::WordMacroName, [&] { return macro(MacroProgram::Word).name.trimmed(); });
     }
-    remember(Setting::AutoConnect, [&] { return BoolText(itmAutoConnect->isChecked()); });
+    remember(Setting::AutoConnect, [&] { return itmAutoConnect->isChecked(); });
 }

@@ -214,7 +214,7 @@ bool frmOptions::cmdApply_Click() {
         return false;
     }
     ctx_.services.saveSetting(Setting::URL, text);
-    ctx_.services.saveNumber(Setting::WaitTime, sliWaitTime->value());
+    ctx_.services.saveSetting(Setting::WaitTime, sliWaitTime->value());
     return true;
 }
 

@@ -49,11 +49,10 @@ frmFormat& NamingOptionsWindow(AppContext& ctx) {
     return *w;
 }
 
-void ShowNamingOptions(AppContext& ctx, const QString& fullName) {
+void ShowNamingOptions(AppContext& ctx, std::optional<int> fullName) {
     frmFormat& f = NamingOptionsWindow(ctx);
-    bool ok = false;
-    const int n = fullName.trimmed().toInt(&ok);
-    if (ok) f.chkFullName->setCheckState(n == 0 ? Qt::Unchecked : n == 2 ? Qt::PartiallyChecked : Qt::Checked);
+    const int n = fullName.value_or(1);
+    if (fullName) f.chkFullName->setCheckState(n == 0 ? Qt::Unchecked : n == 2 ? Qt::PartiallyChecked : Qt::Checked);
     f.showModal();
 }
 
@@ -64,7 +63,7 @@ namespace {
 class NamingOptionsWindows : public RunWindows {
 public:
     explicit NamingOptionsWindows(AppContext& ctx) : ctx_(ctx) {}
-    void showNamingOptions(const QString& fullName) override { ShowNamingOptions(ctx_, fullName); }
+    void showNamingOptions(std::optional<int> fullName) override { ShowNamingOptions(ctx_, fullName); }
 
 private:
     AppContext& ctx_;

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 
 #include "client/connection/ui/UpperWindows.h"
 #include "client/download/ProcessType.h"
@@ -27,7 +28,7 @@ frmFormat& NamingOptionsWindow(AppContext& ctx);
 // The "&Naming Options" command of the main window and of the spooled-file
 // screen: "FullName" (read by the caller, "None" when not set) into
 // chkFullName, then the window, modally.
-void ShowNamingOptions(AppContext& ctx, const QString& fullName);
+void ShowNamingOptions(AppContext& ctx, std::optional<int> fullName);
 void ShowNamingOptions(AppContext& ctx);
 
 // Installs what these windows answer for the code below them (RunWindows):

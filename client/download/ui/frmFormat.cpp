@@ -19,13 +19,8 @@
 #include "client/download/DownloadOptions.h"
 
 namespace {
-std::optional<int> numberOf(const QString& s) {
-    bool ok = false;
-    const int n = s.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
-}
-const SettingKey kOptionKeys[] = {Setting::UseJobName,  Setting::UseJobNumber,   Setting::UseUserName,
-                                  Setting::UseFileName, Setting::UseDateAndTime, Setting::UseUserData};
+const TruthKey kOptionKeys[] = {Setting::UseJobName,  Setting::UseJobNumber,   Setting::UseUserName,
+                                Setting::UseFileName, Setting::UseDateAndTime, Setting::UseUserData};
 }  // namespace
 
 FolderList::FolderList(QWidget* parent) : list_(new QListWidget(parent)) {
@@ -134,19 +129,18 @@ void frmFormat::setOption(QRadioButton* button, bool selected) {
 }
 
 void frmFormat::Form_Load() {
-    const QString fullName = ctx_.services.getSetting(Setting::FullName);
-    const auto n = numberOf(fullName);
-    chkFullName->setCheckState(!IsStored(fullName) || !n ? Qt::Checked
-                               : *n == 0                 ? Qt::Unchecked
-                               : *n == 2                 ? Qt::PartiallyChecked
-                                                         : Qt::Checked);
-    const std::pair<SettingKey, QRadioButton*> loadOrder[] = {
+    const std::optional<int> n = ctx_.services.getSetting(Setting::FullName);
+    chkFullName->setCheckState(!n        ? Qt::Checked
+                               : *n == 0 ? Qt::Unchecked
+                               : *n == 2 ? Qt::PartiallyChecked
+                                         : Qt::Checked);
+    // A choice not set shows as made (the names take it as not made).
+    const std::pair<TruthKey, QRadioButton*> loadOrder[] = {
         {Setting::UseFileName, optUseFileName},   {Setting::UseJobName, optUseJobName},
         {Setting::UseJobNumber, optUseJobNumber}, {Setting::UseDateAndTime, optUseDateandTime},
         {Setting::UseUserName, optUseUserName},   {Setting::UseUserData, optUseUserData}};
     for (const auto& [key, button] : loadOrder) {
-        const auto value = TruthOf(ctx_.services.getSetting(key));
-        setOption(button, value.value_or(true));
+        setOption(button, ctx_.services.getSetting(key).value_or(true));
     }
     QString savePath = ctx_.services.getSetting(Setting::SavePath);
     if (!HasValue(savePath)) savePath = SystemTempFolder(ctx_.services);
@@ -165,44 +159,31 @@ void frmFormat::drvSavePath_Change() { dirSavePath->setPath(drvSavePath->current
 void frmFormat::dirSavePath_Change() { txtSavePath->setText(dirSavePath->path()); }
 
 void frmFormat::clearRememberedNames() {
-    for (const SettingKey& key : {Setting::TextFile, Setting::SaveFile, Setting::HtmlFile, Setting::PdfFile})
+    for (const TextKey& key : {Setting::TextFile, Setting::SaveFile, Setting::HtmlFile, Setting::PdfFile})
         ctx_.services.saveSetting(key, QString());
     SaveDialog(ctx_, frmSaveAs::Kind::Text).txtSave->clear();
 }
 
 bool frmFormat::cmdApply_Click() {
-    struct Stored {
-        SettingKey key;
-        QString control;                           // the control's value in its stored form
-        std::function<bool(const QString&)> same;  // the stored value matches the control
-    };
     const int check = chkFullName->checkState() == Qt::Unchecked ? 0 : chkFullName->checkState() == Qt::Checked ? 1 : 2;
-    QList<Stored> values;
-    values.append(
-        {Setting::FullName, QString::number(check), [check](const QString& s) { return numberOf(s) == check; }});
     const QString path = txtSavePath->text();
     // A folder that would be refused is not stored: the work folder stays
     // where it is, and nothing goes to the program's current folder instead.
     const QString savePath = path.trimmed().isEmpty() ? SystemTempFolder(ctx_.services) : path;
     const QString folder = WorkDirectoryUnder(ctx_.services, savePath);
     const bool fit = MakeWorkDirectory(ctx_.services, savePath);
-    if (fit) values.append({Setting::SavePath, path, [path](const QString& s) { return s == path; }});
+    // A value not stored yet or other than the control's is stored, and the
+    // names remembered after the earlier naming are cleared.
+    auto keep = [this](const auto& key, const auto& control) {
+        if (ctx_.services.isStored(key) && ctx_.services.getSetting(key) == control) return;
+        ctx_.services.saveSetting(key, control);
+        clearRememberedNames();
+    };
+    keep(Setting::FullName, check);
+    if (fit) keep(Setting::SavePath, path);
     const QRadioButton* buttons[] = {optUseJobName,  optUseJobNumber,   optUseUserName,
                                      optUseFileName, optUseDateandTime, optUseUserData};
-    for (int i = 0; i < 6; ++i) {
-        const bool on = buttons[i]->isChecked();
-        values.append({kOptionKeys[i], BoolText(on), [on](const QString& s) { return TruthOf(s) == on; }});
-    }
-    for (const Stored& v : values) {
-        if (!IsStored(ctx_.services.getSetting(v.key))) {
-            ctx_.services.saveSetting(v.key, v.control);
-            clearRememberedNames();
-        }
-        if (!v.same(ctx_.services.getSetting(v.key))) {
-            ctx_.services.saveSetting(v.key, v.control);
-            clearRememberedNames();
-        }
-    }
+    for (int i = 0; i < 6; ++i) keep(kOptionKeys[i], buttons[i]->isChecked());
     if (!fit) {
         ctx_.services.msgBox(
             QStringLiteral("Directory ") + folder + QStringLiteral(" not found.  Please specify a valid directory."),

@@ -19,10 +19,10 @@ public:
         const char* objectName;
         const char* caption;
         const char* messageTitle;
-        const char* filter;                  // description|pattern pairs, the window's own type first
-        const char* pattern;                 // the file name Browse proposes at first
-        const SettingKey* rememberedFolder;  // the remembered value Browse starts in
-        const SettingKey* lastFile;          // the remembered name of the last file
+        const char* filter;               // description|pattern pairs, the window's own type first
+        const char* pattern;              // the file name Browse proposes at first
+        const TextKey* rememberedFolder;  // the remembered value Browse starts in
+        const TextKey* lastFile;          // the remembered name of the last file
     };
     static const Texts& textsOf(Kind kind);
 

@@ -41,7 +41,7 @@ TEST_F(NoHostFixture, NoAddressIsAskedUntilOneIsEntered) {
     const QString addr = uniqueLoopbackAddress();
     // The first showing of the options is left without an address; the second enters one.
     view.onConnectionOptions = [&] {
-        if (view.connectionOptionsShown == 2) ctx.services.saveSetting("URL", addr);
+        if (view.connectionOptionsShown == 2) StoreSetting(ctx.services, "URL", addr);
     };
     t.boxes->expect("No iSeries TCP/IP host name", vbYes);
     t.boxes->expect("No iSeries TCP/IP host name", vbYes);
@@ -56,7 +56,7 @@ TEST_F(NoHostFixture, NoAddressIsAskedUntilOneIsEntered) {
 
 TEST_F(NoHostFixture, ListenerNotAnsweringOffersTheServerStart) {
     const QString addr = uniqueLoopbackAddress();
-    ctx.services.saveSetting("URL", addr);
+    StoreSetting(ctx.services, "URL", addr);
     t.boxes->expect(
         "Please note:  The Spoolwright server program on the iSeries may not be active. Would you like to "
         "attempt to start the server from this program?  (FTP must be active on the iSeries and you'll be "
@@ -84,7 +84,7 @@ public:
 // The offer says what happened, not the number of a socket state that means
 // nothing here.
 TEST_F(NoHostFixture, ListenerThatClosesAtOnceOffersTheServerStartWithTheSocketsReason) {
-    ctx.services.saveSetting("URL", uniqueLoopbackAddress());
+    StoreSetting(ctx.services, "URL", uniqueLoopbackAddress());
     ctx.services.makeSocket = [] { return std::make_unique<ClosedAtOnceSocket>(); };
     t.boxes->expect(
         "Please note:  The Spoolwright server program on the iSeries may not be active. Would you like to "
@@ -98,7 +98,7 @@ TEST_F(NoHostFixture, ListenerThatClosesAtOnceOffersTheServerStartWithTheSockets
 }
 
 TEST_F(NoHostFixture, ServerStartThatFailsEndsTheProgram) {
-    ctx.services.saveSetting("URL", uniqueLoopbackAddress());
+    StoreSetting(ctx.services, "URL", uniqueLoopbackAddress());
     t.boxes->expect("may not be active.", vbYes);
     view.serverStartAnswers.push_back(SignOnAnswer{"QPGMR", "SECRET"});
     ctx.services.ftp = std::make_unique<FtpClientRunner>();
@@ -110,7 +110,7 @@ TEST_F(NoHostFixture, ServerStartThatFailsEndsTheProgram) {
 }
 
 TEST_F(NoHostFixture, UnattendedRunAnswersTheOfferWithNo) {
-    ctx.services.saveSetting("URL", uniqueLoopbackAddress());
+    StoreSetting(ctx.services, "URL", uniqueLoopbackAddress());
     ctx.mode.gBatchMode = true;
     t.boxes->answerAllWithDefault = true;
     expectEnd();

@@ -119,13 +119,13 @@ struct ClientRun {
             });
         };
         QDir().mkpath(t.dir.path() + "/save");
-        ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
+        StoreSetting(ctx.services, "Save Path", t.dir.path() + "/save/");
     }
     // Remembered values in an INI file of that folder, as a real run keeps them.
     void useSettingsFolder(const QString& folder) {
         ctx.services.settings = std::make_unique<IniSettingsStore>(folder);
         QDir().mkpath(t.dir.path() + "/save");
-        ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
+        StoreSetting(ctx.services, "Save Path", t.dir.path() + "/save/");
     }
     Outcome connect() { return ConnectToHost(ctx.link, ctx.services, ctx.connection, view); }
     bool notConnected() const { return ctx.link.socketIfOpen() == nullptr; }
@@ -157,7 +157,7 @@ struct ConnectE2E : ::testing::Test {
         if (!run) run = &r;
         host = std::make_unique<HostSimFixture>(
             HostSimFixtureOptions{.faults = faults, .clock = run->clock, .password = password});
-        run->ctx.services.saveSetting("URL", host->address());
+        StoreSetting(run->ctx.services, "URL", host->address());
     }
     std::vector<std::string> signOns() const {
         std::vector<std::string> out;
@@ -177,7 +177,7 @@ struct ConnectE2E : ::testing::Test {
 TEST_F(ConnectE2E, GoodSignOnSendsExactlyTheHandshake) {
     startHost();
     // The dialog starts with the user of an earlier run and takes the password.
-    r.ctx.services.saveSetting("User", "SWUSER");
+    StoreSetting(r.ctx.services, "User", "SWUSER");
     r.view.signOnAnswers.push_back({"SWUSER", "SWPASS"});
     ASSERT_TRUE(r.connect());
 
@@ -265,7 +265,7 @@ TEST_F(ConnectE2E, TheHostJobIsReachedAsSoonAsItListens) {
         HostSimFaults f;
         f.lateJobPortMs = lateMs;
         startHost(f, QStringLiteral("SWPASS"), &run);
-        run.ctx.services.saveSetting("Wait time", "6");
+        StoreSetting(run.ctx.services, "Wait time", "6");
         rememberSignOn(run.ctx.services, "SWUSER", "SWPASS");
         ASSERT_TRUE(run.connect()) << lateMs;
         expectConnectedOn(run, 17851);
@@ -287,7 +287,7 @@ TEST_F(ConnectE2E, SavedPasswordIsScrambledAndSignsOnAfterARestart) {
         first.useSettingsFolder(settings.path());
         startHost({}, pw, &first);
         // The sign-on dialog remembers the user; "Save password" is ticked.
-        first.ctx.services.saveSetting("User", "SWUSER");
+        StoreSetting(first.ctx.services, "User", "SWUSER");
         first.view.signOnAnswers.push_back({"SWUSER", pw});
         first.view.savePassword = true;
         ASSERT_TRUE(first.connect()) << pw.toStdString();
@@ -325,8 +325,8 @@ TEST_F(ConnectE2E, SecondConnectionOfTheRunAsksNoCredentials) {
 
 TEST_F(ConnectE2E, RefusedSignOnForgetsTheCredentialsAndAsksAgain) {
     startHost();
-    r.ctx.services.saveSetting("century", "stale");
-    r.ctx.services.saveSetting("User", "SWUSER");
+    StoreSetting(r.ctx.services, "century", "stale");
+    StoreSetting(r.ctx.services, "User", "SWUSER");
     r.view.signOnAnswers = {{"SWUSER", "WRONG"}, {"SWUSER", "SWPASS"}};
     r.boxes->expect(
         "User ID validation failed. Note that unsuccessful signon attempts are counted - too many and you "
@@ -400,7 +400,7 @@ TEST_F(ConnectE2E, LowerCaseVersionLetterIsAMismatch) {
 }
 
 TEST_F(ConnectE2E, UnresolvableHostLeavesTheProgramRunning) {
-    r.ctx.services.saveSetting("URL", "no-such-host.invalid");
+    StoreSetting(r.ctx.services, "URL", "no-such-host.invalid");
     r.boxes->expect("Invalid socket state (4).  The specified host name 'no-such-host.invalid' may not be valid.");
     EXPECT_FALSE(r.connect());
     EXPECT_TRUE(r.boxes->done());
@@ -443,7 +443,7 @@ TEST_F(ConnectE2E, JobPortThatNeverListensEndsAfterTheLadder) {
     HostSimFaults f;
     f.jobPortReply = 18040;
     startHost(f);
-    r.ctx.services.saveSetting("Wait time", "8");
+    StoreSetting(r.ctx.services, "Wait time", "8");
     rememberSignOn(r.ctx.services, "SWUSER", "SWPASS");
     r.boxes->expect("Test transmission failed.40006 Wrong protocol or connection state");
     EXPECT_EQ(r.expectEnd(), kExitConnectFailed);
@@ -478,7 +478,7 @@ TEST_F(ConnectE2E, LateJobPortIsRetriedWithHalfTheWaitTime) {
         HostSimFaults f;
         f.lateJobPortMs = 20000;
         startHost(f, QStringLiteral("SWPASS"), &run);
-        run.ctx.services.saveSetting("Wait time", c.waitTime);
+        StoreSetting(run.ctx.services, "Wait time", c.waitTime);
         rememberSignOn(run.ctx.services, "SWUSER", "SWPASS");
         ASSERT_TRUE(run.connect()) << c.waitTime;
         expectConnectedOn(run, 17851);

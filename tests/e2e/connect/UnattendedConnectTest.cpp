@@ -18,9 +18,9 @@ struct UnattendedRun {
 
     void startHost(HostSimFaults faults = {}) {
         host = std::make_unique<HostSimFixture>(HostSimFixtureOptions{.faults = faults, .clock = t.clock});
-        ctx.services.saveSetting("URL", host->address());
+        StoreSetting(ctx.services, "URL", host->address());
         QDir().mkpath(t.dir.path() + "/save");
-        ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
+        StoreSetting(ctx.services, "Save Path", t.dir.path() + "/save/");
         ctx.mode.gBatchMode = true;
     }
     std::unique_ptr<UnattendedConnectView> view(std::optional<SignOnAnswer> given = std::nullopt) {
@@ -65,7 +65,7 @@ TEST(UnattendedConnect, SavedOrGivenCredentialsSignOnWithNothingShown) {
 
 TEST_F(UnattendedConnectRun, NoSavedPasswordEndsTheRunWithoutASignOn) {
     startHost();
-    ctx.services.saveSetting("User", "SWUSER");
+    StoreSetting(ctx.services, "User", "SWUSER");
     auto v = view();
     EXPECT_EQ(connectEnds(*v), kExitSignOnCancelled);
     ASSERT_EQ(told.size(), 1);

@@ -102,7 +102,7 @@ protected:
         screen.setChosen(ScreenChoice::HtmlAddReplace, 0, true);
         screen.setText(ScreenText::HtmlFontSize, QStringLiteral("10"));
         t.ctx.download.gMinusSignApplicable = false;
-        t.ctx.services.saveSetting(QStringLiteral("User"), QStringLiteral("SWUSER"));
+        StoreSetting(t.ctx.services, QStringLiteral("User"), QStringLiteral("SWUSER"));
     }
     void serve(const QString& spool) {
         host = std::make_unique<HostSimFixture>(HostSimFixtureOptions{.spool = spool, .clock = t.clock});
@@ -294,8 +294,8 @@ TEST_F(DocumentsFromHostsim, TheDriverDeliversEveryDocumentUnderItsAttributeName
     g.setCellValue(1, QStringLiteral("Date"), QStringLiteral("2004/03/15 14:22:07"));
     g.setCellValue(1, QStringLiteral("UserData"), QStringLiteral("MARCH"));
     QTemporaryDir out;
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
-    t.ctx.services.saveSetting(QStringLiteral("Save Path"), out.path());
+    StoreSetting(t.ctx.services, QStringLiteral("FullName"), QStringLiteral("1"));
+    StoreSetting(t.ctx.services, QStringLiteral("Save Path"), out.path());
     t.presenter->onModal = [](QWidget* w) { static_cast<frmSaveAs*>(w)->OKButton->click(); };
     const QString base = out.path() + QStringLiteral("/INVOICE BILLING SWUSER 104211 0001 2004-03-15 14-22-07.");
     for (const char* type : {"PDF document", "HTML document", "XML document"}) {

@@ -98,9 +98,9 @@ TEST_F(HostInstallE2E, FirstInstallRestoresAndStartsTheServerSoThatSwdeskCanSign
     ASSERT_TRUE(listenerUp());
     TestContext client;
     HookPresenter& presenter = installHookPresenter(client.ctx);
-    client.ctx.services.saveSetting("URL", host->address());
+    StoreSetting(client.ctx.services, "URL", host->address());
     QDir().mkpath(client.dir.path() + "/save");
-    client.ctx.services.saveSetting("Save Path", client.dir.path() + "/save/");
+    StoreSetting(client.ctx.services, "Save Path", client.dir.path() + "/save/");
     answerSignOn(presenter, "SWUSER", "SWPASS");
     ASSERT_TRUE(ConnectToHost(client.ctx));
     EXPECT_EQ(client.ctx.mainWindow().lblStatus->text(),

@@ -155,10 +155,10 @@ TEST_F(OpenAndBrowse, SignOnBrowseChooseAndOpen) {
     Disconnect(t.ctx.link);
     host.reset();
     host = std::make_unique<HostSimFixture>(HostSimFixtureOptions{.clock = t.clock});
-    t.ctx.services.saveSetting("URL", host->address());
+    StoreSetting(t.ctx.services, "URL", host->address());
     QDir().mkpath(t.dir.path() + "/save");
-    t.ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
-    t.ctx.services.saveSetting("Wait time", "2");
+    StoreSetting(t.ctx.services, "Save Path", t.dir.path() + "/save/");
+    StoreSetting(t.ctx.services, "Wait time", "2");
     presenter->onModeless = [](QWidget* w) {
         auto* login = qobject_cast<frmLogin*>(w);
         ASSERT_NE(login, nullptr) << w->objectName().toStdString();
@@ -232,7 +232,7 @@ TEST_F(OpenAndBrowse, AnEmptyQueueSaysSoAndShowsNoScreen) {
 TEST_F(OpenAndBrowse, AFailedConnectStopsWithoutASecondError) {
     Disconnect(t.ctx.link);
     t.ctx.services.makeSocket = [] { return std::make_unique<NeverResolvingSocket>(); };
-    t.ctx.services.saveSetting(QStringLiteral("URL"), QStringLiteral("unresolvable.example"));
+    StoreSetting(t.ctx.services, QStringLiteral("URL"), QStringLiteral("unresolvable.example"));
     t.boxes->answerAllWithDefault = true;  // the connect's own message
     select("QPRINT", "QGPL", "");
     main().cmdOK_Click();

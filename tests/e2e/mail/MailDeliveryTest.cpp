@@ -62,11 +62,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(spool.isValid() && work.isValid() && drafts.isValid());
         t.ctx.connection.gWorkDir = work.path();
-        t.ctx.services.saveSetting(QStringLiteral("Mail server"), sink->url());
-        t.ctx.services.saveSetting(QStringLiteral("Mail TLS"), QStringLiteral("No"));
-        t.ctx.services.saveSetting(QStringLiteral("Mail sender"), QStringLiteral("reports@acme.example"));
-        t.ctx.services.saveSetting(QStringLiteral("Drafts folder"), drafts.path());
-        t.ctx.services.saveSetting(QStringLiteral("Company name"), QStringLiteral("ACME"));
+        StoreSetting(t.ctx.services, QStringLiteral("Mail server"), sink->url());
+        StoreSetting(t.ctx.services, QStringLiteral("Mail TLS"), QStringLiteral("No"));
+        StoreSetting(t.ctx.services, QStringLiteral("Mail sender"), QStringLiteral("reports@acme.example"));
+        StoreSetting(t.ctx.services, QStringLiteral("Drafts folder"), drafts.path());
+        StoreSetting(t.ctx.services, QStringLiteral("Company name"), QStringLiteral("ACME"));
         InstallMailStandIns(t.ctx);
         // As the screen does when it loads: the mail programs are found once.
         DiscoverDeliveryTargets(t.ctx);
@@ -215,7 +215,7 @@ TEST_F(MailDelivery, AutomaticMailSendsEachListItsPartsAsPdf) {
 
 TEST_F(MailDelivery, ReportsAttachedAsPdfOneDraftOrOneEach) {
     // Attachments named after their reports tell the reports apart.
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
+    StoreSetting(t.ctx.services, QStringLiteral("FullName"), QStringLiteral("1"));
     for (int i = 1; i <= 3; ++i)
         addReport(QStringLiteral("REPORT%1").arg(i), i,
                   {"001 REPORT " + std::to_string(i), "   1line two", "   1total (3)"});
@@ -301,7 +301,7 @@ void expectPrivate(const QStringList& drafts) {
 TEST_F(MailDelivery, ARefusedRecipientIsKeptAsADraftAndTheOthersStillGetTheirs) {
     sink = std::make_unique<SmtpSink>(SmtpSinkOptions{.refuse = {QStringLiteral("r3@x.org")}});
     ASSERT_TRUE(sink->running()) << sink->problem().toStdString();
-    t.ctx.services.saveSetting(QStringLiteral("Mail server"), sink->url());
+    StoreSetting(t.ctx.services, QStringLiteral("Mail server"), sink->url());
     addReport(QStringLiteral("PAYSLIPS"), 1, sixLists());
     connect();
     // A drafts folder an earlier version made open to everyone.
@@ -341,7 +341,7 @@ TEST_F(MailDelivery, ARefusedRecipientIsKeptAsADraftAndTheOthersStillGetTheirs) 
 }
 
 TEST_F(MailDelivery, WithNoMailServerEveryMessageIsKeptAndTheMessageSaysWhereToSetIt) {
-    t.ctx.services.saveSetting(QStringLiteral("Mail server"), QString());
+    StoreSetting(t.ctx.services, QStringLiteral("Mail server"), QString());
     addReport(QStringLiteral("PAYSLIPS"), 1, sixLists());
     connect();
     choose("Outlook e-mail", 1, true);
@@ -370,12 +370,12 @@ TEST_F(MailDelivery, CancelDuringASendStopsItAndKeepsTheMessage) {
     addReport(QStringLiteral("REGIONS"), 1, kDirected);
     connect();
     // Longer than the test may run: a Cancel that does not end the wait fails it.
-    t.ctx.services.saveSetting(QStringLiteral("Mail timeout"), QStringLiteral("600"));
+    StoreSetting(t.ctx.services, QStringLiteral("Mail timeout"), QStringLiteral("600"));
     for (const char* type : {"Outlook e-mail", "Outlook Express e-mail", "Lotus Notes"}) {
         SCOPED_TRACE(type);
         sink = std::make_unique<SmtpSink>(SmtpSinkOptions{.stall = true});
         ASSERT_TRUE(sink->running()) << sink->problem().toStdString();
-        t.ctx.services.saveSetting(QStringLiteral("Mail server"), sink->url());
+        StoreSetting(t.ctx.services, QStringLiteral("Mail server"), sink->url());
         Email(t.ctx) = EmailState{};
         choose(type, 1, true);
         const QStringList earlier = draftFiles();
@@ -601,7 +601,7 @@ TEST_F(MailDelivery, HtmlBodyLinesAreTheTextFilesLines) {
 // is named, however often a report of that name was attached before and
 // however many parts of one report a message carries.
 TEST_F(MailDelivery, AttachmentsAreNamedAfterTheirReport) {
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
+    StoreSetting(t.ctx.services, QStringLiteral("FullName"), QStringLiteral("1"));
     ASSERT_NO_FATAL_FAILURE(directedReport());
     const QString name = QStringLiteral("REGIONS NIGHTLY SWUSER 200001 0001 2024-06-30 23-59-01");
     for (const char* type : {"Netscape e-mail", "Outlook e-mail"})

@@ -48,7 +48,7 @@ protected:
         g.setCellValue(1, QStringLiteral("Date"), QStringLiteral("2024/06/30 23:59:01"));
         g.setCellValue(1, QStringLiteral("UserData"), QStringLiteral("JUNE      "));
         screen.setText(ScreenText::PageLength, QStringLiteral("Variable"));
-        t.ctx.services.saveSetting(QStringLiteral("Save Path"), out.path());
+        StoreSetting(t.ctx.services, QStringLiteral("Save Path"), out.path());
         t.ctx.connection.gWorkDir = work.path();
         t.ctx.targets.gExcelVersion = t.ctx.targets.gWordVersion = QStringLiteral("16");
         // The office programs of this platform, showing what they open through the recorded starter.
@@ -325,7 +325,7 @@ TEST_F(Word6FromHostsim, TheDocumentHoldsEveryLineOfTheTextFile) {
     ASSERT_EQ(textPages[1].value(0), QString());
 
     // Long names: the document is named as the other office programs name theirs.
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
+    StoreSetting(t.ctx.services, QStringLiteral("FullName"), QStringLiteral("1"));
     useRealTime();
     ASSERT_EQ(deliver("Microsoft Word 6/95"), ReportOutcome::Delivered);
     const QStringList shown = opener.shown(20000);
@@ -438,7 +438,7 @@ TEST_F(OfficeFromHostsim, TheWorkbookAndTheDocumentHaveTheTextFilesPagesAndLines
 // workbook and the document of Excel and Word are, never after the counter
 // of a work file; 1-2-3 fits its columns.
 TEST_F(OfficeFromHostsim, TheCopiesOfLotusAndWordProAreNamedFromTheReport) {
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
+    StoreSetting(t.ctx.services, QStringLiteral("FullName"), QStringLiteral("1"));
     const QString name = QStringLiteral("MONTHEND MONTHEND SWUSER 100001 0001 2024-06-30 23-59-01");
     for (const char* type : {"Lotus 123", "Lotus WordPro"}) {
         SCOPED_TRACE(type);

@@ -141,8 +141,8 @@ TEST_F(PrintToPdfTest, A198ColumnReportPrintsEveryLineWholeWithTheStoredFormat) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.picture);
-        t.ctx.services.saveSetting(QStringLiteral("Orientation 3"), QString::fromLatin1(c.landscape));
-        t.ctx.services.saveSetting(QStringLiteral("198 Fontsize"), QString::fromLatin1(c.size));
+        StoreSetting(t.ctx.services, QStringLiteral("Orientation 3"), QString::fromLatin1(c.landscape));
+        StoreSetting(t.ctx.services, QStringLiteral("198 Fontsize"), QString::fromLatin1(c.size));
         const QString pdf = out.filePath(QString::fromLatin1(c.picture) + QStringLiteral(".pdf"));
         const auto outcomes = printInto(pdf, 2);
         ASSERT_EQ(outcomes.size(), 1u);

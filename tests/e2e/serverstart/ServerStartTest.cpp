@@ -40,7 +40,7 @@ struct ServerStartE2E : ::testing::Test {
                                                                       .ftp = ftp,
                                                                       .ftpFreshHost = freshHost});
         ctx.connection.gHostAddress = host->address();
-        ctx.services.saveSetting("URL", host->address());
+        StoreSetting(ctx.services, "URL", host->address());
         // The FTP client goes to the test server's port; the script's
         // "open host" line stays as it is. Without one, nothing listens on 21.
         auto runner = std::make_unique<FtpClientRunner>();
@@ -74,7 +74,7 @@ TEST_F(ServerStartE2E, ScriptIsTheSixLinesWithTrimmedCapitals) {
     RecordingRunner& rec = *runner;
     ctx.services.ftp = std::move(runner);
     ctx.connection.gHostAddress = "as400.example.com";
-    ctx.services.saveSetting("User", "QPGMR");
+    StoreSetting(ctx.services, "User", "QPGMR");
     answer("  qpgmr ", " secret  ");
     ASSERT_TRUE(startServer());
     ASSERT_EQ(rec.scripts.size(), 1u);
@@ -119,7 +119,7 @@ TEST_F(ServerStartE2E, StartsTheListenerThroughTheHostsFtpServer) {
 TEST_F(ServerStartE2E, ConnectToHostStartsTheServerAndSignsOn) {
     startHost();
     QDir().mkpath(t.dir.path() + "/save");
-    ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
+    StoreSetting(ctx.services, "Save Path", t.dir.path() + "/save/");
     answer("QPGMR", "SECRET");
     view.signOnAnswers.push_back({"QPGMR", "SECRET"});
     t.boxes->expect("Please note:  The Spoolwright server program on the iSeries may not be active.", vbYes);

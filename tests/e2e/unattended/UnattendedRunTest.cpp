@@ -35,11 +35,11 @@ struct UnattendedHost {
     explicit UnattendedHost(HostSimFaults faults = {}) {
         host = std::make_unique<HostSimFixture>(HostSimFixtureOptions{.faults = faults, .clock = t.clock});
         QDir().mkpath(out);
-        t.ctx.services.saveSetting("URL", host->address());
-        t.ctx.services.saveSetting("User", "SWUSER");
-        t.ctx.services.saveSetting("Save Path", out + QLatin1Char('/'));
-        t.ctx.services.saveSetting("FullName", "1");
-        t.ctx.services.saveSetting("Wait time", "2");
+        StoreSetting(t.ctx.services, "URL", host->address());
+        StoreSetting(t.ctx.services, "User", "SWUSER");
+        StoreSetting(t.ctx.services, "Save Path", out + QLatin1Char('/'));
+        StoreSetting(t.ctx.services, "FullName", "1");
+        StoreSetting(t.ctx.services, "Wait time", "2");
         rememberSignOn(t.ctx.services, "SWUSER", "SWPASS");
         // Its messages are the run's standard error.
         t.boxes->answerAllWithDefault = true;
@@ -239,8 +239,8 @@ TEST(UnattendedRun, OneReportPrintsWithTheRememberedFormatAsAWholeQueueDoes) {
         return log.filter(QRegularExpression(QStringLiteral("^(size|orientation) ")));
     };
     UnattendedHost one;
-    one.t.ctx.services.saveSetting(QStringLiteral("80 Fontsize"), QStringLiteral("14"));
-    one.t.ctx.services.saveSetting(QStringLiteral("Orientation 1"), QStringLiteral("False"));
+    StoreSetting(one.t.ctx.services, QStringLiteral("80 Fontsize"), QStringLiteral("14"));
+    StoreSetting(one.t.ctx.services, QStringLiteral("Orientation 1"), QStringLiteral("False"));
     ASSERT_EQ(one.run({one.settingsFile("PC printer"), QStringLiteral("FILE:STATEMENT"), QStringLiteral("JOB:STMTRUN"),
                        QStringLiteral("USER:SWUSER"), QStringLiteral("NBR:104230"), QStringLiteral("SEQ:2")})
                   .status,
@@ -250,8 +250,8 @@ TEST(UnattendedRun, OneReportPrintsWithTheRememberedFormatAsAWholeQueueDoes) {
     EXPECT_TRUE(format.contains(QStringLiteral("orientation 2"))) << format.toStdString();
 
     UnattendedHost queue;
-    queue.t.ctx.services.saveSetting(QStringLiteral("80 Fontsize"), QStringLiteral("14"));
-    queue.t.ctx.services.saveSetting(QStringLiteral("Orientation 1"), QStringLiteral("False"));
+    StoreSetting(queue.t.ctx.services, QStringLiteral("80 Fontsize"), QStringLiteral("14"));
+    StoreSetting(queue.t.ctx.services, QStringLiteral("Orientation 1"), QStringLiteral("False"));
     ASSERT_EQ(queue.run({queue.settingsFile("PC printer"), QStringLiteral("FILE:*ALL")}).status, 0);
     ASSERT_EQ(queue.t.printer->documents().size(), 2u) << "both reports of the queue";
     const QStringList all = formatOf(queue.t.printer->log());

@@ -24,9 +24,9 @@ struct ConnectOnTheWindows : ::testing::Test {
     HookPresenter& presenter = installHookPresenter(ctx);
     HostSimFixture host{HostSimFixtureOptions{.clock = t.clock}};
     void SetUp() override {
-        ctx.services.saveSetting("URL", host.address());
+        StoreSetting(ctx.services, "URL", host.address());
         QDir().mkpath(t.dir.path() + "/save");
-        ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
+        StoreSetting(ctx.services, "Save Path", t.dir.path() + "/save/");
     }
 };
 }  // namespace

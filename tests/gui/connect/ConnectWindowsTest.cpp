@@ -55,9 +55,9 @@ TEST(ConnectWindows, SignOnDialog) {
 
 TEST(ConnectWindows, ConnectionOptionsBothTabs) {
     TestContext t;
-    t.ctx.services.saveSetting("URL", "as400.example.com");
-    t.ctx.services.saveSetting("URL0", "as400.example.com");
-    t.ctx.services.saveSetting("URL1", "192.168.1.20");
+    StoreSetting(t.ctx.services, "URL", "as400.example.com");
+    StoreSetting(t.ctx.services, "URL0", "as400.example.com");
+    StoreSetting(t.ctx.services, "URL1", "192.168.1.20");
     frmOptions& o = t.ctx.optionsWindow();
     grab(o, "frmOptions-address.png");
     EXPECT_TRUE(control<QComboBox>(o, "cboIPAddress")->isVisible());
@@ -77,7 +77,7 @@ TEST(ConnectWindows, ConnectionOptionsBothTabs) {
 // the window closes.
 TEST(ConnectWindows, EnterInTheAddressBoxIsOK) {
     TestContext t;
-    t.ctx.services.saveSetting("URL", "old.example.com");
+    StoreSetting(t.ctx.services, "URL", "old.example.com");
     frmOptions& o = t.ctx.optionsWindow();
     o.show();
     o.activateWindow();

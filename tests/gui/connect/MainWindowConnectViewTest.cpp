@@ -46,7 +46,7 @@ struct ServerStartDialog : ::testing::Test {
 }  // namespace
 
 TEST_F(ServerStartDialog, AsksWithItsOwnCaptionAndWithoutSavingThePassword) {
-    ctx.services.saveSetting("User", "QPGMR");
+    StoreSetting(ctx.services, "User", "QPGMR");
     press("cmdOK");
     ASSERT_TRUE(StartHostServerViaFtp(ctx));
     EXPECT_EQ(caption, "Starting the iSeries Spoolwright server...");

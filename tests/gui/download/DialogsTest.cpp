@@ -253,15 +253,15 @@ TEST_F(DialogsTest, BrowseStartsInTheRememberedOrTemporaryFolderAndKeepsTheChoic
     EXPECT_EQ(p.dirs.last(), QStringLiteral("/data/reports/june.txt"));
     EXPECT_EQ(d.txtSave->text(), QStringLiteral("/data/reports/june.txt"));
 
-    t.ctx.services.saveSetting(QStringLiteral("Save dir PDF"), QStringLiteral("/srv/pdf"));
+    StoreSetting(t.ctx.services, QStringLiteral("Save dir PDF"), QStringLiteral("/srv/pdf"));
     SaveDialog(t.ctx, Kind::Pdf).cmdBrowse_Click();
     EXPECT_EQ(p.dirs.last(), QStringLiteral("/srv/pdf/*.pdf"));
 }
 
 TEST_F(DialogsTest, NamingOptionsFirstOpening) {
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
-    t.ctx.services.saveSetting(QStringLiteral("Save Path"), t.dir.path());
-    t.ctx.services.saveSetting(QStringLiteral("Text file"), QStringLiteral("old.txt"));
+    StoreSetting(t.ctx.services, QStringLiteral("FullName"), QStringLiteral("1"));
+    StoreSetting(t.ctx.services, QStringLiteral("Save Path"), t.dir.path());
+    StoreSetting(t.ctx.services, QStringLiteral("Text file"), QStringLiteral("old.txt"));
     SaveDialog(t.ctx, Kind::Text).txtSave->setText(QStringLiteral("old.txt"));
     frmFormat& f = NamingOptionsWindow(t.ctx);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Naming Options"));
@@ -297,11 +297,11 @@ TEST_F(DialogsTest, ApplyStoresOnlyWhatChangedAndAlwaysRebuildsTheWorkDirectory)
     auto store = std::make_unique<CountingStore>();
     CountingStore* counted = store.get();
     t.ctx.services.settings = std::move(store);
-    t.ctx.services.saveSetting(QStringLiteral("Save Path"), t.dir.path());
+    StoreSetting(t.ctx.services, QStringLiteral("Save Path"), t.dir.path());
     frmFormat& f = NamingOptionsWindow(t.ctx);
     f.setOption(f.optUseFileName, true);
     f.cmdApply_Click();
-    t.ctx.services.saveSetting(QStringLiteral("Text file"), QStringLiteral("keep.txt"));
+    StoreSetting(t.ctx.services, QStringLiteral("Text file"), QStringLiteral("keep.txt"));
     t.ctx.connection.gWorkDir.clear();
     const int before = counted->writes;
     f.cmdApply_Click();
@@ -331,7 +331,7 @@ TEST_F(DialogsTest, ApplyStoresOnlyWhatChangedAndAlwaysRebuildsTheWorkDirectory)
 // A folder the work folder may not be in is refused with the message, not
 // stored, and the work folder stays where it was, with its files.
 TEST_F(DialogsTest, ARefusedFolderIsShownAndTheEarlierWorkFolderStays) {
-    t.ctx.services.saveSetting(QStringLiteral("Save Path"), t.dir.path());
+    StoreSetting(t.ctx.services, QStringLiteral("Save Path"), t.dir.path());
     frmFormat& f = NamingOptionsWindow(t.ctx);
     f.cmdApply_Click();
     const QString work = t.dir.path() + QStringLiteral("/Default");
@@ -383,10 +383,10 @@ TEST_F(DialogsTest, ARefusedFolderIsShownAndTheEarlierWorkFolderStays) {
 }
 
 TEST_F(DialogsTest, CancelStoresNothingAndTheNextOpeningShowsTheStoredChoices) {
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("0"));
+    StoreSetting(t.ctx.services, QStringLiteral("FullName"), QStringLiteral("0"));
     for (const char* key : {"Use file name", "Use job name", "Use job number", "Use user name", "Use user data"})
-        t.ctx.services.saveSetting(QString::fromLatin1(key), QStringLiteral("False"));
-    t.ctx.services.saveSetting(QStringLiteral("Use date and time"), QStringLiteral("True"));
+        StoreSetting(t.ctx.services, QString::fromLatin1(key), QStringLiteral("False"));
+    StoreSetting(t.ctx.services, QStringLiteral("Use date and time"), QStringLiteral("True"));
     presenter->onModal = [&](QWidget* w) {
         auto* f = static_cast<frmFormat*>(w);
         EXPECT_FALSE(f->chkFullName->isChecked());  // from "FullName" "0"

@@ -151,9 +151,9 @@ TEST(MainWindow, MenusWhileConnectingConnectedAndDisconnected) {
     t.ctx.services.clock = std::move(c);
     t.clock = clock;
     HostSimFixture host({.clock = clock});
-    t.ctx.services.saveSetting("URL", host.address());
+    StoreSetting(t.ctx.services, "URL", host.address());
     QDir().mkpath(t.dir.path() + "/save");
-    t.ctx.services.saveSetting("Save Path", t.dir.path() + "/save/");
+    StoreSetting(t.ctx.services, "Save Path", t.dir.path() + "/save/");
     rememberSignOn(t.ctx.services, "SWUSER", "SWPASS");
     frmMain& m = t.ctx.mainWindow();
     m.show();
@@ -220,7 +220,7 @@ TEST(MainWindow, TheMenusShortcutsWorkWithTheFocusInTheOutqField) {
     w.t.boxes->answerAllWithDefault = true;
     // Connect reaches a host for real; Auto connect, ticked, only unticks.
     HostSimFixture host({.clock = w.t.clock});
-    w.t.ctx.services.saveSetting("URL", host.address());
+    StoreSetting(w.t.ctx.services, "URL", host.address());
     rememberSignOn(w.t.ctx.services, "SWUSER", "SWPASS");
     m.itmAutoConnect->setChecked(true);
     w.activate();
@@ -422,7 +422,7 @@ TEST(MainWindow, NamingOptionsAndAboutOpenTheirWindows) {
     struct CountedNamingOptions : RunWindows {
         int& shown;
         explicit CountedNamingOptions(int& n) : shown(n) {}
-        void showNamingOptions(const QString&) override { ++shown; }
+        void showNamingOptions(std::optional<int>) override { ++shown; }
     };
     int naming = 0;
     w.t.ctx.installRunWindows(std::make_unique<CountedNamingOptions>(naming));

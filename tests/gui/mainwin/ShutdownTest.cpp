@@ -25,7 +25,7 @@ struct Stop {
         t.ctx.services.settings = std::move(s);
     }
     frmMain& main() { return t.ctx.mainWindow(); }
-    QString value(const char* key) { return t.ctx.services.getSetting(QString::fromLatin1(key)); }
+    QString value(const char* key) { return StoredSetting(t.ctx.services, QString::fromLatin1(key)); }
     // Runs the stop sequence and gives the status the program ended with.
     int run() {
         try {
@@ -41,8 +41,8 @@ struct Stop {
 TEST(StopSequence, RememberSettingsDecidesWhatIsWritten) {
     for (bool remember : {true, false}) {
         Stop s;
-        s.t.ctx.services.saveSetting("Outq", "OLDQ");
-        s.t.ctx.services.saveSetting("Auto connect", "True");
+        StoreSetting(s.t.ctx.services, "Outq", "OLDQ");
+        StoreSetting(s.t.ctx.services, "Auto connect", "True");
         s.store->written.clear();
         frmMain& m = s.main();
         m.itmSaveSettings->setChecked(remember);

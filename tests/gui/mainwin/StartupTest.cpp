@@ -32,7 +32,7 @@ struct Start {
             return Outcome::Told();
         };
     }
-    QString value(const char* key) { return t.ctx.services.getSetting(QString::fromLatin1(key)); }
+    QString value(const char* key) { return StoredSetting(t.ctx.services, QString::fromLatin1(key)); }
     void set(const char* key, const QString& v) {
         store->MemorySettingsStore::save(QString::fromLatin1(Services::kAppTitle), QStringLiteral("Settings"),
                                          QString::fromLatin1(key), v);

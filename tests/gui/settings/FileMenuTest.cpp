@@ -280,13 +280,13 @@ TEST(FileMenu, OpenFillsThePrinterFormatWindowAndOnlyItsOkRemembersIt) {
         SCOPED_TRACE(remember ? "remembering settings" : "not remembering settings");
         Menu m;
         m.main().itmSaveSettings->setChecked(remember);
-        m.t.ctx.services.saveSetting(QStringLiteral("80 Fontsize"), QStringLiteral("9"));
+        StoreSetting(m.t.ctx.services, QStringLiteral("80 Fontsize"), QStringLiteral("9"));
         const QString p = m.path("print.spw");
         m.write(p, file);
         m.choose(m.main().itmOpen, p);
         for (const char* key : {"132 Fontsize", "198 Fontsize", "Orientation 1", "Orientation 2", "Orientation 3"})
-            EXPECT_EQ(m.t.ctx.services.getSetting(QString::fromLatin1(key)), "None") << key;
-        EXPECT_EQ(m.t.ctx.services.getSetting(QStringLiteral("80 Fontsize")), "9");
+            EXPECT_EQ(StoredSetting(m.t.ctx.services, QString::fromLatin1(key)), "None") << key;
+        EXPECT_EQ(StoredSetting(m.t.ctx.services, QStringLiteral("80 Fontsize")), "9");
 
         // What the user sees on "&Font sizes and page orientation...": the file's values. Cancel keeps them unstored.
         QStringList seen;
@@ -305,8 +305,8 @@ TEST(FileMenu, OpenFillsThePrinterFormatWindowAndOnlyItsOkRemembersIt) {
         m.t.presenter->expectModal(QStringLiteral("frmPrint"), look(false));
         m.splf().cmdPrinter->click();
         EXPECT_EQ(seen, (QStringList{"10", "Auto", "4", "landscape", "portrait", "landscape"}));
-        EXPECT_EQ(m.t.ctx.services.getSetting(QStringLiteral("80 Fontsize")), "9");
-        EXPECT_EQ(m.t.ctx.services.getSetting(QStringLiteral("Orientation 1")), "None");
+        EXPECT_EQ(StoredSetting(m.t.ctx.services, QStringLiteral("80 Fontsize")), "9");
+        EXPECT_EQ(StoredSetting(m.t.ctx.services, QStringLiteral("Orientation 1")), "None");
 
         m.t.presenter->expectModal(QStringLiteral("frmPrint"), look(false));
         m.splf().cmdPrinter->click();
@@ -316,10 +316,10 @@ TEST(FileMenu, OpenFillsThePrinterFormatWindowAndOnlyItsOkRemembersIt) {
         m.choose(m.main().itmOpen, p);
         m.t.presenter->expectModal(QStringLiteral("frmPrint"), look(true));
         m.splf().cmdPrinter->click();
-        EXPECT_EQ(m.t.ctx.services.getSetting(QStringLiteral("80 Fontsize")), "10");
-        EXPECT_EQ(m.t.ctx.services.getSetting(QStringLiteral("198 Fontsize")), "4");
-        EXPECT_EQ(m.t.ctx.services.getSetting(QStringLiteral("Orientation 1")), "False");
-        EXPECT_EQ(m.t.ctx.services.getSetting(QStringLiteral("Orientation 2")), "False");
+        EXPECT_EQ(StoredSetting(m.t.ctx.services, QStringLiteral("80 Fontsize")), "10");
+        EXPECT_EQ(StoredSetting(m.t.ctx.services, QStringLiteral("198 Fontsize")), "4");
+        EXPECT_EQ(StoredSetting(m.t.ctx.services, QStringLiteral("Orientation 1")), "False");
+        EXPECT_EQ(StoredSetting(m.t.ctx.services, QStringLiteral("Orientation 2")), "False");
         EXPECT_TRUE(m.t.presenter->done());
     }
 }

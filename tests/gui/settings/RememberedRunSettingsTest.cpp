@@ -109,14 +109,13 @@ TEST(RememberedRunSettings, TheSameValuesGiveWhatTheLoadedScreenShows) {
         TestContext t;
         installWindows(t.ctx);
         for (const auto& [k, v] : Values{{"RemoveBlanks", "0"}, {"MinusSign", "1"}, {"Email", "0"}})
-            t.ctx.services.saveSetting(QString::fromLatin1(k), QString::fromLatin1(v));
-        for (const auto& [k, v] : values) t.ctx.services.saveSetting(QString::fromLatin1(k), QString::fromLatin1(v));
-        auto setting = [&t](const QString& key) { return t.ctx.services.getSetting(key); };
+            StoreSetting(t.ctx.services, QString::fromLatin1(k), QString::fromLatin1(v));
+        for (const auto& [k, v] : values) StoreSetting(t.ctx.services, QString::fromLatin1(k), QString::fromLatin1(v));
         auto& screen = dynamic_cast<frmSplf&>(t.ctx.frmSplf());
         const RunSettings remembered = RememberedRunSettings(
-            setting, [&screen](const QString& d) { return screen.cboProcessType->findText(d) >= 0; });
+            t.ctx.services, [&screen](const QString& d) { return screen.cboProcessType->findText(d) >= 0; });
         DownloadOptions shown = ReadScreenOptions(screen, false);
-        ReadDialogOptions(shown, setting);
+        ReadDialogOptions(shown, t.ctx.services);
         EXPECT_EQ(describe(remembered.options), describe(shown));
     }
 }

@@ -355,19 +355,19 @@ TEST(SettingsFile, PrinterFormatAndMacroFields) {
     for (const Reader r : {Reader::Window, Reader::Batch}) {
         SCOPED_TRACE(r == Reader::Window ? "window" : "batch");
         Ctx c;
-        c.t.ctx.services.saveSetting(QStringLiteral("132 Fontsize"), QStringLiteral("7"));
+        StoreSetting(c.t.ctx.services, QStringLiteral("132 Fontsize"), QStringLiteral("7"));
         RunSettings batch;
         if (r == Reader::Window)
             c.applyText(file);
         else
             SettingsFile::apply(batch, SettingsFile::lines(file, r), r);
         DownloadOptions printed;
-        ReadDialogOptions(printed, [&c](const QString& k) { return c.t.ctx.services.getSetting(k); });
+        ReadDialogOptions(printed, c.t.ctx.services);
         // Either way the remembered printer format is as it was.
         EXPECT_EQ(printed.printer.fontSize, (std::array<QString, 3>{"Auto", "7", "Auto"}));
         EXPECT_EQ(printed.printer.landscape, (std::array<bool, 3>{false, true, true}));
-        EXPECT_EQ(c.t.ctx.services.getSetting(QStringLiteral("80 Fontsize")), "None");
-        EXPECT_EQ(c.t.ctx.services.getSetting(QStringLiteral("Orientation 2")), "None");
+        EXPECT_EQ(StoredSetting(c.t.ctx.services, QStringLiteral("80 Fontsize")), "None");
+        EXPECT_EQ(StoredSetting(c.t.ctx.services, QStringLiteral("Orientation 2")), "None");
         if (r == Reader::Batch) {
             EXPECT_EQ(batch.excel.document, "/srv/m.xls");
             EXPECT_EQ(batch.excel.name, "Fix");

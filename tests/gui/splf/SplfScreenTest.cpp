@@ -546,11 +546,10 @@ TEST(SplfOptions, TheDialogsPartComesFromTheirSettings) {
                                             {QStringLiteral("132 Fontsize"), QStringLiteral(" 9 ")},
                                             {QStringLiteral("Orientation 1"), QStringLiteral("False")},
                                             {QStringLiteral("Orientation 3"), QStringLiteral("False")}};
+    CoreTestContext t;
+    for (const auto& [name, value] : stored) StoreSetting(t.ctx.services, name, value);
     DownloadOptions o;
-    ReadDialogOptions(o, [&](const QString& key) {
-        const auto it = stored.find(key);
-        return it == stored.end() ? QStringLiteral("None") : it->second;
-    });
+    ReadDialogOptions(o, t.ctx.services);
     EXPECT_TRUE(o.naming.fullName);
     EXPECT_TRUE(o.naming.useJobNumber);
     EXPECT_FALSE(o.naming.useJobName);
@@ -560,7 +559,8 @@ TEST(SplfOptions, TheDialogsPartComesFromTheirSettings) {
     EXPECT_EQ(o.printer.landscape, (std::array<bool, 3>{true, true, false}));
 
     DownloadOptions none;
-    ReadDialogOptions(none, [](const QString&) { return QStringLiteral("None"); });
+    CoreTestContext nothingStored;
+    ReadDialogOptions(none, nothingStored.ctx.services);
     EXPECT_FALSE(none.naming.fullName);
     EXPECT_TRUE(none.naming.savePath.isEmpty());
     EXPECT_EQ(none.printer.landscape, (std::array<bool, 3>{false, true, true}));

@@ -110,8 +110,8 @@ TEST(CloseBox, DuringADownloadItCancelsTheDownloadThenClosesTheProgram) {
         auto presenter = std::make_unique<ModalPresenter>();
         ModalPresenter& modal = *presenter;
         t.ctx.services.presenter = std::move(presenter);
-        t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
-        t.ctx.services.saveSetting(QStringLiteral("Save Path"), out.path());
+        StoreSetting(t.ctx.services, QStringLiteral("FullName"), QStringLiteral("1"));
+        StoreSetting(t.ctx.services, QStringLiteral("Save Path"), out.path());
         t.boxes->answerAllWithDefault = true;
         ASSERT_TRUE(host.connectJobPort(t.ctx));
         frmMain& main = t.ctx.mainWindow();
@@ -158,7 +158,7 @@ TEST(CloseBox, DuringADownloadItCancelsTheDownloadThenClosesTheProgram) {
         EXPECT_FALSE(endedAtClose) << "the program did not end in the middle of the download";
         ASSERT_TRUE(t.ctx.services.programEnded.has_value()) << "the program went on after the close box";
         EXPECT_EQ(t.ctx.services.programEnded->exitStatus, t.ctx.services.stopExitStatus);
-        EXPECT_EQ(t.ctx.services.getSetting(QStringLiteral("Defaults")), QStringLiteral("True"));
+        EXPECT_EQ(StoredSetting(t.ctx.services, QStringLiteral("Defaults")), QStringLiteral("True"));
         EXPECT_EQ(ReadFileBytes(file), "EARLIER LEDGER\r\n");
         EXPECT_FALSE(endedWhileBoxUp) << "the program ended while its message was still up";
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()})

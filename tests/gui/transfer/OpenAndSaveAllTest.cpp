@@ -47,8 +47,8 @@ struct ListedQueue {
         presenter = hooks.get();
         presenter->strict = true;
         t.ctx.services.presenter = std::move(hooks);
-        t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
-        t.ctx.services.saveSetting(QStringLiteral("Save Path"), out.path());
+        StoreSetting(t.ctx.services, QStringLiteral("FullName"), QStringLiteral("1"));
+        StoreSetting(t.ctx.services, QStringLiteral("Save Path"), out.path());
         EXPECT_TRUE(host->connectJobPort(t.ctx));
         t.ctx.mainWindow().lblStatus->setText(QStringLiteral("Connected to ") + host->address());
     }

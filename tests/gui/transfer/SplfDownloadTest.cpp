@@ -28,8 +28,8 @@ struct RealScreen {
         splf->cboProcessType->setEditText(QStringLiteral("Text file"));
         splf->cboProcessType_Click();
         splf->setValue(QStringLiteral("optAddReplace"), 2);
-        t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
-        t.ctx.services.saveSetting(QStringLiteral("Save Path"), t.dir.path());
+        StoreSetting(t.ctx.services, QStringLiteral("FullName"), QStringLiteral("1"));
+        StoreSetting(t.ctx.services, QStringLiteral("Save Path"), t.dir.path());
         AddGridRow(*splf, QStringLiteral("REPORTA"), QStringLiteral("QPADEV0001/0003"));
     }
     TestContext t;

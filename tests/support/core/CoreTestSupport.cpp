@@ -35,7 +35,20 @@ QString uniqueLoopbackAddress(quint16 port) {
 }
 
 void rememberSignOn(Services& services, const QString& user, const QString& password) {
-    services.saveSetting(QStringLiteral("User"), user.trimmed().toUpper());
+    StoreSetting(services, QStringLiteral("User"), user.trimmed().toUpper());
     const std::string field = HostWire::field(Codec::fromUnicode(password), SignOnScrambling::kPasswordLength);
-    services.saveSetting(QStringLiteral("century"), Codec::toUnicode(SignOnScrambling::scrambleField(field)));
+    StoreSetting(services, QStringLiteral("century"), Codec::toUnicode(SignOnScrambling::scrambleField(field)));
+}
+
+QString StoredSetting(Services& services, const QString& name) {
+    const QString none = QString::fromLatin1(kNotStored);
+    return services.settings ? services.settings->get(QString::fromLatin1(Services::kAppTitle),
+                                                      QString::fromLatin1(Services::kSection), name, none)
+                             : none;
+}
+
+void StoreSetting(Services& services, const QString& name, const QString& value) {
+    if (services.settings)
+        services.settings->save(QString::fromLatin1(Services::kAppTitle), QString::fromLatin1(Services::kSection), name,
+                                value);
 }

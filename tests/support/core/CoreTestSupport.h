@@ -23,6 +23,12 @@ void leaveTheDesktop();
 // The QCoreApplication of a test program of the libraries below the windows.
 void ensureCoreApplication();
 
+// A remembered value as the store holds it, by the name it is stored under
+// ("None" when nothing is), and a value stored so: what an earlier run or the
+// user's own copy left there.
+QString StoredSetting(Services& services, const QString& name);
+void StoreSetting(Services& services, const QString& name, const QString& value);
+
 // A fresh context for one test: virtual clock, scripted message boxes,
 // remembered values in memory, a private temporary folder with every path of
 // the program under it, and doubles for everything else (an empty machine
@@ -53,7 +59,7 @@ struct BasicTestContext {
     RecordingAutomation* automation = nullptr;
     RecordingPrinter* printer = nullptr;
     QTemporaryDir dir;
-    QString setting(const QString& key) { return ctx.services.getSetting(key); }
+    QString setting(const QString& key) { return StoredSetting(ctx.services, key); }
 
 protected:
     // Puts the double in place of the context's service; returns it for the test.

@@ -35,7 +35,7 @@ struct HostSimFixtureOptions {
 //
 //   TestContext t;
 //   HostSimFixture host({.clock = t.clock});
-//   t.ctx.services.saveSetting("URL", host.address());   // ConnectToHost signs on there
+//   StoreSetting(t.ctx.services, "URL", host.address());   // ConnectToHost signs on there
 //   // or skip the sign-on and put the context's socket on a job port:
 //   ASSERT_TRUE(host.connectJobPort(t.ctx));
 //   SendReceive(t.ctx.link, request, reply);

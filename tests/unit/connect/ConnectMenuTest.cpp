@@ -41,7 +41,7 @@ TEST_F(MenuFixture, ConnectWhileConnectedSaysSo) {
 }
 
 TEST_F(MenuFixture, ChangePasswordForgetsSavedAndHeldPassword) {
-    ctx.services.saveSetting("century", "scrambled");
+    StoreSetting(ctx.services, "century", "scrambled");
     ctx.connection.holdScrambled("XXXXXXXXXX", std::string(128, 'x'));
     ctx.loginWindow().chkSavePassword->setChecked(true);
     t.boxes->expect(
@@ -56,7 +56,7 @@ TEST_F(MenuFixture, ChangePasswordForgetsSavedAndHeldPassword) {
 }
 
 TEST_F(MenuFixture, ChangedAddressWhileNotConnectedIsKeptForLater) {
-    ctx.services.saveSetting("URL", "old");
+    StoreSetting(ctx.services, "URL", "old");
     presenter.onModal = [](QWidget* w) {
         auto* o = static_cast<frmOptions*>(w);
         o->cboIPAddress->setEditText("new.example.com");
@@ -68,7 +68,7 @@ TEST_F(MenuFixture, ChangedAddressWhileNotConnectedIsKeptForLater) {
 }
 
 TEST_F(MenuFixture, ChangedAddressWhileConnectedEndsTheProgram) {
-    ctx.services.saveSetting("URL", "old");
+    StoreSetting(ctx.services, "URL", "old");
     connectedTo("old");
     presenter.onModal = [](QWidget* w) {
         auto* o = static_cast<frmOptions*>(w);
@@ -106,7 +106,7 @@ TEST_F(MenuFixture, ChangedAddressWhileConnectedEndsTheProgram) {
 }
 
 TEST_F(MenuFixture, UnchangedAddressWhileConnectedGoesOn) {
-    ctx.services.saveSetting("URL", "same");
+    StoreSetting(ctx.services, "URL", "same");
     connectedTo("same");
     presenter.onModal = [](QWidget* w) { static_cast<frmOptions*>(w)->cmdOK_Click(); };
     m.itmChangeAddress_Click();

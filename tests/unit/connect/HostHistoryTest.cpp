@@ -104,16 +104,16 @@ TEST_F(OptionsFixture, HostsFileKeysInOrderWithGapsAndNoneSkipped) {
 }
 
 TEST_F(OptionsFixture, LoadTakesHostsFileBeforeHistory) {
-    ctx.services.saveSetting("URL0", "hist");
+    StoreSetting(ctx.services, "URL0", "hist");
     writeFile(hostsFile(), "[Spoolwright Hosts]\nHost2=b\nHost7=c\n");
     EXPECT_EQ(listOf(ctx.optionsWindow()), (QStringList{"b", "c"}));
 }
 
 TEST_F(OptionsFixture, LoadWithoutHostsFileStopsHistoryAtGap) {
-    ctx.services.saveSetting("URL", " as400 ");
-    ctx.services.saveSetting("URL0", "a");
-    ctx.services.saveSetting("URL1", " ");
-    ctx.services.saveSetting("URL2", "c");
+    StoreSetting(ctx.services, "URL", " as400 ");
+    StoreSetting(ctx.services, "URL0", "a");
+    StoreSetting(ctx.services, "URL1", " ");
+    StoreSetting(ctx.services, "URL2", "c");
     frmOptions& o = ctx.optionsWindow();
     EXPECT_EQ(listOf(o), QStringList{"a"});
     EXPECT_EQ(o.cboIPAddress->currentText(), "as400");
@@ -128,7 +128,7 @@ TEST_F(OptionsFixture, WaitTimeSliderFromSetting) {
         int value;
     } cases[] = {{nullptr, 6}, {"12", 12}, {"2", 2}, {"30", 30}, {"45", 6}, {"1", 6}, {"soon", 6}};
     for (const Case& c : cases) {
-        if (c.stored) ctx.services.saveSetting("Wait time", c.stored);
+        if (c.stored) StoreSetting(ctx.services, "Wait time", c.stored);
         frmOptions& o = ctx.optionsWindow();
         EXPECT_EQ(o.sliWaitTime->value(), c.value) << (c.stored ? c.stored : "missing");
         EXPECT_EQ(o.lblWaitTime->text(), QString::number(c.value));
@@ -162,7 +162,7 @@ TEST_F(OptionsFixture, ApplyStoresAValidEntry) {
 }
 
 TEST_F(OptionsFixture, ApplyRefusesABadEntryAndKeepsTheWindow) {
-    ctx.services.saveSetting("URL", "old");
+    StoreSetting(ctx.services, "URL", "old");
     frmOptions& o = ctx.optionsWindow();
     o.cboIPAddress->setEditText("my iseries");
     o.show();
@@ -175,7 +175,7 @@ TEST_F(OptionsFixture, ApplyRefusesABadEntryAndKeepsTheWindow) {
 }
 
 TEST_F(OptionsFixture, EmptyEntryOkHidesCancelUnloads) {
-    ctx.services.saveSetting("URL", "old");
+    StoreSetting(ctx.services, "URL", "old");
     frmOptions& o = ctx.optionsWindow();
     o.cboIPAddress->setEditText("   ");
     o.show();
@@ -195,7 +195,7 @@ TEST_F(OptionsFixture, EmptyEntryOkHidesCancelUnloads) {
 }
 
 TEST_F(OptionsFixture, CancelKeepsEditsUnsaved) {
-    ctx.services.saveSetting("URL", "old");
+    StoreSetting(ctx.services, "URL", "old");
     frmOptions& o = ctx.optionsWindow();
     o.show();
     o.cboIPAddress->setEditText("new");
@@ -206,9 +206,9 @@ TEST_F(OptionsFixture, CancelKeepsEditsUnsaved) {
 }
 
 TEST_F(OptionsFixture, CloseWhileConnectedPutsTheCurrentHostFirst) {
-    ctx.services.saveSetting("URL0", "b");
-    ctx.services.saveSetting("URL1", "a");
-    ctx.services.saveSetting("URL2", "c");
+    StoreSetting(ctx.services, "URL0", "b");
+    StoreSetting(ctx.services, "URL1", "a");
+    StoreSetting(ctx.services, "URL2", "c");
     frmOptions& o = ctx.optionsWindow();
     connectedTo("a");
     o.show();
@@ -218,8 +218,8 @@ TEST_F(OptionsFixture, CloseWhileConnectedPutsTheCurrentHostFirst) {
 }
 
 TEST_F(OptionsFixture, CloseWhileNotConnectedLeavesHistory) {
-    ctx.services.saveSetting("URL0", "b");
-    ctx.services.saveSetting("URL1", "a");
+    StoreSetting(ctx.services, "URL0", "b");
+    StoreSetting(ctx.services, "URL1", "a");
     frmOptions& o = ctx.optionsWindow();
     ctx.connection.gHostAddress = "a";
     o.show();
@@ -228,7 +228,7 @@ TEST_F(OptionsFixture, CloseWhileNotConnectedLeavesHistory) {
 }
 
 TEST_F(OptionsFixture, HistoryIsRewrittenWholeDistinctAndAtMostTen) {
-    for (int i = 0; i <= 11; ++i) ctx.services.saveSetting(QStringLiteral("URL%1").arg(i), "stale");
+    for (int i = 0; i <= 11; ++i) StoreSetting(ctx.services, QStringLiteral("URL%1").arg(i), "stale");
     connectedTo("cur");
     HostHistory::rewriteHistory(ctx.services, "cur", {"h1", "cur", "h1", " h2 ", "", "h3"});
     EXPECT_EQ(history().mid(0, 10),

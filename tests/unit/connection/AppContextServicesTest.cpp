@@ -34,12 +34,12 @@ TEST(AppContextServices, RememberedValuesGoToTheUsersConfigFolder) {
     ConfigHome home;
     {
         AppContext ctx;
-        ctx.services.saveSetting(QStringLiteral("Save Path"), QStringLiteral(" /spool/ "));
+        StoreSetting(ctx.services, QStringLiteral("Save Path"), QStringLiteral(" /spool/ "));
     }
     EXPECT_TRUE(QFile::exists(home.settingsFile()));
     AppContext again;
-    EXPECT_EQ(again.services.getSetting(QStringLiteral("save path")), QStringLiteral(" /spool/ "));
-    EXPECT_EQ(again.services.getSetting(QStringLiteral("User")), QStringLiteral("None"));
+    EXPECT_EQ(StoredSetting(again.services, QStringLiteral("save path")), QStringLiteral(" /spool/ "));
+    EXPECT_EQ(StoredSetting(again.services, QStringLiteral("User")), QStringLiteral("None"));
 }
 
 TEST(AppContextServices, ADamagedSettingsFileIsShownInOneMessageBox) {
@@ -55,8 +55,8 @@ TEST(AppContextServices, ADamagedSettingsFileIsShownInOneMessageBox) {
     boxes->expect(QStringLiteral("is damaged"));
     ScriptedMessageBoxes* shown = boxes.get();
     ctx.services.msg = std::move(boxes);
-    EXPECT_EQ(ctx.services.getSetting(QStringLiteral("User")), QStringLiteral("None"));
-    EXPECT_EQ(ctx.services.getSetting(QStringLiteral("Host")), QStringLiteral("None"));
+    EXPECT_EQ(StoredSetting(ctx.services, QStringLiteral("User")), QStringLiteral("None"));
+    EXPECT_EQ(StoredSetting(ctx.services, QStringLiteral("Host")), QStringLiteral("None"));
     ASSERT_EQ(shown->shown().size(), 1u);
     EXPECT_EQ(shown->shown()[0].title, QStringLiteral("iSeries Spoolwright"));
     EXPECT_EQ(shown->shown()[0].icon, MsgIcon::Exclamation);
@@ -105,12 +105,12 @@ TEST(AppContextServices, TheMailMessagesNameTheSettingsFileInUse) {
     ensureApplication();
     ConfigHome home;
     AppContext ctx;
-    ctx.services.saveSetting(QStringLiteral("Mail server"), QString());
+    StoreSetting(ctx.services, QStringLiteral("Mail server"), QString());
     const QString noServer =
         SmtpSender::send(MailSetup::serverSettings(ctx), {QStringLiteral("ann@example.org")}, "Subject: x\r\n\r\n")
             .error;
-    ctx.services.saveSetting(QStringLiteral("Mail server"), QStringLiteral("smtp://127.0.0.1:1"));
-    ctx.services.saveSetting(QStringLiteral("Mail sender"), QString());
+    StoreSetting(ctx.services, QStringLiteral("Mail server"), QStringLiteral("smtp://127.0.0.1:1"));
+    StoreSetting(ctx.services, QStringLiteral("Mail sender"), QString());
     const QString noSender =
         SmtpSender::send(MailSetup::serverSettings(ctx), {QStringLiteral("ann@example.org")}, "Subject: x\r\n\r\n")
             .error;

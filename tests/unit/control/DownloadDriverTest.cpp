@@ -27,8 +27,8 @@ protected:
 
     void SetUp() override {
         screen.setText(ScreenText::PageLength, QStringLiteral("Variable"));
-        t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
-        t.ctx.services.saveSetting(QStringLiteral("Save Path"), t.dir.path());
+        StoreSetting(t.ctx.services, QStringLiteral("FullName"), QStringLiteral("1"));
+        StoreSetting(t.ctx.services, QStringLiteral("Save Path"), t.dir.path());
         for (const char* file : {"REPORTA", "REPORTB", "REPORTC"}) {
             AddGridRow(screen, QString::fromLatin1(file), QStringLiteral("QPADEV0001/0003"));
             host->reply(oneRecordReport(std::string("CONTENT OF ") + file));
@@ -90,8 +90,8 @@ TEST_F(DriverTest, SaveAllAtTheFirstReportAcceptsTheOthersAndEndsWithTheRun) {
 
 TEST_F(DriverTest, ANameNobodyChoseAgainGetsAFreeVariant) {
     // Short names: the dialog keeps the first report's name for the next.
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("0"));
-    t.ctx.services.saveSetting(QStringLiteral("Text file"), dir + QStringLiteral("report.txt"));
+    StoreSetting(t.ctx.services, QStringLiteral("FullName"), QStringLiteral("0"));
+    StoreSetting(t.ctx.services, QStringLiteral("Text file"), dir + QStringLiteral("report.txt"));
     presenter->onModal = [&](QWidget* w) { static_cast<frmSaveAs*>(w)->cmdOpenAll->click(); };
     const auto out = RunSelectedDownloads(t.ctx);
     ASSERT_EQ(out.size(), 3u);
@@ -103,7 +103,7 @@ TEST_F(DriverTest, ANameNobodyChoseAgainGetsAFreeVariant) {
 }
 
 TEST_F(DriverTest, WithNoNameRememberedTheShortNumberedOneIsProposed) {
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("0"));
+    StoreSetting(t.ctx.services, QStringLiteral("FullName"), QStringLiteral("0"));
     QStringList proposed;
     presenter->onModal = [&](QWidget* w) {
         auto* d = static_cast<frmSaveAs*>(w);
@@ -119,8 +119,8 @@ TEST_F(DriverTest, WithNoNameRememberedTheShortNumberedOneIsProposed) {
 }
 
 TEST_F(DriverTest, TheSameNameIsKeptWhenTheUserChoseItOrAddsToTheFile) {
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("0"));
-    t.ctx.services.saveSetting(QStringLiteral("Text file"), dir + QStringLiteral("report.txt"));
+    StoreSetting(t.ctx.services, QStringLiteral("FullName"), QStringLiteral("0"));
+    StoreSetting(t.ctx.services, QStringLiteral("Text file"), dir + QStringLiteral("report.txt"));
     presenter->onModal = [&](QWidget* w) { static_cast<frmSaveAs*>(w)->OKButton->click(); };
     auto out = RunSelectedDownloads(t.ctx);
     for (const auto& o : out) EXPECT_EQ(o.target, dir + QStringLiteral("report.txt"));

@@ -44,7 +44,7 @@ public:
         t.ctx.connection.gWorkDir = t.dir.path() + QStringLiteral("/work");
         QDir().mkpath(t.ctx.connection.gWorkDir);
         QDir().mkpath(out);
-        t.ctx.services.saveSetting(QStringLiteral("Save Path"), out);
+        StoreSetting(t.ctx.services, QStringLiteral("Save Path"), out);
         t.ctx.targets.gExcelVersion = t.ctx.targets.gWordVersion = QStringLiteral("16");
         screen.setText(ScreenText::PageLength, QStringLiteral("Variable"));
     }

@@ -32,7 +32,7 @@ protected:
     void TearDown() override { QDir::setCurrent(saved); }
     void touch(const QString& name) { WriteFileBytes(t.dir.path() + QLatin1Char('/') + name, ""); }
     void set(const char* key, const char* value) {
-        t.ctx.services.saveSetting(QString::fromLatin1(key), QString::fromLatin1(value));
+        StoreSetting(t.ctx.services, QString::fromLatin1(key), QString::fromLatin1(value));
     }
     QString name(QString directory, bool attributes = true, const SpoolFileRow& row = SampleRow()) {
         return BuildPcFileName(t.ctx, directory, row, attributes);
@@ -194,8 +194,8 @@ TEST(WorkDirectory, BuiltFromSavePathAndUserPrivately) {
                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
               QFileDevice::Permissions());
 
-    t.ctx.services.saveSetting(QStringLiteral("Save Path"), t.dir.path());
-    t.ctx.services.saveSetting(QStringLiteral("User"), QStringLiteral("../JSMITH"));
+    StoreSetting(t.ctx.services, QStringLiteral("Save Path"), t.dir.path());
+    StoreSetting(t.ctx.services, QStringLiteral("User"), QStringLiteral("../JSMITH"));
     ApplyWorkDirectoryRule(t.ctx.services, t.ctx.connection);
     EXPECT_EQ(t.ctx.connection.gWorkDir, t.dir.path() + QStringLiteral("/.._JSMITH"));
     EXPECT_TRUE(QFileInfo(t.ctx.connection.gWorkDir).isDir());

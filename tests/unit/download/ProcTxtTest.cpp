@@ -539,10 +539,12 @@ TEST_F(ProcTxtTest, AMissingFolderIsReportedBeforeTheHostIsAskedAndOpensTheNamin
     struct NamingOptionsSeen : RunWindows {
         QStringList& shown;
         explicit NamingOptionsSeen(QStringList& s) : shown(s) {}
-        void showNamingOptions(const QString& fullName) override { shown << fullName; }
+        void showNamingOptions(std::optional<int> fullName) override {
+            shown << (fullName ? QString::number(*fullName) : QString());
+        }
     };
     QStringList namingOptionsShown;
-    t.ctx.services.saveSetting(QStringLiteral("FullName"), QStringLiteral("1"));
+    StoreSetting(t.ctx.services, QStringLiteral("FullName"), QStringLiteral("1"));
     t.ctx.installRunWindows(std::make_unique<NamingOptionsSeen>(namingOptionsShown));
     const QString file = path(QStringLiteral("missing/out.txt"));
     t.boxes->expect(QStringLiteral("PC level file error: 76  File may already be in use or the default directory for "
@@ -563,8 +565,8 @@ TEST_F(ProcTxtTest, AMissingFolderIsReportedBeforeTheHostIsAskedAndOpensTheNamin
 }
 
 TEST_F(ProcTxtTest, FilesInTheWorkFolderAreNewAndTheUsersAlone) {
-    t.ctx.services.saveSetting(QStringLiteral("Save Path"), t.dir.path());
-    t.ctx.services.saveSetting(QStringLiteral("User"), QStringLiteral("JSMITH"));
+    StoreSetting(t.ctx.services, QStringLiteral("Save Path"), t.dir.path());
+    StoreSetting(t.ctx.services, QStringLiteral("User"), QStringLiteral("JSMITH"));
     ASSERT_TRUE(ApplyWorkDirectoryRule(t.ctx.services, t.ctx.connection));
     options.pageLength = QStringLiteral("Variable");
     const QString mine = t.ctx.connection.gWorkDir + QStringLiteral("/Spwrt.txt");

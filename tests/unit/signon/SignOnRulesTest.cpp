@@ -42,8 +42,8 @@ TEST_F(SignOnRules, SavedPasswordIsSentByteExactWithoutDialog) {
     // "0..." scrambles to a leading blank: a trimmed read would shift every character.
     const std::string saved = scrambleField(field("0pen", 128));
     ASSERT_EQ(saved[0], ' ');
-    ctx.services.saveSetting("User", "JSMITH");
-    ctx.services.saveSetting("century", Codec::toUnicode(saved));
+    StoreSetting(ctx.services, "User", "JSMITH");
+    StoreSetting(ctx.services, "century", Codec::toUnicode(saved));
 
     EXPECT_TRUE(signOn());
     EXPECT_TRUE(view.signOnUsers.isEmpty());
@@ -54,10 +54,10 @@ TEST_F(SignOnRules, SavedPasswordIsSentByteExactWithoutDialog) {
 }
 
 TEST_F(SignOnRules, DamagedSavedPasswordAsksInsteadOfSendingIt) {
-    ctx.services.saveSetting("User", "JSMITH");
+    StoreSetting(ctx.services, "User", "JSMITH");
     const std::string saved = scrambleField(field("secret", 128));
     for (const std::string& damaged : {saved.substr(1), saved.substr(0, 120), std::string("-None")}) {
-        ctx.services.saveSetting("century", Codec::toUnicode(damaged));
+        StoreSetting(ctx.services, "century", Codec::toUnicode(damaged));
         view.signOnUsers.clear();
         view.signOnAnswers.push_back({"JSMITH", "secret"});
         EXPECT_TRUE(signOn());
@@ -81,8 +81,8 @@ TEST_F(SignOnRules, DialogStartsWithTheRememberedUser) {
         const char* shown;
     } cases[] = {{"QPGMR ", "QPGMR"}, {"-None", ""}};
     for (const auto& c : cases) {
-        ctx.services.saveSetting("User", c.remembered);
-        ctx.services.saveSetting("century", "-None");
+        StoreSetting(ctx.services, "User", c.remembered);
+        StoreSetting(ctx.services, "century", "-None");
         view.signOnUsers.clear();
         view.signOnAnswers.push_back({"X", ""});
         signOn();
@@ -112,7 +112,7 @@ TEST_F(SignOnRules, UnansweredDialogTimesOutClosingTheLink) {
 
 TEST_F(SignOnRules, UnattendedRunWithoutSavedPasswordSaysSoAndEnds) {
     ctx.services.presenter = std::make_unique<NobodyPresenter>();
-    ctx.services.saveSetting("User", "JSMITH");
+    StoreSetting(ctx.services, "User", "JSMITH");
     t.boxes->answerAllWithDefault = true;
     try {
         signOn();

@@ -107,7 +107,7 @@ TEST(WorkDirectoryRule, WithNoSavePathItIsUnderTheUsersCacheFolder) {
     const QByteArray old = qgetenv("XDG_CACHE_HOME");
     const QString cache = t.dir.path() + "/home/.cache";
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
-    t.ctx.services.saveSetting("User", "JSMITH");
+    StoreSetting(t.ctx.services, "User", "JSMITH");
     EXPECT_TRUE(ApplyWorkDirectoryRule(t.ctx.services, t.ctx.connection));
     if (old.isEmpty())
         qunsetenv("XDG_CACHE_HOME");

@@ -17,11 +17,10 @@ namespace {
 QStringList setUp(const std::string& widthCode, const std::map<QString, QString>& stored, int printerOrientation) {
     RecordingPrinter p;
     p.setInitialOrientation(printerOrientation);
+    CoreTestContext t;
+    for (const auto& [name, value] : stored) StoreSetting(t.ctx.services, name, value);
     DownloadOptions o;
-    ReadDialogOptions(o, [&](const QString& key) {
-        const auto it = stored.find(key);
-        return it == stored.end() ? QStringLiteral("None") : it->second;
-    });
+    ReadDialogOptions(o, t.ctx.services);
     SetUpPrinterForWidth(p, widthCode, o.printer);
     return p.log();
 }
@@ -161,7 +160,7 @@ protected:
     RecordingPrinter& printer = *t.printer;
     Outcome run() {
         DownloadOptions options = ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable);
-        ReadDialogOptions(options, [&](const QString& key) { return t.ctx.services.getSetting(key); });
+        ReadDialogOptions(options, t.ctx.services);
         ScreenProgress progress(screen);
         return PrintSpoolFileToPrinter(t.ctx, options, progress, SampleRow());
     }
@@ -306,7 +305,7 @@ TEST_F(PrintTest, ProgressEveryFiftyRecordsAndAnUnknownWidthIsRefused) {
 // fits keeps its size.
 TEST_F(PrintTest, NothingRunsOffTheRightEdgeOfThePage) {
     printer.pageWidthPoints = 540;  // Letter, 0.25 in margins
-    t.ctx.services.saveSetting(QStringLiteral("132 Fontsize"), QStringLiteral("9"));
+    StoreSetting(t.ctx.services, QStringLiteral("132 Fontsize"), QStringLiteral("9"));
     host->replies(SpoolReplies::report(WideSalesReport(132), "132"));
     EXPECT_TRUE(run());
     // 132 columns of 0.6 x 9 points are 712.8 points: 6.8 points fit.
