@@ -36,7 +36,7 @@ public:
     RunContext& operator=(const RunContext&) = delete;
 
     // The platform's services, the remembered values, where failures go.
-    Services services;
+    Services services{&mode};
 
     // The host connection's state, the main window's values and the work folder.
     ConnectionState connection;
