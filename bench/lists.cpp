@@ -61,7 +61,7 @@ bool connect(AppContext& ctx, const QString& host, quint16 port) {
     s->remotePort = port;
     s->connectToHost();
     ctx.run.connection.gHostAddress = host;
-    ctx.run.connection.gJobPort = port;
+    ctx.run.connection.jobStarted(port);
     return ctx.run.services.clock->waitUntil([&] { return s->state() == HostSocket::Connected; }, 5000);
 }
 

@@ -29,8 +29,7 @@ void frmMain::itmChangePassword_Click() {
     ctx_.run.services.saveNotKept(Setting::Password);
     // The held credentials go too, or the next connection of this run would
     // send the old password again instead of asking.
-    ctx_.run.connection.gUserId.assign(ctx_.run.connection.gUserId.size(), ' ');
-    ctx_.run.connection.gPassword.assign(ctx_.run.connection.gPassword.size(), ' ');
+    ctx_.run.connection.forgetCredentials();
     ctx_.run.services.msgBox(
         QStringLiteral("Any saved password has been removed.  You'll be prompted for a password the next time "
                        "you connect."),

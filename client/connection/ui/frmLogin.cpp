@@ -158,7 +158,7 @@ void frmLogin::cmdOK_Click() {
         }
     }
     services_.saveSetting(Setting::User, user);
-    connection_.gSignOnAccepted = true;
+    connection_.acceptSignOn();
     hide();
 }
 
