@@ -97,7 +97,7 @@ ReportOutcome deliverWatched(ReportRun& run, const DownloadOptions& options, con
     RunContext& ctx = run.ctx;
     ReportOutcome out;
     out.row = row.shownText();
-    const ProcessType* type = FindProcessType(options.processType);
+    const ProcessType* type = FindProcessType(options.destination);
     const std::optional<ReportDelivery> d = type && run.dispatch ? run.dispatch(*type, options) : std::nullopt;
     if (!d) {
         ctx.services.report(
@@ -108,7 +108,7 @@ ReportOutcome deliverWatched(ReportRun& run, const DownloadOptions& options, con
     if (type->workFolder && ctx.connection.gWorkDir.trimmed().isEmpty()) {
         // Without it the files would land in whatever folder the program runs in.
         ctx.services.report(
-            Failure{QStringLiteral("There is no work directory for \"") + options.processType +
+            Failure{QStringLiteral("There is no work directory for \"") + type->text +
                         QStringLiteral("\", so the report was not delivered.  Please specify a valid directory in "
                                        "Naming Options."),
                     MsgIcon::Exclamation, BoxTitle()});
