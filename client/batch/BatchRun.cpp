@@ -4,7 +4,6 @@
 #include <unistd.h>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <csignal>
@@ -119,19 +118,24 @@ QString stopSignalName() {
     }
 }
 
-// A text of the old file errors says first what to try and then what went
-// wrong; in a log the reason comes first, and the advice about the naming
-// options' folder (no window here) is left out.
-QString reasonFirst(const QString& text) {
-    static const QRegularExpression fileError(
-        QStringLiteral("^PC level file error: ?(-?\\d+).*?Description: (.*?) +Path and file: (.*?) ?$"),
-        QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = fileError.match(text);
-    if (!m.hasMatch()) return text;
+// A file error's text says first what to try and then what went wrong; in a
+// log the reason comes first, and the advice about the naming options' folder
+// (no window here) is left out.
+QString reasonFirst(const Failure& failure) {
+    if (failure.path.isEmpty()) return failure.text;
     // A reason that names its file already is not followed by the name again.
-    const QString reason = m.captured(2).trimmed(), file = m.captured(3).trimmed();
+    const QString reason = failure.reason.trimmed(), file = failure.path.trimmed();
     return (reason.contains(file) ? reason : reason + QStringLiteral(": ") + file) +
-           QStringLiteral("  (PC level file error %1)").arg(m.captured(1));
+           QStringLiteral("  (PC level file error %1)").arg(failure.number);
+}
+
+// The same on one line, as a report's reason stands in its batch line.
+QString reasonFirst(const ReportOutcome& outcome) {
+    if (!outcome.failure || outcome.failure->path.isEmpty()) return outcome.reason;
+    Failure oneLine = *outcome.failure;
+    oneLine.reason = oneLine.reason.simplified();
+    oneLine.path = oneLine.path.simplified();
+    return reasonFirst(oneLine);
 }
 
 // The failures of a run nobody watches, on standard error after the one
@@ -142,7 +146,7 @@ public:
         : boxes_(std::move(boxes)), mode_(mode) {}
     void report(const Failure& failure) override {
         if (failure.quietInQueueRun && mode_.gBatchNoDialogs) return;
-        QString text = reasonFirst(failure.text);
+        QString text = reasonFirst(failure);
         if (failure.cancelNotice && gStopSignal) {
             // The cancel's text names the user and tells what became of the link: the run ends with it.
             text = QStringLiteral("The run was stopped (%1).").arg(stopSignalName());
@@ -652,7 +656,7 @@ int PrintBatchLines(const std::vector<ReportOutcome>& outcomes,
         const bool file = ok && !o.target.isEmpty();
         QString what = file ? o.target : o.row.simplified();
         // The reason first, as on standard error.
-        const QString reason = reasonFirst(o.reason);
+        const QString reason = reasonFirst(o);
         if (!ok && !reason.isEmpty()) what += QStringLiteral(": ") + reason;
         // A cut-short file must not pass for the report.
         if (!ok && !o.partial.isEmpty())

@@ -93,10 +93,9 @@ void HostLink::status(const QString& text) {
 // it too when no reply comes within the grace after it.
 bool HostLink::refuseWhileBusy() {
     if (!busy()) return false;
-    services_.report(
-        Failure{QStringLiteral("Error in SendReceive procedure.  The iSeries is still busy with the running "
-                               "download or list, so this request was not sent.  Please wait until it has ended."),
-                MsgIcon::Exclamation, BoxTitle()});
+    tell(Failure{QStringLiteral("Error in SendReceive procedure.  The iSeries is still busy with the running "
+                                "download or list, so this request was not sent.  Please wait until it has ended."),
+                 MsgIcon::Exclamation, BoxTitle()});
     return true;
 }
 
@@ -167,15 +166,16 @@ bool HostLink::sendCancelRequest() {
 
 void HostLink::closeUnanswered() {
     lose();
-    services_.report(Failure{.text = kCanceled + QStringLiteral("The iSeries had not answered yet, so the link to it "
-                                                                "has been closed.  Please re-connect."),
-                             .icon = MsgIcon::Information,
-                             .title = BoxTitle(),
-                             .cancelNotice = true});
+    tell(Failure{.text = kCanceled + QStringLiteral("The iSeries had not answered yet, so the link to it "
+                                                    "has been closed.  Please re-connect."),
+                 .icon = MsgIcon::Information,
+                 .title = BoxTitle(),
+                 .cancelNotice = true});
     status(kCanceledStatus);
 }
 
 LinkResult HostLink::abandonTransfer() {
+    told_.reset();
     try {
         return sendCancelRequest() ? LinkResult::Reply : LinkResult::Cancelled;
     } catch (const SocketError&) {
@@ -208,6 +208,7 @@ LinkResult HostLink::sendReceive(const std::string& request, std::string& reply)
 }
 
 LinkResult HostLink::sendRequest(const std::string& request) {
+    told_.reset();
     // A window event during the wait asked for a second exchange: sent now,
     // its reply and the owed one would be taken for each other.
     if (replyOwed() && refuseWhileBusy()) return LinkResult::Refused;
@@ -224,6 +225,7 @@ LinkResult HostLink::sendRequest(const std::string& request) {
 }
 
 LinkResult HostLink::receiveReply(std::string& reply) {
+    told_.reset();
     try {
         HostSocket* s = socket();
         reply.clear();
@@ -240,8 +242,7 @@ LinkResult HostLink::receiveReply(std::string& reply) {
             const bool answered = sendCancelRequest();
             reply = HostWire::endOfDataReply();
             if (!answered) return LinkResult::Cancelled;
-            services_.report(
-                Failure{.text = kCanceled, .icon = MsgIcon::Information, .title = BoxTitle(), .cancelNotice = true});
+            tell(Failure{.text = kCanceled, .icon = MsgIcon::Information, .title = BoxTitle(), .cancelNotice = true});
             status(kCanceledStatus);
             return LinkResult::Cancelled;
         }
@@ -252,6 +253,7 @@ LinkResult HostLink::receiveReply(std::string& reply) {
 }
 
 LinkResult HostLink::dropOwedReply(std::string& reply) {
+    told_.reset();
     if (!replyOwed()) return LinkResult::Reply;
     try {
         HostSocket* s = socket();
@@ -277,14 +279,19 @@ LinkResult HostLink::dropOwedReply(std::string& reply) {
     }
 }
 
+void HostLink::tell(Failure failure) {
+    services_.report(failure);
+    told_ = std::move(failure);
+}
+
 LinkResult HostLink::broken(const SocketError& e) {
     exchange_ = SessionState::Connected;
-    services_.report(Failure{QStringLiteral("Error in SendReceive procedure.  ") +
-                                 QStringLiteral("  Possible causes:  The link to the iSeries has been lost due to "
-                                                "inactivity.  Please re-connect.") +
-                                 QStringLiteral("  (Check the qsysopr message queue.)  If local error, code is ") +
-                                 QString::number(e.number) + QLatin1Char(' ') + QString::fromStdString(e.what()),
-                             MsgIcon::Critical, BoxTitle()});
+    tell(Failure{QStringLiteral("Error in SendReceive procedure.  ") +
+                     QStringLiteral("  Possible causes:  The link to the iSeries has been lost due to "
+                                    "inactivity.  Please re-connect.") +
+                     QStringLiteral("  (Check the qsysopr message queue.)  If local error, code is ") +
+                     QString::number(e.number) + QLatin1Char(' ') + QString::fromStdString(e.what()),
+                 MsgIcon::Critical, BoxTitle()});
     lose();
     return LinkResult::LinkLost;
 }

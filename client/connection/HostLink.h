@@ -2,10 +2,12 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "HostMessages.h"
+#include "Reporting.h"
 
 struct SocketError;
 
@@ -120,6 +122,9 @@ public:
     LinkResult abandonTransfer();
     // Closes the socket and tells the observers; never fails.
     void disconnect();
+    // What the link told the user when its last exchange (or abandoned
+    // transfer) failed or was cancelled; empty when it told nothing.
+    const std::optional<Failure>& toldFailure() const { return told_; }
 
     // Limits of our own, so that no wait is without end: a reply may fall
     // silent this long, and must be whole this long after the send (a host
@@ -144,6 +149,8 @@ private:
     void closeUnanswered();
     // A broken link: reported and closed.
     LinkResult broken(const SocketError& e);
+    // Reports the failure and keeps it as the one told.
+    void tell(Failure failure);
     template <class F>
     void notify(F f);
 
@@ -155,6 +162,7 @@ private:
     SessionState exchange_ = SessionState::Connected;
     int holds_ = 0;
     std::vector<LinkObserver*> observers_;
+    std::optional<Failure> told_;
 };
 
 // Sends one request and reads the next reply. A reply that is still owed

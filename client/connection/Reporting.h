@@ -20,6 +20,10 @@ struct Failure {
     MsgIcon icon = MsgIcon::None;
     QString title = BoxTitle();
     int number = 0;
+    // A file error's own values: what went wrong and the file's path (empty
+    // for any other failure); a log puts them first.
+    QString reason;
+    QString path;
     // A refusal that a run over a whole queue does not show: it only becomes
     // the report's reason.
     bool quietInQueueRun = false;

@@ -80,6 +80,11 @@ void Services::report(const Failure& failure) {
     if (reporter) reporter->report(failure);
 }
 
+Failure Services::tell(Failure failure) {
+    report(failure);
+    return failure;
+}
+
 int Services::ask(const Question& question) {
     return asker ? asker->ask(question) : MessageBoxes::defaultAnswer(question.buttons, question.defaultButton);
 }

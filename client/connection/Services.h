@@ -106,6 +106,8 @@ public:
     // Why the last value saved did not reach that file ("" when it did).
     QString settingsSaveProblem() const;
     void report(const Failure& failure);
+    // Reports the failure and gives it back, for the stop that carries it.
+    Failure tell(Failure failure);
     int ask(const Question& question);
     bool nobodyAnswers() const { return asker && asker->nobodyAnswers(); }
     // MsgBox with the described argument order (the windows' own boxes).

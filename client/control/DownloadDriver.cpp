@@ -38,9 +38,6 @@ struct Delivery {
     DeliveryProcedure run;
 };
 
-// A viewer's result: 0 when the report was shown.
-ReportResult viewed(int result) { return {result == 0 ? Outcome::Done() : Outcome::Told(), {}, {}}; }
-
 // What a destination's procedure is given besides the report: the options
 // of the moment the report starts, and where its progress goes.
 struct DeliveryRun {
@@ -56,11 +53,11 @@ std::optional<Delivery> deliveryFor(const DeliveryRun& in) {
     switch (type->id) {
         case D::ViewFewPages:
             return Delivery{type, true, [in](const QString&, const SpoolFileRow& row) {
-                                return viewed(TransferSpoolFileToViewer(in.ctx, in.options, in.progress, row));
+                                return ReportResult{TransferSpoolFileToViewer(in.ctx, in.options, in.progress, row)};
                             }};
         case D::ViewEntireReport:
             return Delivery{type, true, [in](const QString&, const SpoolFileRow& row) {
-                                return viewed(ProcFullView(in.ctx, in.options, in.progress, row));
+                                return ReportResult{ProcFullView(in.ctx, in.options, in.progress, row)};
                             }};
         // Delivered below the windows, as a run without them delivers them.
         case D::PcPrinter:

@@ -12,31 +12,32 @@ bool opening(MailRun& run) { return !run.options.attachMultiples || !run.ctx.dow
 // No later report of the download goes into this message.
 bool lastOfMessage(MailRun& run) { return !run.options.attachMultiples || run.ctx.download.gSelectedCount < 2; }
 
-void genericError(RunContext& ctx, int number, const QString& description) {
-    ctx.services.report(Failure{ErrorText(number, description), MsgIcon::None, BoxTitle()});
+Failure genericError(RunContext& ctx, int number, const QString& description) {
+    return ctx.services.tell(Failure{ErrorText(number, description), MsgIcon::None, BoxTitle()});
 }
 
 Outcome notActivated(RunContext& ctx, const QString& program, const QString& window) {
-    ctx.services.report(
+    const Failure told = ctx.services.tell(
         Failure{QStringLiteral("The %1 window \"%2\" did not come to the front; the report was not attached.")
                     .arg(program, window),
                 MsgIcon::Critical, BoxTitle()});
     setMousePointer(MousePointer::Normal);
-    return Outcome::Told();
+    return Outcome::Told(told);
 }
 
 template <class F>
-Outcome trapped(RunContext& ctx, F body, const std::function<void(int, const QString&)>& report) {
+Outcome trapped(RunContext& ctx, F body, const std::function<Failure(int, const QString&)>& report) {
+    std::optional<Failure> told;
     try {
         return body();
     } catch (const AutomationError& e) {
-        report(e.number, e.description);
+        told = report(e.number, e.description);
     } catch (const KeysError& e) {
-        report(e.number, QString::fromStdString(e.what()));
+        told = report(e.number, QString::fromStdString(e.what()));
     }
     setMousePointer(MousePointer::Normal);
     (void)ctx;
-    return Outcome::Told();
+    return Outcome::Told(told);
 }
 }  // namespace
 
@@ -68,12 +69,12 @@ const KeysAttach kOutlookExpressKeys{"Outlook Express",
 
 Outcome attachByKeys(MailRun& run, const SpoolFileRow& row, const MailOpening& how, const KeysAttach& k) {
     RunContext& ctx = run.ctx;
-    const std::optional<OpenedMail> opened = OpenMail(run, row, how, opening(run));
-    if (!opened) return Outcome::Told();
-    const QString& file = opened->file;
+    const OpenedMail opened = OpenMail(run, row, how, opening(run));
+    if (!opened) return opened.stop;
+    const QString& file = opened.file;
     EmailState& email = Email(ctx);
     if (opening(run)) {
-        email.composeTask = opened->task;
+        email.composeTask = opened.task;
         if (k.startedAtOnce) ctx.download.gMailStarted = true;
     }
     return trapped(
@@ -91,7 +92,7 @@ Outcome attachByKeys(MailRun& run, const SpoolFileRow& row, const MailOpening& h
             ctx.download.gMailStarted = true;
             return MailDone(run, QString::fromLatin1(k.done) + file.trimmed() + QLatin1Char('.'), k.focus);
         },
-        [&](int n, const QString& d) { genericError(ctx, n, d); });
+        [&](int n, const QString& d) { return genericError(ctx, n, d); });
 }
 }  // namespace
 
@@ -105,14 +106,14 @@ Outcome EmailAttachOutlookExpress(MailRun run, const SpoolFileRow& row) {
 
 Outcome EmailAttachNotes(MailRun run, const SpoolFileRow& row) {
     RunContext& ctx = run.ctx;
-    const std::optional<OpenedMail> opened = OpenMail(run, row, MailOpenings::AttachNotes, opening(run));
-    if (!opened) return Outcome::Told();
-    const QString& file = opened->file;
+    const OpenedMail opened = OpenMail(run, row, MailOpenings::AttachNotes, opening(run));
+    if (!opened) return opened.stop;
+    const QString& file = opened.file;
     EmailState& email = Email(ctx);
-    if (opening(run)) email.gNotesWorkspace = opened->app;
+    if (opening(run)) email.gNotesWorkspace = opened.app;
     QString step = QStringLiteral("12");
     auto notesError = [&](int n, const QString& d) {
-        ctx.services.report(Failure{
+        const Failure told = ctx.services.tell(Failure{
             n == NotesSession::kNotSignedOn
                 ? QStringLiteral("Please login to Lotus Notes first!")
                 : QStringLiteral("An Error has occurred while accessing Lotus Notes:\r\nError number: ") +
@@ -120,6 +121,7 @@ Outcome EmailAttachNotes(MailRun run, const SpoolFileRow& row) {
             MsgIcon::Critical, QString::fromLatin1(Services::kAppTitle)});
         email.releaseNotes();
         run.progress.status(QStringLiteral("Load to Notes did not complete."));
+        return told;
     };
     return trapped(
         ctx,
@@ -172,11 +174,11 @@ Outcome EmailAttachNotes(MailRun run, const SpoolFileRow& row) {
 
 Outcome EmailAttachOutlook(MailRun run, const SpoolFileRow& row) {
     RunContext& ctx = run.ctx;
-    const std::optional<OpenedMail> opened = OpenMail(run, row, MailOpenings::AttachOutlook, opening(run));
-    if (!opened) return Outcome::Told();
-    const QString& file = opened->file;
+    const OpenedMail opened = OpenMail(run, row, MailOpenings::AttachOutlook, opening(run));
+    if (!opened) return opened.stop;
+    const QString& file = opened.file;
     EmailState& email = Email(ctx);
-    if (opening(run)) email.gOutlookApp = opened->app;
+    if (opening(run)) email.gOutlookApp = opened.app;
     return trapped(
         ctx,
         [&] {
@@ -190,7 +192,8 @@ Outcome EmailAttachOutlook(MailRun run, const SpoolFileRow& row) {
             return MailDone(run, QStringLiteral("Load to email attachment is complete."));
         },
         [&](int n, const QString& d) {
-            genericError(ctx, n, d);
+            const Failure told = genericError(ctx, n, d);
             email.releaseOutlook();
+            return told;
         });
 }

@@ -337,7 +337,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
     workFile = transfer.writtenAs;
     if (!transfer) {
         QFile::remove(workFile);
-        return Outcome::Told();  // the transfer has said why
+        return transfer.outcome;
     }
     ctx.connection.noteCreatedFile(workFile);
     const QStringList lines = readLines(workFile);
@@ -351,8 +351,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
                                       "No MAILTO: line of report %1 has a part behind it; nothing "
                                       "was mailed.");
         run.progress.status(why.arg(report));
-        ctx.services.report(Failure{why.arg(report), MsgIcon::Exclamation, BoxTitle()});
-        return Outcome::Told();
+        return Outcome::Told(ctx.services.tell(Failure{why.arg(report), MsgIcon::Exclamation, BoxTitle()}));
     }
 
     const auto groups = messages(split.parts);
@@ -445,6 +444,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
     const QStringList drafts = email.drafts.mid(draftsBefore);
     email.draftsShown = email.drafts.size();
     QString status;
+    std::optional<Failure> told;
     if (failed) {
         status =
             QStringLiteral("Load to email attachment did not complete: %1 of %2 messages sent.").arg(sent).arg(total);
@@ -457,7 +457,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
             status += QLatin1Char(' ') + DraftsWrittenText(drafts) + QLatin1Char('.');
             text += QStringLiteral("\r\n") + DraftsWrittenText(drafts) + QLatin1Char('.');
         }
-        ctx.services.report(Failure{text, MsgIcon::Critical, BoxTitle()});
+        told = ctx.services.tell(Failure{text, MsgIcon::Critical, BoxTitle()});
     } else {
         const QString count =
             QStringLiteral("%1 message%2 sent").arg(sent).arg(sent == 1 ? QString() : QStringLiteral("s"));
@@ -469,7 +469,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
     pointer.release();
     setMousePointer(MousePointer::Normal);
     FocusScreen(run);
-    return failed ? Outcome::Told() : Outcome::Done();
+    return failed ? Outcome::Told(told) : Outcome::Done();
 }
 }  // namespace
 

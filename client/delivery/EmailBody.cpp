@@ -59,9 +59,9 @@ private:
 };
 
 Outcome failed(RunContext& ctx, const QString& text, const QString& title = BoxTitle()) {
-    ctx.services.report(Failure{text, MsgIcon::Critical, title});
+    const Failure told = ctx.services.tell(Failure{text, MsgIcon::Critical, title});
     setMousePointer(MousePointer::Normal);
-    return Outcome::Told();
+    return Outcome::Told(told);
 }
 }  // namespace
 
@@ -89,13 +89,13 @@ Outcome ProcEmail(MailRun run, const SpoolFileRow& row) {
             RunSpoolExchange(ctx, DownloadRequestFor(request, row).build(), style, sink, run.progress);
         if (!r.started()) {
             setMousePointer(MousePointer::Normal);
-            return Outcome::Told();
+            return r.outcome();
         }
         if (!r.complete()) {
             // Less than the whole report never goes to a message.
             sink.file.abandon();
             setMousePointer(MousePointer::Normal);
-            return Outcome::Told();
+            return r.outcome();
         }
         sink.finish();
         sink.file.commit();
@@ -104,25 +104,27 @@ Outcome ProcEmail(MailRun run, const SpoolFileRow& row) {
                             QString::number(r.records) + QStringLiteral(" records transferred."));
     } catch (const PcFileError& e) {
         sink.file.abandon();
-        ctx.services.report(Failure{QStringLiteral("PC level file error:") +
-                                        (e.number < 0 ? QString() : QStringLiteral(" ")) + QString::number(e.number) +
-                                        QStringLiteral("   Description: ") + e.description +
-                                        QStringLiteral("  Path and file: ") + name + QLatin1Char(' '),
-                                    MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ProcEmail")});
+        Failure told{QStringLiteral("PC level file error:") + (e.number < 0 ? QString() : QStringLiteral(" ")) +
+                         QString::number(e.number) + QStringLiteral("   Description: ") + e.description +
+                         QStringLiteral("  Path and file: ") + name + QLatin1Char(' '),
+                     MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ProcEmail"), e.number};
+        told.reason = e.description;
+        told.path = name;
+        ctx.services.report(told);
         setMousePointer(MousePointer::Normal);
-        return Outcome::Told();
+        return Outcome::Told(told);
     }
     const qint64 task = StartMailProgram(ctx, "Netscape", {QStringLiteral("-compose"), name});
     setMousePointer(MousePointer::Normal);
-    return task == 0 ? Outcome::Told() : Outcome::Done();
+    return task == 0 ? Outcome::Told(MailProgramNotStarted("Netscape")) : Outcome::Done();
 }
 
 Outcome EmailBodyOutlookExpress(MailRun run, const SpoolFileRow& row) {
     RunContext& ctx = run.ctx;
-    const std::optional<OpenedMail> opened = OpenMail(run, row, MailOpenings::BodyOutlookExpress, true);
-    if (!opened) return Outcome::Told();
-    const QString& name = opened->file;
-    const qint64 task = opened->task;
+    const OpenedMail opened = OpenMail(run, row, MailOpenings::BodyOutlookExpress, true);
+    if (!opened) return opened.stop;
+    const QString& name = opened.file;
+    const qint64 task = opened.task;
     for (int i = 0; i < 1000; ++i) ctx.services.clock->pumpOnce();
     if (!EmailKeys::activateTask(ctx, task))
         return failed(ctx,
@@ -141,9 +143,9 @@ Outcome EmailBodyOutlookExpress(MailRun run, const SpoolFileRow& row) {
 
 Outcome EmailBodyNotes(MailRun run, const SpoolFileRow& row) {
     RunContext& ctx = run.ctx;
-    const std::optional<OpenedMail> opened = OpenMail(run, row, MailOpenings::BodyNotes, true);
-    if (!opened) return Outcome::Told();
-    const QString& body = opened->body;
+    const OpenedMail opened = OpenMail(run, row, MailOpenings::BodyNotes, true);
+    if (!opened) return opened.stop;
+    const QString& body = opened.body;
     try {
         QString server, mailFile;
         {
@@ -151,7 +153,7 @@ Outcome EmailBodyNotes(MailRun run, const SpoolFileRow& row) {
             server = session.environmentString(QStringLiteral("MailServer"));
             mailFile = session.environmentString(QStringLiteral("MailFile"));
         }
-        NotesUIWorkspace ws(opened->app);
+        NotesUIWorkspace ws(opened.app);
         ws.openMailDatabase(server, mailFile);
         ws.composeMemo(server, mailFile).fieldAppendText(QStringLiteral("Body"), body);
     } catch (const AutomationError& e) {
@@ -167,11 +169,11 @@ Outcome EmailBodyNotes(MailRun run, const SpoolFileRow& row) {
 
 Outcome EmailBodyOutlook(MailRun run, const SpoolFileRow& row) {
     RunContext& ctx = run.ctx;
-    const std::optional<OpenedMail> opened = OpenMail(run, row, MailOpenings::BodyOutlook, true);
-    if (!opened) return Outcome::Told();
-    const QString& body = opened->body;
+    const OpenedMail opened = OpenMail(run, row, MailOpenings::BodyOutlook, true);
+    if (!opened) return opened.stop;
+    const QString& body = opened.body;
     try {
-        OutlookMailItem item = OutlookApplication(opened->app).createMailItem();
+        OutlookMailItem item = OutlookApplication(opened.app).createMailItem();
         run.progress.status(QStringLiteral("Loading spool file..."));
         item.display();
         item.setBody(body);

@@ -108,14 +108,15 @@ const MailOpening BodyOutlook{MailFile::BodyText,
 }  // namespace MailOpenings
 
 namespace {
-void cannotStart(RunContext& ctx, const char* program) {
-    ctx.services.report(Failure{QString::fromLatin1(program) + QStringLiteral(" could not be started."),
-                                MsgIcon::Critical, BoxTitle()});
+Failure cannotStart(RunContext& ctx, const char* program) {
+    ctx.services.report(MailProgramNotStarted(program));
     setMousePointer(MousePointer::Normal);
+    return MailProgramNotStarted(program);
 }
 
-// The report as the delivery's work file; empty when the transfer did not write it.
-QString writeMailFile(MailRun& run, const SpoolFileRow& row, MailFile kind) {
+// The report as the delivery's work file; empty when the transfer did not
+// write it (`stop` says why then).
+QString writeMailFile(MailRun& run, const SpoolFileRow& row, MailFile kind, Outcome& stop) {
     RunContext& ctx = run.ctx;
     setMousePointer(MousePointer::ArrowHourglass);
     run.progress.status(QStringLiteral("Transferring records..."));
@@ -128,6 +129,7 @@ QString writeMailFile(MailRun& run, const SpoolFileRow& row, MailFile kind) {
     name = transfer.writtenAs;
     if (!transfer) {
         setMousePointer(MousePointer::Normal);
+        stop = transfer.outcome;
         return {};
     }
     ctx.connection.noteCreatedFile(name);
@@ -160,6 +162,11 @@ std::shared_ptr<AutomationObject> reach(RunContext& ctx, const MailOpening& how)
 }
 }  // namespace
 
+Failure MailProgramNotStarted(const char* program) {
+    return Failure{QString::fromLatin1(program) + QStringLiteral(" could not be started."), MsgIcon::Critical,
+                   BoxTitle()};
+}
+
 qint64 StartMailProgram(RunContext& ctx, const char* program, const QStringList& arguments) {
     QStringList args = ProcessStarter::splitCommandLine(Email(ctx).gMailProgram);
     const QString exe = args.isEmpty() ? QString() : args.takeFirst();
@@ -169,11 +176,11 @@ qint64 StartMailProgram(RunContext& ctx, const char* program, const QStringList&
     return task;
 }
 
-std::optional<OpenedMail> OpenMail(MailRun& run, const SpoolFileRow& row, const MailOpening& how, bool start) {
+OpenedMail OpenMail(MailRun& run, const SpoolFileRow& row, const MailOpening& how, bool start) {
     RunContext& ctx = run.ctx;
     OpenedMail out;
-    out.file = writeMailFile(run, row, how.file);
-    if (out.file.isEmpty()) return std::nullopt;
+    out.file = writeMailFile(run, row, how.file, out.stop);
+    if (out.file.isEmpty()) return out;
     if (how.hourglass) setMousePointer(MousePointer::Hourglass);
     run.progress.status(how.starting ? QString::fromLatin1(how.starting)
                                      : QStringLiteral("Starting ") + Email(ctx).gMailProgram);
@@ -181,21 +188,25 @@ std::optional<OpenedMail> OpenMail(MailRun& run, const SpoolFileRow& row, const 
     if (how.loading == MailOpening::BeforeStart) run.progress.status(loading);
     if (start && how.argument) {
         out.task = StartMailProgram(ctx, how.program, {QString::fromLatin1(how.argument)});
-        if (out.task == 0) return std::nullopt;
+        if (out.task == 0) {
+            out.stop = Outcome::Told(MailProgramNotStarted(how.program));
+            return out;
+        }
     } else if (start) {
         out.app = reach(ctx, how);
         if (!out.app) {
-            cannotStart(ctx, how.program);
+            out.stop = Outcome::Told(cannotStart(ctx, how.program));
             if (how.notStarted) run.progress.status(QString::fromLatin1(how.notStarted));
-            return std::nullopt;
+            return out;
         }
     }
     if (how.loading == MailOpening::AfterStart) run.progress.status(loading);
     if (how.file == MailFile::BodyText && !readBody(out.file, out.body)) {
-        ctx.services.report(Failure{QStringLiteral("The work file ") + out.file + QStringLiteral(" could not be read."),
-                                    MsgIcon::Critical, BoxTitle()});
+        out.stop = Outcome::Told(ctx.services.tell(
+            Failure{QStringLiteral("The work file ") + out.file + QStringLiteral(" could not be read."),
+                    MsgIcon::Critical, BoxTitle()}));
         setMousePointer(MousePointer::Normal);
-        return std::nullopt;
+        return out;
     }
     return out;
 }

@@ -83,17 +83,22 @@ struct OpenedMail {
     QString body;                           // MailFile::BodyText: its lines joined by CR LF
     qint64 task = 0;                        // the started program
     std::shared_ptr<AutomationObject> app;  // the automation program's application object
+    // Done when it opened; else the transfer's or the start's stop.
+    Outcome stop = Outcome::Done();
+    explicit operator bool() const { return stop.done(); }
 };
 // Writes the work file, shows the statuses and, when `start` is set, starts
-// the program or reaches its application object. Empty when the transfer or
-// the start failed (the user has been told).
-std::optional<OpenedMail> OpenMail(MailRun& run, const SpoolFileRow& row, const MailOpening& how, bool start);
+// the program or reaches its application object; stopped when the transfer
+// or the start failed (the user has been told).
+OpenedMail OpenMail(MailRun& run, const SpoolFileRow& row, const MailOpening& how, bool start);
 // The delivery's last steps: its completion status, the focus back to the
 // screen (unless `focus` is false or in a batch run), the pointer normal; done.
 Outcome MailDone(MailRun& run, const QString& status, bool focus = true);
 // Starts the program's command (gMailProgram) with further arguments; 0 after
 // telling the user that the program could not be started.
 qint64 StartMailProgram(RunContext& ctx, const char* program, const QStringList& arguments);
+// "X could not be started.", as StartMailProgram tells it.
+Failure MailProgramNotStarted(const char* program);
 
 // "Error 5 description" (a minus sign for the blank of a negative number).
 QString ErrorText(int number, const QString& description);

@@ -51,11 +51,15 @@ void Run::macrosUnavailable() {
     ctx.services.report(Failure{OfficeMacros::unavailableText(), MsgIcon::Exclamation, BoxTitle()});
 }
 
+void Run::tell(const Failure& failure) {
+    ctx.services.report(failure);
+    told = failure;
+}
+
 void Run::errorBox(const AutomationError& e, bool withDescriptionLabel, MsgIcon icon) {
-    ctx.services.report(Failure{QStringLiteral("Error") + VbNumber(e.number) +
-                                    (withDescriptionLabel ? QStringLiteral(" Description: ") : QStringLiteral(" ")) +
-                                    e.description,
-                                icon, BoxTitle()});
+    tell(Failure{QStringLiteral("Error") + VbNumber(e.number) +
+                     (withDescriptionLabel ? QStringLiteral(" Description: ") : QStringLiteral(" ")) + e.description,
+                 icon, BoxTitle()});
 }
 
 bool RefuseDocumentTarget(Run& run, const QString& document) {
@@ -64,9 +68,9 @@ bool RefuseDocumentTarget(Run& run, const QString& document) {
         SafeOutputFile::checkPlainFile(document);
         return false;
     } catch (const PcFileError& e) {
-        run.ctx.services.report(Failure{QStringLiteral("The document cannot be saved: ") + e.description +
-                                            QStringLiteral(".  Nothing was asked of the host."),
-                                        MsgIcon::Critical, BoxTitle()});
+        run.tell(Failure{QStringLiteral("The document cannot be saved: ") + e.description +
+                             QStringLiteral(".  Nothing was asked of the host."),
+                         MsgIcon::Critical, BoxTitle()});
         return true;
     }
 }
@@ -96,7 +100,7 @@ std::shared_ptr<AutomationObject> Connect(Run& run, const QString& progId, const
         if (auto created = automation->createObject(progId)) return created;
     } catch (const AutomationError&) {
     }
-    run.ctx.services.report(Failure{program + QStringLiteral(" could not be started."), MsgIcon::Critical, BoxTitle()});
+    run.tell(Failure{program + QStringLiteral(" could not be started."), MsgIcon::Critical, BoxTitle()});
     return nullptr;
 }
 
@@ -140,11 +144,10 @@ WorkFileShape ShapeOf(const QString& workFile) {
 bool RefuseOverRowLimit(Run& run, qint64 rows, const QString& program) {
     if (rows <= Worksheet::kRows) return false;
     const QLocale c(QLocale::English, QLocale::UnitedStates);  // "1,048,576"
-    run.ctx.services.report(
-        Failure{QStringLiteral("The report has %1 lines, more than the %2 rows a worksheet holds: it "
-                               "was not loaded into %3.")
-                    .arg(c.toString(rows), c.toString(Worksheet::kRows), program),
-                MsgIcon::Exclamation, BoxTitle()});
+    run.tell(Failure{QStringLiteral("The report has %1 lines, more than the %2 rows a worksheet holds: it "
+                                    "was not loaded into %3.")
+                         .arg(c.toString(rows), c.toString(Worksheet::kRows), program),
+                     MsgIcon::Exclamation, BoxTitle()});
     return true;
 }
 
@@ -162,10 +165,9 @@ QString MacroReference(const QString& path, const QString& macro) {
 }
 
 void AskForSaveFolder(Run& run) {
-    run.ctx.services.report(
-        Failure{QStringLiteral("Can not locate the directory you want to use to save documents.  Please specify a "
-                               "valid location."),
-                MsgIcon::None, BoxTitle()});
+    run.tell(Failure{QStringLiteral("Can not locate the directory you want to use to save documents.  Please specify a "
+                                    "valid location."),
+                     MsgIcon::None, BoxTitle()});
     setMousePointer(MousePointer::Normal);
     if (run.ctx.services.nobodyAnswers()) return;
     run.ctx.runWindows().showNamingOptions(run.ctx.services.getSetting(Setting::FullName));

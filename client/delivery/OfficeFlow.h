@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "client/download/DownloadOptions.h"
@@ -22,6 +23,8 @@ struct Run {
     DownloadProgress& progress;
     const SpoolFileRow& row;
     bool macroUnavailableTold = false;
+    // The failure that stopped the delivery, as the user was told it.
+    std::optional<Failure> told;
 
     // The first panel of the spooled-file screen's status bar.
     void status(const QString& text);
@@ -31,6 +34,10 @@ struct Run {
     void clearBatchTag();
     // "macros are not available on this platform", once per delivery.
     void macrosUnavailable();
+    // Tells the failure that stops the delivery and keeps it for the stop.
+    void tell(const Failure& failure);
+    // The delivery stopped after telling why.
+    ReportResult stopped() const { return {Outcome::Told(told), {}, {}}; }
     // "Error 5 text" (`withDescriptionLabel`: "Error 5 Description: text").
     void errorBox(const AutomationError& e, bool withDescriptionLabel, MsgIcon icon);
 };

@@ -72,6 +72,7 @@ void textToColumns(Run& run, ExcelApplication& xl, int leadingBlank) {
     try {
         xl.showDialog(422);
     } catch (const AutomationError&) {
+        // The worksheet is still loaded: the user is told and the delivery goes on.
         run.ctx.services.report(
             Failure{QStringLiteral("Unable to run Excel Text-to-columns Wizard. You may have to install the Excel "
                                    "text conversion utilities."),
@@ -87,7 +88,7 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
     PointerGuard busy(MousePointer::ArrowHourglass);
     if (RefuseDocumentTarget(run, run.batchName())) {
         run.clearBatchTag();
-        return {Outcome::Told()};
+        return run.stopped();
     }
     run.status(QStringLiteral("Transferring records..."));
     const ReportResult transfer = TransferToWorkFile(run, WorkFolder(ctx, !IsOfficeVersion(ctx.targets.gExcelVersion)),
@@ -100,10 +101,10 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
     const WorkFileShape shape = ShapeOf(workFile);
     if (RefuseOverRowLimit(run, shape.lines - shape.marks, QStringLiteral("Excel"))) {
         run.clearBatchTag();
-        return {Outcome::Told()};
+        return run.stopped();
     }
     const auto app = Connect(run, QString::fromLatin1(ExcelApplication::kProgId), QStringLiteral("Excel"), true);
-    if (!app) return {Outcome::Told()};
+    if (!app) return run.stopped();
     ExcelApplication xl(app);
     const QString batchName = run.batchName();
     std::optional<RunSettings::Macro> macro;
@@ -122,7 +123,7 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
         xl.openText(workFile, options.parse == 1);
     } catch (const AutomationError& e) {
         run.errorBox(e, false, MsgIcon::None);
-        return {Outcome::Told()};
+        return run.stopped();
     }
 
     // From here a failing step leaves the workbook as it is.
@@ -159,7 +160,7 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
         else
             run.errorBox(e, false, MsgIcon::None);
         run.clearBatchTag();
-        return {Outcome::Told()};
+        return run.stopped();
     }
     IgnoringErrors([&] { xl.closeActiveWorkbook(); });
     if (!options.runSilent && batchName.isEmpty()) IgnoringErrors([&] { xl.reopenWorkbook(output); });

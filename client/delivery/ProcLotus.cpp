@@ -69,9 +69,9 @@ ReportResult ProcLotus123(RunContext& ctx, RunSettings& settings, DownloadProgre
     if (!transfer) return {transfer.outcome};
     const QString& workFile = transfer.writtenAs;
     // 1-2-3 keeps the page marks as rows.
-    if (RefuseOverRowLimit(run, ShapeOf(workFile).lines, QStringLiteral("Lotus 123"))) return {Outcome::Told()};
+    if (RefuseOverRowLimit(run, ShapeOf(workFile).lines, QStringLiteral("Lotus 123"))) return run.stopped();
     const auto obj = Connect(run, QString::fromLatin1(Lotus123Workbook::kProgId), QStringLiteral("Lotus 123"), true);
-    if (!obj) return {Outcome::Told()};
+    if (!obj) return run.stopped();
     Lotus123Workbook wb(obj);
     try {
         run.status(QStringLiteral("Transferring to Lotus 123."));
@@ -84,7 +84,7 @@ ReportResult ProcLotus123(RunContext& ctx, RunSettings& settings, DownloadProgre
         wb.openTextDocument(workFile);
     } catch (const AutomationError& e) {
         run.errorBox(e, false, MsgIcon::None);
-        return {Outcome::Told()};
+        return run.stopped();
     }
     run.status(QStringLiteral("File has been loaded to Lotus 123.   "));
     run.status(temporaryFileStatus(QStringLiteral("Lotus 123"), workFile.trimmed()));
@@ -108,7 +108,7 @@ ReportResult ProcWordPro(RunContext& ctx, RunSettings& settings, DownloadProgres
     for (int attempt = 0;; ++attempt) {
         if (!kept.gWordProApp) {
             kept.gWordProApp = Connect(run, progId, QStringLiteral("WordPro"), false);
-            if (!kept.gWordProApp) return {Outcome::Told()};
+            if (!kept.gWordProApp) return run.stopped();
             DeliveryOf(ctx).gWordProAppHeld = true;
         }
         run.status(QStringLiteral("Transferring to WordPro."));
@@ -122,7 +122,7 @@ ReportResult ProcWordPro(RunContext& ctx, RunSettings& settings, DownloadProgres
             DeliveryOf(ctx).gWordProAppHeld = false;
             if (attempt > 0) {
                 run.errorBox(e, true, MsgIcon::Exclamation);
-                return {Outcome::Told()};
+                return run.stopped();
             }
         }
     }

@@ -32,7 +32,7 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
     if (RefuseDocumentTarget(run, asked.dir().filePath(base + QStringLiteral(".") +
                                                        QString::fromLatin1(WordApplication::kSavedExtension)))) {
         run.clearBatchTag();
-        return {Outcome::Told()};
+        return run.stopped();
     }
     // The report goes to a work file; the document is saved from it, so that
     // an earlier document is replaced only by a complete one.
@@ -44,7 +44,7 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
     }
     const QString& workFile = transfer.writtenAs;
     const auto app = Connect(run, QString::fromLatin1(WordApplication::kProgId), QStringLiteral("Word"), true);
-    if (!app) return {Outcome::Told()};
+    if (!app) return run.stopped();
     WordApplication word(app);
     run.status(QStringLiteral("Transferring to Word."));
     if (!options.runSilent && batchName.isEmpty())
@@ -64,11 +64,11 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
                 if (e.number == OfficeMacros::kUnavailable) {
                     run.macrosUnavailable();
                 } else if (e.number != WordApplication::kAddInAlreadyLoaded) {
-                    ctx.services.report(Failure{QStringLiteral("Can't load the macro template (") + tpl +
-                                                    QStringLiteral("). Error: ") + VbNumber(e.number) +
-                                                    QStringLiteral(" Description: ") + e.description,
-                                                MsgIcon::Exclamation, BoxTitle()});
-                    return {Outcome::Told()};
+                    run.tell(Failure{QStringLiteral("Can't load the macro template (") + tpl +
+                                         QStringLiteral("). Error: ") + VbNumber(e.number) +
+                                         QStringLiteral(" Description: ") + e.description,
+                                     MsgIcon::Exclamation, BoxTitle()});
+                    return run.stopped();
                 }
             }
         }
@@ -111,7 +111,7 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
             else
                 run.errorBox(e, true, MsgIcon::Exclamation);
             run.clearBatchTag();
-            return {Outcome::Told()};
+            return run.stopped();
         }
         // The program may write its own format under its own extension.
         IgnoringErrors([&] {
@@ -155,9 +155,8 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
             if (!link) throw AutomationError(Automation::kNoDdeAnswer, QStringLiteral("No DDE answer"));
         } catch (const AutomationError& e) {
             if (e.number != Automation::kNoDdeAnswer) {
-                ctx.services.report(
-                    Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation, BoxTitle()});
-                return {Outcome::Told()};
+                run.tell(Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation, BoxTitle()});
+                return run.stopped();
             }
             if (attempt == 0) {
                 run.status(QStringLiteral("Starting MS Word."));
@@ -173,10 +172,9 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
                 run.status(QStringLiteral("MS Word started."));
             } else if (attempt >= kept.ddeRetryLimit) {
                 // Our own bound: a Word that never answers must not hold the screen for ever.
-                ctx.services.report(
-                    Failure{QStringLiteral("MS Word does not answer.  The report was not loaded into Word."),
-                            MsgIcon::Exclamation, BoxTitle()});
-                return {Outcome::Told()};
+                run.tell(Failure{QStringLiteral("MS Word does not answer.  The report was not loaded into Word."),
+                                 MsgIcon::Exclamation, BoxTitle()});
+                return run.stopped();
             } else {
                 setMousePointer(MousePointer::Hourglass);
                 if (ctx.services.clock) ctx.services.clock->waitMs(kept.ddeRetryWaitMs);
@@ -210,8 +208,8 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
             macroStep(WordBasic::toolsMacroRun(name));
         }
     } catch (const AutomationError& e) {
-        ctx.services.report(Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation, BoxTitle()});
-        return {Outcome::Told()};
+        run.tell(Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation, BoxTitle()});
+        return run.stopped();
     }
     run.status(QStringLiteral("File has been loaded to Word."));
     // Nobody watches a batch run: where the document is kept goes into its line.

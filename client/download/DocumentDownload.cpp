@@ -4,12 +4,18 @@
 #include "RunContext.h"
 #include "platform/MousePointer.h"
 
-void ShowDocumentFileError(RunContext& ctx, const QString& procedure, int number, const QString& description,
-                           const QString& fileName) {
-    ctx.services.report(Failure{QStringLiteral("PC level file error:") + QString::number(number) +
-                                    QStringLiteral("   Description: ") + description +
-                                    QStringLiteral("  Path and file: ") + fileName + QLatin1Char(' '),
-                                MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ") + procedure});
+Failure DocumentFileError(const QString& procedure, int number, const QString& description, const QString& fileName) {
+    Failure f{QStringLiteral("PC level file error:") + QString::number(number) + QStringLiteral("   Description: ") +
+                  description + QStringLiteral("  Path and file: ") + fileName + QLatin1Char(' '),
+              MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ") + procedure, number};
+    f.reason = description;
+    f.path = fileName;
+    return f;
+}
+
+Failure ShowDocumentFileError(RunContext& ctx, const QString& procedure, int number, const QString& description,
+                              const QString& fileName) {
+    return ctx.services.tell(DocumentFileError(procedure, number, description, fileName));
 }
 
 ReportResult RunDocumentDownload(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
@@ -30,8 +36,8 @@ ReportResult RunDocumentDownload(RunContext& ctx, const DownloadOptions& options
     ReportResult result = RunFileDownload(ctx, request, style, progress, fileName, false, row, sink);
     if (result.outcome.failure) {
         sink.abandon();
-        ShowDocumentFileError(ctx, procedure, result.outcome.failure->number, result.outcome.failure->text, fileName);
-        result.outcome = Outcome::Told();
+        result.outcome = Outcome::Told(ShowDocumentFileError(ctx, procedure, result.outcome.failure->number,
+                                                             result.outcome.failure->text, fileName));
     }
     return result;
 }

@@ -37,9 +37,11 @@ ReportResult RunDocumentDownload(RunContext& ctx, const DownloadOptions& options
                                  const QString& procedure, const QString& fileName, const SpoolFileRow& row,
                                  DocumentSink& sink);
 
-// The PC file error box of the document procedures.
-void ShowDocumentFileError(RunContext& ctx, const QString& procedure, int number, const QString& description,
-                           const QString& fileName);
+// The PC file error of the document procedures, titled with the procedure's name.
+Failure DocumentFileError(const QString& procedure, int number, const QString& description, const QString& fileName);
+// ... told; the failure told.
+Failure ShowDocumentFileError(RunContext& ctx, const QString& procedure, int number, const QString& description,
+                              const QString& fileName);
 
 // The record's text without its trailing blanks.
 std::string_view RecordText(const SpoolRecordSlot& slot);

@@ -18,7 +18,7 @@ void runFileDownload(RunContext& ctx, const DownloadOptions& options, ExchangeSt
     sink.nameWasFree = !QFileInfo(fileName).exists() && !QFileInfo(fileName).isSymLink();
     style.pageLimit = PageLimitOf(row);
     const ExchangeResult r = RunSpoolExchange(ctx, DownloadRequestFor(options, row).build(), style, sink, progress);
-    if (r.end == ExchangeEnd::Canceled) result.outcome = Outcome::Cancelled();
+    result.outcome = r.outcome();
     if (!r.started()) return;
     result.recordWidth = Codec::toUnicode(r.widthCode);
     const QString count = QString::number(r.records);
@@ -37,7 +37,6 @@ void runFileDownload(RunContext& ctx, const DownloadOptions& options, ExchangeSt
             QString& delivery = ctx.download.gDeliveryNote;
             delivery += (delivery.isEmpty() ? QString() : QStringLiteral(" ")) + note;
         }
-        result.outcome = Outcome::Done();
         return;
     }
     // Nothing of the report arrived: no file is left that looks like it.

@@ -73,10 +73,10 @@ void PrintLayout::emptyLines(int count) {
 void PrintLayout::line(std::string_view, int, int) { printer_.printLine(Codec::toUnicode(ShownText(whole_))); }
 
 namespace {
-void printerMessage(RunContext& ctx, const PrinterError& e) {
-    ctx.services.report(Failure{QStringLiteral("PC printer error") + (e.number >= 0 ? QStringLiteral(" ") : QString()) +
-                                    QString::number(e.number),
-                                MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright")});
+Failure printerMessage(RunContext& ctx, const PrinterError& e) {
+    return ctx.services.tell(Failure{QStringLiteral("PC printer error") +
+                                         (e.number >= 0 ? QStringLiteral(" ") : QString()) + QString::number(e.number),
+                                     MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright")});
 }
 }  // namespace
 
@@ -91,10 +91,9 @@ Outcome PrintSpoolFileToPrinter(RunContext& ctx, const DownloadOptions& options,
     // Without a printer there is nothing to choose in the print dialog and
     // nothing to print on: the report is not asked for.
     if (!printer.hasPrinter()) {
-        ctx.services.report(
+        return Outcome::Told(ctx.services.tell(
             Failure{QStringLiteral("No printer is set up on this computer.  The spool file was not printed."),
-                    MsgIcon::Critical, BoxTitle()});
-        return Outcome::Told();
+                    MsgIcon::Critical, BoxTitle()}));
     }
     // A run nobody watches prints on the default printer and waits for nobody.
     if (!ctx.services.nobodyAnswers()) {
@@ -102,11 +101,10 @@ Outcome PrintSpoolFileToPrinter(RunContext& ctx, const DownloadOptions& options,
             // A cancelled dialog prints nothing and says nothing.
             if (!printer.showDialog(*ctx.services.presenter, nullptr)) return Outcome::Cancelled();
         } catch (const PrinterError& e) {
-            ctx.services.report(Failure{
+            return Outcome::Told(ctx.services.tell(Failure{
                 QStringLiteral("A printer error has been reported by Windows.  The error text is ") + e.description +
                     QStringLiteral(". The error code number is ") + QString::number(e.number) + QStringLiteral("."),
-                MsgIcon::Critical, BoxTitle()});
-            return Outcome::Told();
+                MsgIcon::Critical, BoxTitle()}));
         }
     }
 
@@ -137,20 +135,19 @@ Outcome PrintSpoolFileToPrinter(RunContext& ctx, const DownloadOptions& options,
     style.pageLimit = PageLimitOf(row);
     try {
         const ExchangeResult r = RunSpoolExchange(ctx, DownloadRequestFor(options, row).build(), style, sink, progress);
-        if (!r.started()) return Outcome::Told();
+        if (!r.started()) return r.outcome();
         if (r.end == ExchangeEnd::Canceled || r.end == ExchangeEnd::Broken) {
             // What came is printed; the status keeps the exchange's own text.
             printer.endDoc();
-            return Outcome::Told();
+            return r.outcome();
         }
         progress.status(QStringLiteral("Print is complete to ") + printerName + QStringLiteral(".  ") +
                         QString::number(sink.printed()) + QStringLiteral(" records printed.") + fitNote);
         printer.endDoc();
-        return r.complete() ? Outcome::Done() : Outcome::Told();
+        return r.outcome();
     } catch (const PrinterError& e) {
         printer.abortDoc();
-        printerMessage(ctx, e);
-        return Outcome::Told();
+        return Outcome::Told(printerMessage(ctx, e));
     } catch (...) {
         printer.abortDoc();
         throw;

@@ -181,8 +181,10 @@ ReportResult ProcPDF(RunContext& ctx, const DownloadOptions& options, DownloadPr
                      const QString& fileName, const SpoolFileRow& row) {
     const std::optional<PdfOptions> pdf = pdfOptionsOf(options);
     if (!pdf) {
-        ShowDocumentFileError(ctx, QStringLiteral("ProcPDF"), 13, QStringLiteral("Type mismatch"), fileName);
-        return {Outcome::Told(), {}, fileName};
+        return {Outcome::Told(ShowDocumentFileError(ctx, QStringLiteral("ProcPDF"), 13, QStringLiteral("Type mismatch"),
+                                                    fileName)),
+                {},
+                fileName};
     }
     const QString user = ctx.services.getSetting(Setting::User);
     PdfSink sink(ctx, *pdf, IsStored(user) ? user : QString(10, QLatin1Char(' ')), fileName);

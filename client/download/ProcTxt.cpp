@@ -57,6 +57,17 @@ private:
 };
 }  // namespace
 
+Failure TextFileError(int number, const QString& description, const QString& fileName) {
+    Failure f{QStringLiteral("PC level file error:") + QLatin1Char(' ') + QString::number(number) +
+                  QStringLiteral("  File may already be in use or the default directory for saving files is "
+                                 "invalid.  Please specify a valid directory in Naming Options.  Description: ") +
+                  description + QStringLiteral("  Path and file: ") + fileName + QLatin1Char(' '),
+              MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ProcTxt"), number};
+    f.reason = description;
+    f.path = fileName;
+    return f;
+}
+
 ReportResult ProcTxt(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
                      const QString& fileName, const QString& processCode, const SpoolFileRow& row) {
     TextLayoutOptions layout;
@@ -84,15 +95,10 @@ ReportResult ProcTxt(RunContext& ctx, const DownloadOptions& options, DownloadPr
     if (!result.outcome.failure) return result;
     const Failure error = *result.outcome.failure;
     sink.file.abandon();
-    ctx.services.report(
-        Failure{QStringLiteral("PC level file error:") + QLatin1Char(' ') + QString::number(error.number) +
-                    QStringLiteral("  File may already be in use or the default directory for saving files is "
-                                   "invalid.  Please specify a valid directory in Naming Options.  Description: ") +
-                    error.text + QStringLiteral("  Path and file: ") + fileName + QLatin1Char(' '),
-                MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ProcTxt")});
+    const Failure told = ctx.services.tell(TextFileError(error.number, error.text, fileName));
     // The naming options let the user pick another folder; a run nobody watches opens no window.
     if (error.number == 76 && !ctx.services.nobodyAnswers())
         ctx.runWindows().showNamingOptions(ctx.services.getSetting(Setting::FullName));
-    result.outcome = Outcome::Told();
+    result.outcome = Outcome::Told(told);
     return result;
 }

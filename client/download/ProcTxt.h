@@ -29,3 +29,6 @@ ReportResult ProcTxt(RunContext& ctx, const DownloadOptions& options, DownloadPr
 // range, the minus-sign conversion and the overprint suppression.
 struct SpoolDownloadRequest;
 SpoolDownloadRequest DownloadRequestFor(const DownloadOptions& options, const SpoolFileRow& row);
+
+// The text file's PC file error: the advice on the folder, then what went wrong and where.
+Failure TextFileError(int number, const QString& description, const QString& fileName);

@@ -9,6 +9,7 @@
 #include "DownloadOptions.h"
 #include "ProcessType.h"
 #include "client/connection/HostLink.h"
+#include "client/connection/Reporting.h"
 
 class RunContext;
 class SpoolFileRow;
@@ -25,10 +26,11 @@ struct ReportOutcome {
     QString target;  // file written, when there was one
     // A failed report's new file that holds what arrived before the failure.
     QString partial;
-    QString reason;               // why it was not delivered, when something said so
-    QStringList drafts;           // mail drafts written for it and not opened for the user
-    QString note;                 // delivered, but with something left out that the user must know
-    bool nothingArrived = false;  // the host sent none of its records: no file was left
+    QString reason;                  // why it was not delivered, when something said so
+    std::optional<Failure> failure;  // the failure that stopped it, when one did
+    QStringList drafts;              // mail drafts written for it and not opened for the user
+    QString note;                    // delivered, but with something left out that the user must know
+    bool nothingArrived = false;     // the host sent none of its records: no file was left
 };
 
 // The name of a file destination's file: asked in its save-as dialog, or
@@ -65,8 +67,9 @@ struct ReportRun {
 // table and in `run.dispatch`, refuses a work-folder destination without a
 // work folder, takes the file name from `presetName` or else from the run's
 // name source (a name nobody chose for this report never replaces what the
-// run wrote before: the next free name is taken), runs the procedure and
-// says how it went, with the first message it showed as the reason it failed.
+// run wrote before: the next free name is taken), runs the procedure, tells
+// the failure it handed back, and says how it went, with the failure that
+// stopped it as the reason it failed.
 ReportOutcome DeliverReport(ReportRun& run, const DownloadOptions& options, const SpoolFileRow& row,
                             const std::optional<QString>& presetName = std::nullopt);
 

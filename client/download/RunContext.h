@@ -12,16 +12,13 @@
 struct DeliveryState;
 
 // The state of the download layer and of the download control that the
-// download procedures read: the run's counts, why a report failed.
+// download procedures read: the run's counts.
 struct DownloadState {
     bool gMinusSignApplicable = false;
     qint32 gSelectedCount = 0;
     bool gSettingsFromFile = false;
     QString gBatchFileName;
     QString gFullViewFile;
-    // Why the report being delivered failed: the first message its delivery
-    // showed, or the refusal that a whole-queue batch run does not show.
-    QString gFailureReason;
     // What a delivered report's user must know besides where it went (page
     // breaks a worksheet could not hold).
     QString gDeliveryNote;

@@ -37,13 +37,16 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
     HostLink::Hold hold(ctx.link);
     std::string reply;
     reply.reserve(HostWire::kReplyLength);
-    if (SendReceive(ctx.link, request, reply) != LinkResult::Reply) return r;
+    if (SendReceive(ctx.link, request, reply) != LinkResult::Reply) {
+        r.told = ctx.link.toldFailure();
+        return r;
+    }
     std::string control = HostWire::controlArea(reply);
     if (startsWith(control, "(INVALID)")) {
         r.end = ExchangeEnd::Refused;
         Failure refused{style.refusedText, MsgIcon::Critical};
         refused.quietInQueueRun = true;
-        ctx.services.report(refused);
+        r.told = ctx.services.tell(refused);
         return r;
     }
     r.widthCode = control.size() >= 3 ? control.substr(control.size() - 3) : std::string(3, ' ');
@@ -53,10 +56,11 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
         // Records of an unknown width cannot be read: nothing is written.
         r.end = ExchangeEnd::UnknownWidth;
         if (hostHoldsMore()) ctx.link.abandonTransfer();
-        ctx.services.report(Failure{QStringLiteral("The host sent the report with the record width code \"") +
-                                        QString::fromLatin1(r.widthCode.c_str()) +
-                                        QStringLiteral("\", which this program cannot read.  Nothing was written."),
-                                    MsgIcon::Critical, BoxTitle()});
+        r.told =
+            ctx.services.tell(Failure{QStringLiteral("The host sent the report with the record width code \"") +
+                                          QString::fromLatin1(r.widthCode.c_str()) +
+                                          QStringLiteral("\", which this program cannot read.  Nothing was written."),
+                                      MsgIcon::Critical, BoxTitle()});
         return r;
     }
     // Lines that the report's pages can hold, as the page model writes them;
@@ -134,8 +138,8 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
         }
         if (invalid && style.laterInvalidDenied) {
             r.end = ExchangeEnd::Denied;
-            ctx.services.report(Failure{QStringLiteral("Access denied.  Possible authority problem."),
-                                        MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright")});
+            r.told = ctx.services.tell(Failure{QStringLiteral("Access denied.  Possible authority problem."),
+                                               MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright")});
             return r;
         }
         if (!more) {
@@ -144,6 +148,7 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
         }
         if (sent != LinkResult::Reply) {
             r.end = ExchangeEnd::Broken;
+            r.told = ctx.link.toldFailure();
             return r;
         }
         // The clock runs with the host's own time for each block: a slow host
@@ -156,13 +161,13 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
             if (dropOwed() && hostHoldsMore()) ctx.link.abandonTransfer();
             const QString stopped = QStringLiteral("  The download was stopped and the host told to cancel it.");
             if (quiet)
-                ctx.services.report(
+                r.told = ctx.services.tell(
                     Failure{QStringLiteral("The host keeps saying that more of the report follows, but sends nothing "
                                            "more.") +
                                 stopped,
                             MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright")});
             else
-                ctx.services.report(
+                r.told = ctx.services.tell(
                     Failure{QStringLiteral("The host keeps sending lines beyond what the report's page count (") +
                                 (style.pageLimit > 0 ? QString::number(style.pageLimit)
                                                      : QStringLiteral("none, so ") + QString::number(kMostPages)) +
@@ -173,6 +178,7 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
         const LinkResult got = ctx.link.receiveReply(reply);
         if (got != LinkResult::Reply) {
             r.end = got == LinkResult::Cancelled ? ExchangeEnd::Canceled : ExchangeEnd::Broken;
+            r.told = ctx.link.toldFailure();
             return r;
         }
         control = HostWire::controlArea(reply);

@@ -1,9 +1,11 @@
 #pragma once
 #include <QString>
+#include <optional>
 #include <string>
 
 #include "DownloadOptions.h"
 #include "SpoolDownload.h"
+#include "client/connection/Reporting.h"
 
 class PageModel;
 class RunContext;
@@ -79,7 +81,15 @@ struct ExchangeResult {
     ExchangeEnd end = ExchangeEnd::NotStarted;
     qint32 records = 0;
     std::string widthCode;
+    // What the user was told when it stopped short: its own failure or the link's.
+    std::optional<Failure> told;
     bool complete() const { return end == ExchangeEnd::Complete; }
+    // Done, cancelled, or stopped with what was told.
+    Outcome outcome() const {
+        if (complete()) return Outcome::Done();
+        if (end == ExchangeEnd::Canceled) return Outcome::Cancelled();
+        return Outcome::Told(told);
+    }
     // The host accepted the request and the sink was opened.
     bool started() const {
         return end != ExchangeEnd::NotStarted && end != ExchangeEnd::Refused && end != ExchangeEnd::UnknownWidth;

@@ -54,8 +54,8 @@ void showModal(AppContext& ctx, Window& w) {
 }
 }  // namespace
 
-int TransferSpoolFileToViewer(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
-                              const SpoolFileRow& row) {
+Outcome TransferSpoolFileToViewer(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+                                  const SpoolFileRow& row) {
     DefaultPointerOnExit pointer;
     setMousePointer(MousePointer::ArrowHourglass);
     SpoolDownloadRequest req = DownloadRequestFor(options, row);
@@ -78,7 +78,7 @@ int TransferSpoolFileToViewer(AppContext& ctx, const DownloadOptions& options, D
         "authority, IPDS/AFP printer data was found or more than one spool file is present and *ONLY was specified "
         "in a batch run.");
     const ExchangeResult r = RunSpoolExchange(ctx, req.build(), style, preview, progress);
-    if (!r.complete()) return -1;
+    if (!r.complete()) return r.outcome();
 
     frmView& view = PreviewWindow(ctx);
     const ShownPreview shown = PreviewToShow(preview.bytes(), preview.cap());
@@ -96,10 +96,11 @@ int TransferSpoolFileToViewer(AppContext& ctx, const DownloadOptions& options, D
         view.unload();
     }
     Viewers(ctx).view.reset();
-    return 0;
+    return Outcome::Done();
 }
 
-int ProcFullView(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress, const SpoolFileRow& row) {
+Outcome ProcFullView(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+                     const SpoolFileRow& row) {
     DefaultPointerOnExit pointer;
     setMousePointer(MousePointer::ArrowHourglass);
     SplfScreenApi& splf = ctx.frmSplf();
@@ -111,15 +112,14 @@ int ProcFullView(AppContext& ctx, const DownloadOptions& options, DownloadProgre
     const ReportResult transfer =
         ProcTxt(ctx, replacing, progress, ctx.download.gFullViewFile, QStringLiteral("ProcFullView"), row);
     ctx.download.gFullViewFile = transfer.writtenAs;
-    if (!transfer) return -1;
+    if (!transfer) return transfer.outcome;
     ViewerWindows& v = Viewers(ctx);
     frmFullView view(ctx, v.fullViewPlace);
     view.setEntry(row);
     QString error;
     if (!view.Form_Load(ctx.download.gFullViewFile, error)) {
-        ctx.services.msgBox(QStringLiteral("Error") + QString::number(53) + QLatin1Char(' ') + error, MsgButtons::OK,
-                            MsgIcon::None, BoxTitle());
-        return -1;
+        return Outcome::Told(ctx.services.tell(Failure{
+            QStringLiteral("Error") + QString::number(53) + QLatin1Char(' ') + error, MsgIcon::None, BoxTitle()}));
     }
     setMousePointer(MousePointer::Normal);
     if (!ctx.services.nobodyAnswers()) {
@@ -127,5 +127,5 @@ int ProcFullView(AppContext& ctx, const DownloadOptions& options, DownloadProgre
         view.unload();
         splf.giveFocus();
     }
-    return 0;
+    return Outcome::Done();
 }

@@ -2,6 +2,7 @@
 #include <QRect>
 #include <memory>
 
+#include "client/connection/Reporting.h"
 #include "client/download/DownloadOptions.h"
 #include "client/download/SpoolFileRow.h"
 
@@ -27,16 +28,17 @@ ViewerWindows& Viewers(AppContext& ctx);
 frmView& PreviewWindow(AppContext& ctx);
 
 // "View a few pages": asks the host for a preview ("P"), collects it in
-// memory and shows it modally. 0 when it was shown; -1 when the host refused
-// it or the exchange failed or was cancelled (already reported), nothing shown.
+// memory and shows it modally. Done when it was shown; else the host refused
+// it or the exchange failed or was cancelled (already told), nothing shown.
 // A batch run shows no window.
-int TransferSpoolFileToViewer(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
-                              const SpoolFileRow& row);
+Outcome TransferSpoolFileToViewer(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+                                  const SpoolFileRow& row);
 
 // "View entire report": downloads the report into a new file of the work
 // directory ("Replace file" is chosen on the spooled-file screen for it, and
-// stays) and shows it modally. 0 when it was shown.
-int ProcFullView(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress, const SpoolFileRow& row);
+// stays) and shows it modally. Done when it was shown.
+Outcome ProcFullView(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+                     const SpoolFileRow& row);
 
 // "Printer format options", loaded (its values from the remembered ones) on first use.
 frmPrint& PrinterFormatWindow(AppContext& ctx);

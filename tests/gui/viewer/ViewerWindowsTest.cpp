@@ -57,12 +57,16 @@ protected:
     int viewPages(const SpoolFileRow& row) {
         ScreenProgress progress(screen);
         return TransferSpoolFileToViewer(t.ctx, ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable),
-                                         progress, row);
+                                         progress, row)
+                   ? 0
+                   : -1;
     }
     int viewAll() {
         ScreenProgress progress(screen);
         return ProcFullView(t.ctx, ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable), progress,
-                            SampleRow());
+                            SampleRow())
+                   ? 0
+                   : -1;
     }
     void remember(bool on) { t.ctx.mainWindow().itmSaveSettings->setChecked(on); }
     // Runs the preview; `hook` acts in the window as the user would.

@@ -19,8 +19,8 @@ struct ReportDeliveryTest : ::testing::Test {
     CoreTestContext t;
     QString folder = QDir(t.dir.path()).filePath(QStringLiteral("out"));
     int runs = 0;
-    // The procedure: writes the report's file, or fails after its message, or
-    // hands its failure back untold.
+    // The procedure: writes the report's file, or fails after telling its
+    // failure, or hands its failure back untold.
     bool failWith = false;
     bool failAsValue = false;
     ReportRun run{t.ctx, {}, {}, {}};
@@ -30,10 +30,9 @@ struct ReportDeliveryTest : ::testing::Test {
         run.dispatch = [this](const ProcessType&, const DownloadOptions&) -> std::optional<ReportDelivery> {
             return ReportDelivery{[this](const QString& fileName, const SpoolFileRow& row) {
                 ++runs;
-                if (failWith) {
-                    t.ctx.services.msgBox(QStringLiteral("Unable to open file ") + fileName);
-                    return ReportResult{Outcome::Told()};
-                }
+                if (failWith)
+                    return ReportResult{
+                        Outcome::Told(t.ctx.services.tell(Failure{QStringLiteral("Unable to open file ") + fileName}))};
                 if (failAsValue)
                     return ReportResult{Outcome::Failed(Failure{QStringLiteral("Unable to open file ") + fileName,
                                                                 MsgIcon::Exclamation, QStringLiteral("Tolvane"), 75}),

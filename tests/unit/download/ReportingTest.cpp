@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "client/batch/BatchRun.h"
+#include "client/download/DocumentDownload.h"
+#include "client/download/ProcTxt.h"
 #include "tests/support/core/CoreTestSupport.h"
 
 namespace {
@@ -77,14 +79,10 @@ TEST(Reporting, ARunNobodyWatchesWritesFailuresAndQuestionsOnStandardError) {
                            MsgButtons::YesNo, MsgIcon::Information, QStringLiteral("Tolvane"), 1, 2}),
               vbNo);
     t.ctx.services.report(
-        Failure{QStringLiteral(
-                    "PC level file error: 75  File may already be in use or the default directory for saving files is "
-                    "invalid.  Please specify a valid directory in Naming Options.  Description: Permission denied  "
-                    "Path and file: /srv/reports/daily.txt "),
-                MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ProcTxt")});
-    t.ctx.services.report(Failure{QStringLiteral("PC level file error:70   Description: /srv/a.pdf is being written by "
-                                                 "another program  Path and file: /srv/a.pdf "),
-                                  MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ProcPDF")});
+        TextFileError(75, QStringLiteral("Permission denied"), QStringLiteral("/srv/reports/daily.txt")));
+    t.ctx.services.report(DocumentFileError(QStringLiteral("ProcPDF"), 70,
+                                            QStringLiteral("/srv/a.pdf is being written by another program"),
+                                            QStringLiteral("/srv/a.pdf")));
     // A whole queue keeps its refusals to the batch lines.
     t.ctx.mode.gBatchNoDialogs = true;
     t.ctx.services.report(refusal());
