@@ -1,9 +1,12 @@
 #include "Services.h"
 
-Services::Services()
-    : reporter(std::make_unique<MessageBoxReporter>([this] { return msg.get(); })),
-      asker(std::make_unique<MessageBoxAsker>([this] { return msg.get(); },
-                                              [this] { return presenter && presenter->unattended; })) {
+#include "ConnectionState.h"
+
+Services::Services(const RunMode* mode)
+    : reporter(std::make_unique<MessageBoxReporter>([this] { return msg.get(); }, mode)),
+      asker(std::make_unique<MessageBoxAsker>(
+          [this] { return msg.get(); },
+          [this, mode] { return (mode && mode->gBatchMode) || (presenter && presenter->unattended); })) {
     outputFolders.now = [this] { return static_cast<time_t>(now().toSecsSinceEpoch()); };
 }
 

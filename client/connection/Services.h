@@ -35,8 +35,10 @@ struct ProgramEnd {
 // the real ones in; tests put doubles. Replaceable before first use.
 class Services {
 public:
-    // Failures and questions go to the message boxes in use until a run puts others in.
-    Services();
+    // Failures and questions go to the message boxes in use until a run puts
+    // others in. With the run's mode, a run over a whole queue keeps its
+    // refusals quiet, and nobody answers a batch run.
+    explicit Services(const RunMode* mode = nullptr);
     virtual ~Services() = default;
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;

@@ -56,5 +56,3 @@ void LineDocumentSink::finish(bool whole) {
     file_.flush();
     file_.abandon();
 }
-
-std::string_view RecordText(const SpoolRecordSlot& slot) { return RightTrimmed(slot.text); }

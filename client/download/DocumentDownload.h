@@ -42,6 +42,3 @@ Failure DocumentFileError(const QString& procedure, int number, const QString& d
 // ... told; the failure told.
 Failure ShowDocumentFileError(RunContext& ctx, const QString& procedure, int number, const QString& description,
                               const QString& fileName);
-
-// The record's text without its trailing blanks.
-std::string_view RecordText(const SpoolRecordSlot& slot);
