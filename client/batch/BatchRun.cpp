@@ -186,7 +186,7 @@ std::optional<int> readSettings(RunContext& ctx, const Parameters& p, RunSetting
         const std::optional<QByteArray> bytes = ReadBatchSettingsFile(ctx, path);
         if (!bytes) return kExitSettingsFile;
         ctx.download.gSettingsFromFile = true;
-        const QString before = settings.options.processType;
+        const QString before = settings.process;
         using SettingsFile::Reader;
         for (const SettingsFile::Part part : SettingsFile::apply(settings, SettingsFile::lines(*bytes, Reader::Batch),
                                                                  Reader::Batch, [&before] { return before; }))
@@ -194,7 +194,7 @@ std::optional<int> readSettings(RunContext& ctx, const Parameters& p, RunSetting
     }
     // The minus-sign rule follows the final destination.
     ProcessTypes::View view;
-    settings.options.minusSignApplicable = ProcessTypes::viewOf(settings.options.processType, view) && view.minusSign;
+    settings.options.minusSignApplicable = ProcessTypes::viewOf(settings.options.destination, view) && view.minusSign;
     return std::nullopt;
 }
 
@@ -288,7 +288,7 @@ ReportOutcome deliverNamingDrafts(RunContext& ctx, ReportRun& run, const Downloa
         out.reason = QStringLiteral("The run was stopped (%1) in this report.").arg(stopSignalName());
     // A compose window that holds this report alone becomes its draft now, so
     // that its line names it; one that gathers every report waits for the end.
-    const ProcessType* type = FindProcessType(options.processType);
+    const ProcessType* type = FindProcessType(options.destination);
     if (type && type->mail && !options.attachMultiples) CloseMailWindows(ctx);
     out.drafts = Email(ctx).drafts.mid(draftsBefore);
     return out;
@@ -449,13 +449,13 @@ int runChecked(RunContext& ctx, const QStringList& given) {
         ctx.services.report(Failure{text, MsgIcon::Critical, BoxTitle()});
         return kExitBadParameter;
     };
-    const ProcessType* destination = FindProcessType(options.processType);
+    const ProcessType* destination = FindProcessType(options.destination);
     if (!destination)
         return refuse(
             QStringLiteral("Please select a valid application or format to download the spool file to.  (\"") +
-            options.processType + QStringLiteral("\")"));
+            settings.process + QStringLiteral("\")"));
     if (!destination->unattended)
-        return refuse(QStringLiteral("The destination \"") + options.processType +
+        return refuse(QStringLiteral("The destination \"") + destination->text +
                       QStringLiteral("\" shows a window and cannot be used in a batch run."));
     if (const std::optional<int> status = checkSettings(ctx, p, settings, setBy, *destination)) return *status;
     const auto from = PageNumber(options.fromPage);
