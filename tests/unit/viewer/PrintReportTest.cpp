@@ -163,7 +163,7 @@ protected:
         DownloadOptions options = ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable);
         ReadDialogOptions(options, [&](const QString& key) { return t.ctx.services.getSetting(key); });
         ScreenProgress progress(screen);
-        return PrintSpoolFileToPrinter(t.ctx, options, progress, SampleRow());
+        return TellingFailure(t.ctx, PrintSpoolFileToPrinter(t.ctx, options, progress, SampleRow()));
     }
     QString lastStatus() const { return screen.statusHistory.isEmpty() ? QString() : screen.statusHistory.last(); }
 };
