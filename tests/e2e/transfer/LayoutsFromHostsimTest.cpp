@@ -28,8 +28,9 @@ protected:
     }
     ReportResult run(const QString& code) {
         ScreenProgress progress(screen);
-        const ReportResult result = ProcTxt(t.ctx, ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable),
-                                            progress, file, code, SampleRow());
+        const ReportResult result =
+            TellingFailure(t.ctx, ProcTxt(t.ctx, ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable),
+                                          progress, file, code, SampleRow()));
         width = result.recordWidth;
         return result;
     }

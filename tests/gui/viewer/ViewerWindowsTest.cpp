@@ -56,15 +56,16 @@ protected:
 
     int viewPages(const SpoolFileRow& row) {
         ScreenProgress progress(screen);
-        return TransferSpoolFileToViewer(t.ctx, ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable),
-                                         progress, row)
+        return TellingFailure(t.ctx,
+                              TransferSpoolFileToViewer(
+                                  t.ctx, ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable), progress, row))
                    ? 0
                    : -1;
     }
     int viewAll() {
         ScreenProgress progress(screen);
-        return ProcFullView(t.ctx, ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable), progress,
-                            SampleRow())
+        return TellingFailure(t.ctx, ProcFullView(t.ctx, ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable),
+                                                  progress, SampleRow()))
                    ? 0
                    : -1;
     }

@@ -162,7 +162,7 @@ protected:
         DownloadOptions options = ReadScreenOptions(screen, t.ctx.download.gMinusSignApplicable);
         ReadDialogOptions(options, t.ctx.services);
         ScreenProgress progress(screen);
-        return PrintSpoolFileToPrinter(t.ctx, options, progress, SampleRow());
+        return TellingFailure(t.ctx, PrintSpoolFileToPrinter(t.ctx, options, progress, SampleRow()));
     }
     QString lastStatus() const { return screen.statusHistory.isEmpty() ? QString() : screen.statusHistory.last(); }
 };
