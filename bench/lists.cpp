@@ -61,7 +61,7 @@ bool connect(AppContext& ctx, const QString& host, quint16 port) {
     s->remotePort = port;
     s->connectToHost();
     ctx.connection.gHostAddress = host;
-    ctx.connection.gJobPort = port;
+    ctx.connection.jobStarted(port);
     return ctx.services.clock->waitUntil([&] { return s->state() == HostSocket::Connected; }, 5000);
 }
 

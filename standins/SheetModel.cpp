@@ -44,11 +44,6 @@ QString SheetLines::at(qsizetype index) {
     return Codec::toUnicode(viewAt(index));
 }
 
-QByteArray SheetLines::bytesAt(qsizetype index) {
-    const std::string_view line = viewAt(index);
-    return QByteArray(line.data(), static_cast<qsizetype>(line.size()));
-}
-
 std::string_view SheetLines::viewAt(qsizetype index) {
     if (index < 0 || index >= count_) return {};
     if (!held_.isEmpty() || !file_.isOpen()) {
@@ -174,9 +169,6 @@ qsizetype Sheet::sourceLine(qsizetype r) const {
 }
 
 QString Sheet::lineOf(qsizetype r) { return r < 0 || r >= rowCount() ? QString() : lines.at(sourceLine(r)); }
-QByteArray Sheet::lineBytes(qsizetype r) {
-    return r < 0 || r >= rowCount() ? QByteArray() : lines.bytesAt(sourceLine(r));
-}
 std::string_view Sheet::lineView(qsizetype r) {
     return r < 0 || r >= rowCount() ? std::string_view() : lines.viewAt(sourceLine(r));
 }

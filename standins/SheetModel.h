@@ -22,9 +22,7 @@ public:
     qsizetype count() const { return count_; }
     // Line `index` (0-based); reading on from the last one costs no seek.
     QString at(qsizetype index);
-    // The same as the file holds it, in the code page.
-    QByteArray bytesAt(qsizetype index);
-    // The same, valid until the next line is read.
+    // The same as the file holds it, in the code page, valid until the next line is read.
     std::string_view viewAt(qsizetype index);
 
 private:
@@ -78,9 +76,8 @@ struct Sheet {
 
     qsizetype rowCount() const;
     QStringList row(qsizetype r);
-    // The line of row r as the text has it, and in the code page's bytes.
+    // The line of row r as the text has it, and as bytes in the code page.
     QString lineOf(qsizetype r);
-    QByteArray lineBytes(qsizetype r);
     std::string_view lineView(qsizetype r);  // valid until the next line is read
     QString cell(qsizetype r, int column);
     int columnCount() const;

@@ -186,7 +186,7 @@ std::optional<int> readSettings(RunContext& ctx, const Parameters& p, RunSetting
         const std::optional<QByteArray> bytes = ReadBatchSettingsFile(ctx, path);
         if (!bytes) return kExitSettingsFile;
         ctx.download.gSettingsFromFile = true;
-        const QString before = settings.options.processType;
+        const QString before = settings.process;
         using SettingsFile::Reader;
         for (const SettingsFile::Part part : SettingsFile::apply(settings, SettingsFile::lines(*bytes, Reader::Batch),
                                                                  Reader::Batch, [&before] { return before; }))
@@ -194,7 +194,7 @@ std::optional<int> readSettings(RunContext& ctx, const Parameters& p, RunSetting
     }
     // The minus-sign rule follows the final destination.
     ProcessTypes::View view;
-    settings.options.minusSignApplicable = ProcessTypes::viewOf(settings.options.processType, view) && view.minusSign;
+    settings.options.minusSignApplicable = ProcessTypes::viewOf(settings.options.destination, view) && view.minusSign;
     return std::nullopt;
 }
 
@@ -241,9 +241,9 @@ std::optional<int> checkSettings(RunContext& ctx, const Parameters& p, const Run
     // the work folder is named by the attributes too.
     Parameters widest = p;
     if (p.wholeQueue()) {
-        widest.file = widest.job = widest.user = widest.data = QString(10, QLatin1Char('W'));
-        widest.nbr = QStringLiteral("999999");
-        widest.seq = QStringLiteral("9999 ");
+        widest.file = widest.job = widest.user = widest.data = QString(kNameWidth, QLatin1Char('W'));
+        widest.nbr = QString(kNbrWidth, QLatin1Char('9'));
+        widest.seq = QString::number(kMostSeq).leftJustified(kSeqWidth, QLatin1Char(' '));
     }
     const SpoolFileRow row(BatchRow(widest));
     RunSettings scratch = settings;
@@ -252,14 +252,13 @@ std::optional<int> checkSettings(RunContext& ctx, const Parameters& p, const Run
     const QString name =
         ownName ? BatchFileName(ctx, scratch, destination.dialog, row)
                 : BuildPcFileName(ctx, WorkDirectoryUnder(ctx.services, savePath), row, true, QStringLiteral("xlsx"));
-    const qsizetype counter = ownName && given.fromFile ? 0 : 4;
-    constexpr qsizetype kMaxNameBytes = 255, kMaxPathBytes = 4095;
+    const qsizetype counter = ownName && given.fromFile ? 0 : kNumberedNameCounterLength;
     const QByteArray bytes = QFile::encodeName(name);
-    if (QFile::encodeName(QFileInfo(name).fileName()).size() + counter <= kMaxNameBytes &&
+    if (QFile::encodeName(QFileInfo(name).fileName()).size() + counter <= kMaxFileNameBytes &&
         bytes.size() + counter <= kMaxPathBytes)
         return std::nullopt;
     const QString why = QStringLiteral("(the file name \"") + name +
-                        QStringLiteral("\" would be longer than a file name may be: %1 bytes)").arg(kMaxNameBytes);
+                        QStringLiteral("\" would be longer than a file name may be: %1 bytes)").arg(kMaxFileNameBytes);
     if (!p.name.isEmpty()) {
         ReportBadParameter(ctx, BadParameter{QStringLiteral("NAME"), p.name, {}}, why);
         return kExitBadParameter;
@@ -270,8 +269,8 @@ std::optional<int> checkSettings(RunContext& ctx, const Parameters& p, const Run
 // The stop sequence of a run: the link ends, and the work folder's files go.
 int finish(RunContext& ctx, int status) {
     DeliveryState& delivery = DeliveryOf(ctx);
-    if (delivery.gWordProAppHeld && delivery.releaseWordProApp) delivery.releaseWordProApp();
-    delivery.gWordProAppHeld = false;
+    if (delivery.wordProAppHeld && delivery.releaseWordProApp) delivery.releaseWordProApp();
+    delivery.wordProAppHeld = false;
     Disconnect(ctx.link);
     ctx.connection.clearWorkDirectory();
     return status;
@@ -289,7 +288,7 @@ ReportOutcome deliverNamingDrafts(RunContext& ctx, ReportRun& run, const Downloa
         out.reason = QStringLiteral("The run was stopped (%1) in this report.").arg(stopSignalName());
     // A compose window that holds this report alone becomes its draft now, so
     // that its line names it; one that gathers every report waits for the end.
-    const ProcessType* type = FindProcessType(options.processType);
+    const ProcessType* type = FindProcessType(options.destination);
     if (type && type->mail && !options.attachMultiples) CloseMailWindows(ctx);
     out.drafts = Email(ctx).drafts.mid(draftsBefore);
     return out;
@@ -362,14 +361,14 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
                       selection.outq);
     // The reports the list could not take are reports not delivered.
     if (listed)
-        for (const LeftOutReport& l : ctx.connection.gListLeftOut) {
+        for (const LeftOutReport& l : ctx.connection.listLeftOut()) {
             ReportOutcome o;
             o.row = l.report;
             o.reason = QStringLiteral("left out of the list: ") + l.reason;
             leftOut.push_back(o);
         }
     // A list cut at its limit delivers what it named; the rest is not delivered.
-    if (listed && ctx.connection.gListCut) {
+    if (listed && ctx.connection.listCut()) {
         ReportOutcome rest;
         rest.row = QStringLiteral("the rest of the list");
         rest.reason =
@@ -450,13 +449,13 @@ int runChecked(RunContext& ctx, const QStringList& given) {
         ctx.services.report(Failure{text, MsgIcon::Critical, BoxTitle()});
         return kExitBadParameter;
     };
-    const ProcessType* destination = FindProcessType(options.processType);
+    const ProcessType* destination = FindProcessType(options.destination);
     if (!destination)
         return refuse(
             QStringLiteral("Please select a valid application or format to download the spool file to.  (\"") +
-            options.processType + QStringLiteral("\")"));
+            settings.process + QStringLiteral("\")"));
     if (!destination->unattended)
-        return refuse(QStringLiteral("The destination \"") + options.processType +
+        return refuse(QStringLiteral("The destination \"") + destination->text +
                       QStringLiteral("\" shows a window and cannot be used in a batch run."));
     if (const std::optional<int> status = checkSettings(ctx, p, settings, setBy, *destination)) return *status;
     const auto from = PageNumber(options.fromPage);
@@ -544,7 +543,6 @@ int runChecked(RunContext& ctx, const QStringList& given) {
 
 int RunUnattended(RunContext& ctx, const QStringList& arguments) {
     ctx.mode.gBatchMode = true;
-    ctx.connection.gCommandArgs = arguments;
     ctx.connection.gCommandLine = arguments.join(QLatin1Char(','));
     // Remembered settings that cannot be read end the run before anything is
     // done (the file is set aside, so that the next run starts afresh).

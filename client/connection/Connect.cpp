@@ -30,8 +30,6 @@ constexpr qint64 kHostJobPollMs = 250;
 // The pause before the test message, ended early once the connection stands.
 constexpr qint64 kBeforeTestMessageMs = 3000;
 
-bool isBlank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
-
 // Half the wait time in whole seconds, a half going to the even neighbour.
 int halfRoundedToEven(int seconds) {
     const int half = seconds / 2;
@@ -224,8 +222,7 @@ Connection::Pass Connection::badHostName(int socketState) {
 Connection::Pass Connection::refusedSignOn() {
     Disconnect(link_);
     svc_.saveNotKept(Setting::Password);
-    state_.gUserId.assign(state_.gUserId.size(), ' ');
-    state_.gPassword.assign(state_.gPassword.size(), ' ');
+    state_.forgetCredentials();
     setMousePointer(MousePointer::Normal);
     if (svc_.nobodyAnswers()) {
         // Nobody can type another password: say what happened to the saved one.
@@ -319,15 +316,8 @@ Connection::Pass Connection::pass() {
                 .arg(said.isEmpty() ? QStringLiteral("The remote host closed the connection") : said));
     }
 
-    if (isBlank(state_.gUserId)) {
-        const std::string user = state_.gUserId, password = state_.gPassword;
-        if (!SignOn(svc_, state_, link_, view_).outcome) {
-            // The pass starts over with the credentials it had.
-            state_.gUserId = user;
-            state_.gPassword = password;
-            return Pass::StartOver;
-        }
-    }
+    // A sign-on that did not come to an end leaves the credentials as they were.
+    if (!state_.holdsCredentials() && !SignOn(svc_, state_, link_, view_).outcome) return Pass::StartOver;
 
     if (const Outcome work = ApplyWorkDirectoryRule(svc_, state_); !work) {
         svc_.report(*work.failure);
@@ -336,7 +326,7 @@ Connection::Pass Connection::pass() {
     }
 
     link_.clearReceived();
-    send(s, SignOnMessage(state_.gUserId, state_.gPassword));
+    send(s, SignOnMessage(state_.gUserId(), state_.gPassword()));
     svc_.clock->pumpOnce();
     svc_.clock->waitUntil(
         [&] {
@@ -371,13 +361,14 @@ Connection::Pass Connection::pass() {
     const QString portDigits = QString::fromLatin1(portText.data(), 5).trimmed();
     bool isNumber = !portDigits.isEmpty();
     for (QChar c : portDigits) isNumber = isNumber && c.isDigit() && c.unicode() < 0x80;
-    state_.gJobPort = isNumber ? portDigits.toInt() : 0;
-    if (state_.gJobPort < kFirstJobPort || state_.gJobPort > kLastJobPort) {
+    const qint32 port = isNumber ? portDigits.toInt() : 0;
+    if (port < kFirstJobPort || port > kLastJobPort) {
         svc_.report(Failure{QStringLiteral("Invalid socket number returned: ") + Codec::toUnicode(portText) +
                                 QStringLiteral(".  Error number: ") + err_.text(),
                             MsgIcon::None, BoxTitle()});
         endProgram(QStringLiteral("Bad job port"));
     }
+    state_.jobStarted(port);
     if (reply.versionLetter() != 'E') {
         svc_.report(
             Failure{QStringLiteral("Please note: There is a version mismatch between this program and the ") +
@@ -390,7 +381,7 @@ Connection::Pass Connection::pass() {
     status(QStringLiteral("Sending acknowledgement..."));
     send(s, SignOnAck());
     svc_.clock->pumpOnce();
-    if (view_.savePasswordChecked()) svc_.saveSetting(Setting::Password, Codec::toUnicode(state_.gPassword));
+    if (view_.savePasswordChecked()) svc_.saveSetting(Setting::Password, Codec::toUnicode(state_.gPassword()));
     Disconnect(link_);
 
     return jobPort();
@@ -398,20 +389,20 @@ Connection::Pass Connection::pass() {
 
 Connection::Pass Connection::jobPort() {
     view_.connecting();
-    freshSocket(state_.gJobPort);
+    freshSocket(state_.gJobPort());
     status(QStringLiteral("Waiting for iSeries to start submitted job SW%1. (Waiting %2 seconds.)")
-               .arg(state_.gJobPort)
+               .arg(state_.gJobPort())
                .arg(state_.gWaitTime));
     HostSocket* s = waitForHostJob();
 
     attempts_ = 1;
     for (;;) {
-        status(QStringLiteral("Attempting to connect to port %1...").arg(state_.gJobPort));
+        status(QStringLiteral("Attempting to connect to port %1...").arg(state_.gJobPort()));
         err_.clear();
         // The first attempt is the connection that ended the wait, if one did;
         // every other attempt is a new connect on a fresh socket.
         if (attempts_ > 1 || s->state() != HostSocket::Connected) {
-            s = freshSocket(state_.gJobPort);
+            s = freshSocket(state_.gJobPort());
             connectSocket(s);
             svc_.clock->pumpOnce();
             waitToSettle(s, kConnectSettleMs);
@@ -462,7 +453,7 @@ HostSocket* Connection::waitForHostJob() {
     const qint64 limitMs = static_cast<qint64>(state_.gWaitTime) * 1000;
     const qint64 end = svc_.clock->nowMs() + limitMs;
     for (qint64 now = svc_.clock->nowMs(); now < end; now = svc_.clock->nowMs()) {
-        HostSocket* s = freshSocket(state_.gJobPort);
+        HostSocket* s = freshSocket(state_.gJobPort());
         s->clearError();
         try {
             s->connectToHost();
@@ -474,12 +465,12 @@ HostSocket* Connection::waitForHostJob() {
         const qint64 next = qMin(now + kHostJobPollMs, end);
         svc_.clock->waitMs(next - svc_.clock->nowMs());
     }
-    return freshSocket(state_.gJobPort);
+    return freshSocket(state_.gJobPort());
 }
 
 void Connection::connected() {
     status(QStringLiteral("Please specify a user, an outq or both.  "));
-    view_.connected(QStringLiteral("Connected to %1, Job:SWR%2").arg(state_.gHostAddress).arg(state_.gJobPort));
+    view_.connected(QStringLiteral("Connected to %1, Job:SWR%2").arg(state_.gHostAddress).arg(state_.gJobPort()));
     view_.workingControlsEnabled(true);
     view_.focusOpen();
     setMousePointer(MousePointer::Normal);

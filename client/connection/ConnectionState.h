@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <string>
+#include <utility>
 #include <vector>
 
 // How the program runs: set by the batch run, read by every subsystem.
@@ -23,29 +24,51 @@ struct LeftOutReport {
 // directory, for one run.
 class ConnectionState {
 public:
+    ConnectionState();
+
     QString gHostAddress;
-    qint32 gJobPort = 0;
     qint32 gWaitTime = 6;
-    std::string gUserId = std::string(10, ' ');     // scrambled once signed on
-    std::string gPassword = std::string(128, ' ');  // scrambled once signed on
-    bool gSignOnAccepted = false;
     QString gWorkDir;
     // Limits of our own, so that no wait is without end (milliseconds).
     qint64 signOnReplyTimeoutMs = 60000;
     qint64 signOnDialogTimeoutMs = 600000;  // the sign-on dialog's answer
 
     // Start-up and main window.
-    QString gCommandLine;      // the arguments joined by ","
-    QStringList gCommandArgs;  // each argument as the shell gave it
+    QString gCommandLine;  // the arguments joined by ","
     QString gSettingsFile;
     bool gNoOutqs = false;
-    // The spooled files the last list left out.
-    std::vector<LeftOutReport> gListLeftOut;
-    // The last list was cut at maxListBlocks: the host named more spooled files.
-    bool gListCut = false;
     // Limit of our own: a list that still reads "(MORE)" after this many
     // blocks is cut there (10 spooled files or 14 queues a block).
     int maxListBlocks = 50000;
+
+    // The credentials: both blank (10 and 128 characters), or both in the
+    // scrambled form the host takes once a sign-on gave them.
+    const std::string& gUserId() const { return userId_; }
+    const std::string& gPassword() const { return password_; }
+    bool holdsCredentials() const;
+    // Holds a sign-on's credentials, already scrambled, each in its field.
+    void holdScrambled(const std::string& userId, const std::string& password);
+    // Both blank again, as at start: the next connection asks for them.
+    void forgetCredentials();
+
+    // The sign-on dialog: not accepted while it is up, accepted by its OK.
+    bool gSignOnAccepted() const { return signOnAccepted_; }
+    void signOnDialogShown() { signOnAccepted_ = false; }
+    void acceptSignOn() { signOnAccepted_ = true; }
+
+    // The port of the host's job for this client, as its sign-on reply named
+    // it; 0 while there is none (disconnected, or the link was lost).
+    qint32 gJobPort() const { return jobPort_; }
+    void jobStarted(qint32 port) { jobPort_ = port; }
+    void jobEnded() { jobPort_ = 0; }
+
+    // The last list: the spooled files it left out, and whether it was cut at
+    // maxListBlocks while the host named more. A new list starts both afresh.
+    const std::vector<LeftOutReport>& listLeftOut() const { return listLeftOut_; }
+    bool listCut() const { return listCut_; }
+    void listStarted();
+    void leaveOut(LeftOutReport report) { listLeftOut_.push_back(std::move(report)); }
+    void listEnded(bool cut) { listCut_ = cut; }
 
     // Files that this run created (downloads, work files). The stop sequence
     // deletes those lying in gWorkDir and nothing else there.
@@ -60,6 +83,12 @@ public:
     int clearWorkDirectory();
 
 private:
+    std::string userId_;
+    std::string password_;
+    bool signOnAccepted_ = false;
+    qint32 jobPort_ = 0;
+    std::vector<LeftOutReport> listLeftOut_;
+    bool listCut_ = false;
     QStringList createdFolders_;
     QStringList createdFiles_;
     // The same names, to tell at once whether one is noted: a queue of thousands of reports.

@@ -64,8 +64,6 @@ public:
     HostReply() = default;
     // Bytes as read, taken into the 1024 characters (a short read is blank-padded).
     explicit HostReply(const std::string& bytes) : text_(HostWire::field(bytes, HostWire::kReplyLength)) {}
-    // What a cancel hands on: an empty last block.
-    static HostReply endOfData() { return HostReply(HostWire::endOfDataReply()); }
     const std::string& text() const { return text_; }
     bool empty() const { return text_.empty(); }
     std::string_view data() const { return std::string_view(text_).substr(0, HostWire::kDataLength); }

@@ -119,8 +119,7 @@ Outcome GetSpoolFiles(HostLink& link, Services& services, ConnectionState& state
         QStringList gridKeys;
         for (const char* key : kGridKeys) gridKeys << QString::fromLatin1(key);
         QStringList refused;
-        state.gListLeftOut.clear();
-        state.gListCut = false;
+        state.listStarted();
         const HostRequest request(
             SpoolListRequest(Codec::fromUnicode(outq), Codec::fromUnicode(library), Codec::fromUnicode(user)));
         const ListExchange x =
@@ -133,7 +132,7 @@ Outcome GetSpoolFiles(HostLink& link, Services& services, ConnectionState& state
                     const QString why = e.refusal();
                     if (!why.isEmpty()) {
                         refused << QStringLiteral("%1 of job %2 (%3)").arg(e.file, e.jobNumber, why);
-                        state.gListLeftOut.push_back({QStringLiteral("%1 of job %2").arg(e.file, e.jobNumber), why});
+                        state.leaveOut({QStringLiteral("%1 of job %2").arg(e.file, e.jobNumber), why});
                         continue;
                     }
                     // The entry's texts move into the row: a long list copies none of them.
@@ -149,7 +148,7 @@ Outcome GetSpoolFiles(HostLink& link, Services& services, ConnectionState& state
                 if (grid.rowCount() >= first) grid.setCellFont(first, QStringLiteral("Pages"), pagesFont);
             });
         grid.listEnded();
-        state.gListCut = x.cut;
+        state.listEnded(x.cut);
         if (x.result != LinkResult::Reply) return Outcome::Told();
         step = 4;
         if (!refused.isEmpty()) {

@@ -60,41 +60,39 @@ using namespace SignOnScrambling;
 
 SignOnResult SignOn(Services& services, ConnectionState& state, HostLink& link, SignOnPrompt& prompt) {
     const QString keptUser = services.getKept(Setting::User).trimmed();
-    const std::string user = Codec::fromUnicode(keptUser);
-    state.gUserId = HostWire::field(user, kUserIdLength);
+    // Plain until scrambled at the end: the state only ever holds the scrambled pair.
+    std::string userId = std::string(kUserIdLength, ' ');
+    std::string password = std::string(kPasswordLength, ' ');
     bool haveSavedPassword = false;
-    if (!IsKept(keptUser)) {
-        state.gUserId = std::string(kUserIdLength, ' ');
-    } else {
+    if (IsKept(keptUser)) {
+        userId = HostWire::field(Codec::fromUnicode(keptUser), kUserIdLength);
         // Read back byte-exact: a scrambled form may begin with a blank, and a
         // trimmed or damaged one would send a wrong password that counts
         // towards disabling the user profile.
         const std::string saved = Codec::fromUnicode(services.getKept(Setting::Password));
         if (isScrambledPassword(saved)) {
-            state.gPassword = saved;
+            password = saved;
             haveSavedPassword = true;
-        } else {
-            state.gPassword = std::string(kPasswordLength, ' ');
         }
     }
 
     if (!haveSavedPassword) {
-        state.gSignOnAccepted = false;
+        state.signOnDialogShown();
         setMousePointer(MousePointer::Normal);
         // An unattended run waits for no answer: nobody would give one. It says
         // what is missing instead of a dialog's time-out that never ran.
         if (services.presenter && services.presenter->unattended) {
             Disconnect(link);
-            services.report(Failure{
-                QStringLiteral("There is no saved password for user ") + Codec::toUnicode(state.gUserId).trimmed() +
-                    QStringLiteral(", and an unattended run cannot ask for one.  Sign on once in the "
-                                   "program's window with \"Save password\" ticked."),
-                MsgIcon::Critical, BoxTitle()});
+            services.report(
+                Failure{QStringLiteral("There is no saved password for user ") + Codec::toUnicode(userId).trimmed() +
+                            QStringLiteral(", and an unattended run cannot ask for one.  Sign on once in the "
+                                           "program's window with \"Save password\" ticked."),
+                        MsgIcon::Critical, BoxTitle()});
             services.endProgram(kExitSignOnCancelled, QStringLiteral("No saved password"));
         }
-        prompt.showSignOn(Codec::toUnicode(state.gUserId).trimmed());
+        prompt.showSignOn(Codec::toUnicode(userId).trimmed());
         const bool answered = services.clock->waitUntil(
-            [&] { return state.gSignOnAccepted || prompt.signOnCancelled(); }, state.signOnDialogTimeoutMs);
+            [&] { return state.gSignOnAccepted() || prompt.signOnCancelled(); }, state.signOnDialogTimeoutMs);
         if (prompt.signOnCancelled()) services.endProgram(kExitSignOnCancelled, QStringLiteral("Sign-on cancelled"));
         if (!answered) {
             Disconnect(link);
@@ -107,10 +105,9 @@ SignOnResult SignOn(Services& services, ConnectionState& state, HostLink& link, 
         }
         setMousePointer(MousePointer::Hourglass);
         const SignOnAnswer typed = prompt.signOnAnswer();
-        state.gUserId = HostWire::field(Codec::fromUnicode(typed.userId), kUserIdLength);
-        state.gPassword = HostWire::field(Codec::fromUnicode(typed.password), kPasswordLength);
-        state.gPassword = scrambleField(state.gPassword);
+        userId = HostWire::field(Codec::fromUnicode(typed.userId), kUserIdLength);
+        password = scrambleField(HostWire::field(Codec::fromUnicode(typed.password), kPasswordLength));
     }
-    state.gUserId = scrambleField(state.gUserId);
-    return {Outcome::Done(), state.gUserId, state.gPassword};
+    state.holdScrambled(scrambleField(userId), password);
+    return {Outcome::Done(), state.gUserId(), state.gPassword()};
 }

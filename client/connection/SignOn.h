@@ -42,5 +42,5 @@ struct SignOnResult {
 };
 
 // Takes the credentials from the remembered values or from the sign-on
-// dialog (`prompt`); gUserId and gPassword hold them too.
+// dialog (`prompt`); once done the state holds them too.
 SignOnResult SignOn(Services& services, ConnectionState& state, HostLink& link, SignOnPrompt& prompt);

@@ -30,7 +30,7 @@ void UnattendedConnectView::showNamingOptions() {
 
 void UnattendedConnectView::showSignOn(const QString& userId) {
     if (given_) {
-        state_.gSignOnAccepted = true;
+        state_.acceptSignOn();
         return;
     }
     tell(QStringLiteral("There is no saved password for user ") + userId +

@@ -47,7 +47,7 @@ struct DeliveryRun {
 };
 
 std::optional<Delivery> deliveryFor(const DeliveryRun& in) {
-    const ProcessType* type = FindProcessType(in.options.processType);
+    const ProcessType* type = FindProcessType(in.options.destination);
     if (!type) return std::nullopt;
     using D = Destination;
     switch (type->id) {
@@ -261,7 +261,7 @@ std::vector<ReportOutcome> RunSelectedDownloads(AppContext& ctx, const NameSourc
             const qsizetype draftsBefore = Email(ctx).drafts.size();
             outcomes.push_back(DeliverReport(run, options, row));
             outcomes.back().drafts = Email(ctx).drafts.mid(draftsBefore);
-            const ProcessType* type = FindProcessType(options.processType);
+            const ProcessType* type = FindProcessType(options.destination);
             const bool viewer = type && type->viewer;
             if (!viewer && ctx.download.gSelectedCount > 1) {
                 grid.setCellSelected(i, 1, false);

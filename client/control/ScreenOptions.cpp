@@ -9,7 +9,6 @@ struct TextControl {
     QString DownloadOptions::*field;
 };
 const TextControl kTexts[] = {
-    {ScreenText::ProcessType, &DownloadOptions::processType},
     {ScreenText::Translation, &DownloadOptions::translation},
     {ScreenText::FromPage, &DownloadOptions::fromPage},
     {ScreenText::ToPage, &DownloadOptions::toPage},
@@ -54,6 +53,7 @@ const ChoiceControl kSecondChosen[] = {
 
 DownloadOptions ReadScreenOptions(const SplfScreenApi& s, bool minusSignApplicable) {
     DownloadOptions o;
+    o.destination = DestinationOf(s.text(ScreenText::ProcessType));
     for (const TextControl& c : kTexts) o.*c.field = s.text(c.control);
     for (const CheckControl& c : kChecks) o.*c.field = s.check(c.control) == 1;
     o.htmlAddToFile = s.isChosen(ScreenChoice::HtmlAddReplace, 1);
@@ -68,6 +68,7 @@ DownloadOptions ReadScreenOptions(const SplfScreenApi& s, bool minusSignApplicab
 }
 
 void WriteScreenOptions(SplfScreenApi& s, const DownloadOptions& o) {
+    if (o.destination) s.setText(ScreenText::ProcessType, ProcessTypeOf(*o.destination).text);
     for (const TextControl& c : kTexts) s.setText(c.control, o.*c.field);
     for (const CheckControl& c : kChecks) s.setCheck(c.control, o.*c.field ? 1 : 0);
     s.setChosen(ScreenChoice::HtmlAddReplace, 1, o.htmlAddToFile);

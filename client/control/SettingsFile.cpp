@@ -43,7 +43,6 @@ struct TextPart {
     QString O::*field;
 };
 const TextPart kTexts[] = {
-    {Part::Process, ScreenText::ProcessType, &O::processType},
     {Part::From, ScreenText::FromPage, &O::fromPage},
     {Part::To, ScreenText::ToPage, &O::toPage},
     {Part::Translation, ScreenText::Translation, &O::translation},
@@ -148,7 +147,6 @@ void put(AppContext& c, const S& s, Part part) {
     const O& o = s.options;
     if (const TextPart* t = find(kTexts, part)) {
         screen(c).setText(t->control, o.*t->field);
-        if (part == Part::Process) screen(c).cboProcessType_Click();
         if (part == Part::PdfPaperSize) screen(c).cboPaperSize_Click();
     } else if (const CheckPart* f = find(kChecks, part)) {
         screen(c).setCheck(f->control, o.*f->field ? 1 : 0);
@@ -176,6 +174,10 @@ void put(AppContext& c, const S& s, Part part) {
             case Part::User: mainWindow(c).txtWrkSplf->setText(s.user); break;
             case Part::Outq: mainWindow(c).txtOutq->setText(s.outq); break;
             case Part::Library: mainWindow(c).cboLibrary->setEditText(s.library); break;
+            case Part::Process:
+                screen(c).setText(ScreenText::ProcessType, s.process);
+                screen(c).cboProcessType_Click();
+                break;
             case Part::TextOrPdf: screen(c).setChosen(ScreenChoice::TextOrPdf, 0, !o.emailAsPdf); break;
             case Part::Parse0:
             case Part::Parse1:
@@ -205,6 +207,8 @@ RunSettings fromWindows(AppContext& c) {
     s.outq = m.txtOutq->text();
     s.library = m.cboLibrary->currentText();
     SplfScreenApi& splf = screen(c);
+    s.process = splf.text(ScreenText::ProcessType);
+    o.destination = DestinationOf(s.process);
     for (const TextPart& t : kTexts) o.*t.field = splf.text(t.control);
     for (const CheckPart& f : kChecks) o.*f.field = splf.check(f.control) != 0;
     for (const ChoicePart& p : kSecondChosen) o.*p.field = splf.chosen(p.group) != 0;

@@ -505,7 +505,7 @@ void frmSplf::cboProcessType_Click() {
     setOwnEnabled({chkOverprinting, chkBlankLines, chkORMinusSign}, false);
 
     ProcessTypes::View v;
-    if (ProcessTypes::viewOf(cboProcessType->currentText(), v)) {
+    if (ProcessTypes::viewOf(DestinationOf(cboProcessType->currentText()), v)) {
         using namespace ProcessTypes;
         fraFormatting->setEnabled(true);
         const std::pair<unsigned, QGroupBox*> frames[] = {

@@ -24,7 +24,7 @@ struct DeliveryState {
     // then), the WordPro automation object is held (and how it is let go).
     bool gExcelMacroFormLoaded = false;
     bool gWordMacroFormLoaded = false;
-    bool gWordProAppHeld = false;
+    bool wordProAppHeld = false;
     std::function<void()> releaseWordProApp;
 };
 

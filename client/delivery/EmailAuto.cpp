@@ -463,7 +463,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
             QStringLiteral("%1 message%2 sent").arg(sent).arg(sent == 1 ? QString() : QStringLiteral("s"));
         status = QStringLiteral("Load to email attachment is complete: ") + count + QLatin1Char('.');
         // How many went, for the run's line of the report.
-        ctx.download.gDeliveryNote = count + QStringLiteral(" to the recipients the report names.");
+        ctx.download.deliveryNote = count + QStringLiteral(" to the recipients the report names.");
     }
     run.progress.status(status);
     pointer.release();

@@ -21,7 +21,6 @@ struct EmailState {
     std::shared_ptr<AutomationObject> gNotesWorkspace, gNotesSession, gNotesUIDocument;
     std::shared_ptr<AutomationObject> gOutlookApp, gOutlookMailItem;
     qint64 composeTask = 0;  // the Netscape or Outlook Express window of that message
-    QString composeTitle;
     // Messages that could not be handed to the user as drafts (the user was told).
     int lostDrafts = 0;
     // Every draft written and not opened for the user, in order.

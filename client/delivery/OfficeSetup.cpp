@@ -8,8 +8,8 @@
 #include "standins/OfficeStandIns.h"
 
 void NoteKeptDocument(RunContext& ctx, const QString& copy) {
-    if (!ctx.download.gDeliveryNote.isEmpty()) ctx.download.gDeliveryNote += QLatin1Char(' ');
-    ctx.download.gDeliveryNote += QStringLiteral("The document is kept in ") + copy + QLatin1Char('.');
+    if (!ctx.download.deliveryNote.isEmpty()) ctx.download.deliveryNote += QLatin1Char(' ');
+    ctx.download.deliveryNote += QStringLiteral("The document is kept in ") + copy + QLatin1Char('.');
 }
 
 void InstallOfficeStandIns(RunContext& ctx) {

@@ -166,8 +166,8 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
     if (!options.runSilent && batchName.isEmpty()) IgnoringErrors([&] { xl.reopenWorkbook(output); });
     QString done = QStringLiteral("Load to Excel complete as ") + output.trimmed() + QStringLiteral(".");
     if (breaksNotPlaced > 0) {
-        ctx.download.gDeliveryNote = PagesPastTheBreaks(shape, shape.marks - breaksNotPlaced);
-        done += QStringLiteral("  ") + ctx.download.gDeliveryNote;
+        ctx.download.deliveryNote = PagesPastTheBreaks(shape, shape.marks - breaksNotPlaced);
+        done += QStringLiteral("  ") + ctx.download.deliveryNote;
     }
     run.status(done);
     if (!ctx.services.nobodyAnswers()) progress.giveFocus();

@@ -109,7 +109,7 @@ ReportResult ProcWordPro(RunContext& ctx, RunSettings& settings, DownloadProgres
         if (!kept.gWordProApp) {
             kept.gWordProApp = Connect(run, progId, QStringLiteral("WordPro"), false);
             if (!kept.gWordProApp) return run.stopped();
-            DeliveryOf(ctx).gWordProAppHeld = true;
+            DeliveryOf(ctx).wordProAppHeld = true;
         }
         run.status(QStringLiteral("Transferring to WordPro."));
         run.status(QStringLiteral("Loading spool file to WordPro.  "));
@@ -119,7 +119,7 @@ ReportResult ProcWordPro(RunContext& ctx, RunSettings& settings, DownloadProgres
             break;
         } catch (const AutomationError& e) {
             kept.gWordProApp.reset();
-            DeliveryOf(ctx).gWordProAppHeld = false;
+            DeliveryOf(ctx).wordProAppHeld = false;
             if (attempt > 0) {
                 run.errorBox(e, true, MsgIcon::Exclamation);
                 return run.stopped();

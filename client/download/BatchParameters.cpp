@@ -18,14 +18,14 @@ struct Field {
 // By position: 1 SETS, 2 FILE, ... 9 DATA.
 const Field kFields[] = {
     {"SETS", 0, nullptr},
-    {"FILE", 10, &Parameters::file},
-    {"JOB", 10, &Parameters::job},
-    {"USER", 10, &Parameters::user},
-    {"NBR", 6, &Parameters::nbr},
-    {"SEQ", 5, &Parameters::seq},
-    {"DATE", 19, &Parameters::date},
+    {"FILE", kNameWidth, &Parameters::file},
+    {"JOB", kNameWidth, &Parameters::job},
+    {"USER", kNameWidth, &Parameters::user},
+    {"NBR", kNbrWidth, &Parameters::nbr},
+    {"SEQ", kSeqWidth, &Parameters::seq},
+    {"DATE", kDateWidth, &Parameters::date},
     {"NAME", 0, &Parameters::name},
-    {"DATA", 10, &Parameters::data},
+    {"DATA", kNameWidth, &Parameters::data},
 };
 
 const Field* fieldOf(const QString& type) {
@@ -43,8 +43,7 @@ bool isBareWord(const QString& s) {
     return word.match(s).hasMatch();
 }
 
-// A file name's limit on this system, and ".html".
-constexpr qsizetype kMaxFileNameBytes = 255;
+// ".html".
 constexpr qsizetype kLongestExtension = 5;
 
 bool validDate(const QString& v) {
@@ -123,8 +122,8 @@ bool ReadParameters(const QStringList& args, const QString& startTime, Parameter
         if (type9 == QLatin1String("SEQ")) {
             bool ok = false;
             const int n = value.trimmed().toInt(&ok);
-            if (!ok || n < 1 || n > 9999) return false;
-            value = QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+            if (!ok || n < 1 || n > kMostSeq) return false;
+            value = QStringLiteral("%1").arg(n, kSeqDigits, 10, QLatin1Char('0'));
         }
         if (type9 == QLatin1String("DATE") && !validDate(value)) return false;
         // The row's values go to the host as they stand, and the row and NAME name the
@@ -154,10 +153,11 @@ bool ReadParameters(const QStringList& args, const QString& startTime, Parameter
 
 std::string BatchRow(const Parameters& p) {
     QString row = p.file + QLatin1Char(' ') + p.user + QLatin1Char(' ') + QString(25, QLatin1Char(' ')) +
-                  p.date.leftJustified(19, QLatin1Char(' '), true) + QLatin1Char(' ') + p.nbr + QLatin1Char(' ');
+                  p.date.leftJustified(kDateWidth, QLatin1Char(' '), true) + QLatin1Char(' ') + p.nbr +
+                  QLatin1Char(' ');
     row += QString(p.job).remove(QLatin1Char(' ')) + QLatin1Char('/') + p.seq;
     row = row.leftJustified(102, QLatin1Char(' '));
-    row.replace(92, 10, p.data);
+    row.replace(92, kNameWidth, p.data);
     return Codec::fromUnicode(row);
 }
 }  // namespace BatchRun

@@ -24,12 +24,24 @@ QStringList GetCommandLineArgs(const QString& commandLine, int maxArgs = 17);
 // all (at most 18 are kept: the 18th is an error).
 QStringList BatchArguments(const QStringList& programArguments);
 
+// The widths of the parameters' fixed fields, as the spooled-file row holds them.
+constexpr int kNameWidth = 10;  // FILE, JOB, USER, DATA: a name on the host
+constexpr int kNbrWidth = 6;    // the job number
+constexpr int kSeqDigits = 4;   // the spooled-file number, 1 to kMostSeq ...
+constexpr int kMostSeq = 9999;
+constexpr int kSeqWidth = 5;    // ... in a field one wider
+constexpr int kDateWidth = 19;  // "yyyy/mm/dd hh:mm:ss"
+
+// The limits of a file name and of a path on this system, in bytes.
+constexpr qsizetype kMaxFileNameBytes = 255;
+constexpr qsizetype kMaxPathBytes = 4095;
+
 // The parameters of a run, checked and typed.
 struct Parameters {
     // The values in their fixed-width fields (blank-padded).
-    QString file = QString(10, QLatin1Char(' ')), job = QString(10, QLatin1Char(' ')),
-            user = QString(10, QLatin1Char(' ')), nbr = QString(6, QLatin1Char(' ')),
-            seq = QString(5, QLatin1Char(' ')), date, data = QString(10, QLatin1Char(' '));
+    QString file = QString(kNameWidth, QLatin1Char(' ')), job = QString(kNameWidth, QLatin1Char(' ')),
+            user = QString(kNameWidth, QLatin1Char(' ')), nbr = QString(kNbrWidth, QLatin1Char(' ')),
+            seq = QString(kSeqWidth, QLatin1Char(' ')), date, data = QString(kNameWidth, QLatin1Char(' '));
     QString name;          // NAME: the start of the PC file names
     QStringList settings;  // SETS, in their order
     bool fileGiven = false;

@@ -22,12 +22,10 @@ std::optional<DeliveryProcedure> CoreDeliveryFor(RunContext& ctx, const Download
             return [&ctx, &options, &progress](const QString&, const SpoolFileRow& row) {
                 return ReportResult{PrintSpoolFileToPrinter(ctx, options, progress, row), {}, {}};
             };
-        case Destination::TextFile: {
-            const QString code = type.processCode;
-            return [&ctx, &options, &progress, code](const QString& name, const SpoolFileRow& row) {
-                return ProcTxt(ctx, options, progress, name, code, row);
+        case Destination::TextFile:
+            return [&ctx, &options, &progress](const QString& name, const SpoolFileRow& row) {
+                return ProcTxt(ctx, options, progress, name, QStringLiteral("Text"), row);
             };
-        }
         case Destination::XmlDocument: return document(ProcXml);
         case Destination::HtmlDocument: return document(ProcHtml);
         case Destination::PdfDocument: return document(ProcPDF);

@@ -53,5 +53,3 @@ void LineDocumentSink::finish(bool whole) {
     file_.flush();
     file_.abandon();
 }
-
-std::string_view RecordText(const SpoolRecordSlot& slot) { return RightTrimmed(slot.text); }

@@ -39,6 +39,3 @@ ReportResult RunDocumentDownload(RunContext& ctx, const DownloadOptions& options
 
 // The PC file error of the document procedures, titled with the procedure's name.
 Failure DocumentFileError(const QString& procedure, int number, const QString& description, const QString& fileName);
-
-// The record's text without its trailing blanks.
-std::string_view RecordText(const SpoolRecordSlot& slot);

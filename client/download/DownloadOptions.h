@@ -4,13 +4,15 @@
 #include <functional>
 #include <optional>
 
+#include "ProcessType.h"
+
 // The options that govern a download: the values of the spooled-file
 // screen's option controls and of the option dialogs. The screen fills one
 // from its controls (the settings file and the batch run set the same values);
 // the driver hands it to the destination's procedure, which reads nothing else.
 struct DownloadOptions {
     // --- destination ---
-    QString processType;                                // cboProcessType
+    std::optional<Destination> destination;             // cboProcessType; none while no row is chosen
     QString translation = QStringLiteral("<Default>");  // cboTranslation
 
     // --- page range ---

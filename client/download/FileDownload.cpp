@@ -34,7 +34,7 @@ void runFileDownload(RunContext& ctx, const DownloadOptions& options, ExchangeSt
                         (note.isEmpty() ? QString() : QStringLiteral("  ") + note));
         // What the window's status says of the file, a run's line says too.
         if (!note.isEmpty()) {
-            QString& delivery = ctx.download.gDeliveryNote;
+            QString& delivery = ctx.download.deliveryNote;
             delivery += (delivery.isEmpty() ? QString() : QStringLiteral(" ")) + note;
         }
         return;

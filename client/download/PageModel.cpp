@@ -102,7 +102,6 @@ void PageModel::empty(int count, PageCanvas& canvas) {
     if (count <= 0) return;
     canvas.emptyLines(count);
     next_ += count;
-    written_ += count;
 }
 
 void PageModel::record(const SpoolRecordSlot& slot, PageCanvas& canvas) {
@@ -166,7 +165,6 @@ void PageModel::record(std::optional<int> skip, std::optional<int> spacing, std:
         canvas.line(text, page_, next_);
         ++next_;
     }
-    ++written_;
 }
 
 int PageModel::lastPageRest() const {

@@ -51,10 +51,8 @@ public:
     // Empty lines that complete the last page to the page length (0 without
     // one, or when nothing is on it).
     int lastPageRest() const;
-    // The page of the last line written (1 before any), and how many lines
-    // were written, empty ones included.
+    // The page of the last line written (1 before any).
     int page() const { return page_; }
-    long long linesWritten() const { return written_; }
     // The lines of the host's pages the same records take laid out with
     // neither a page length nor "Remove blank lines" (an overprint takes
     // none): what the exchange's "(MORE)" guard counts,
@@ -72,7 +70,6 @@ private:
     int hostNext_ = 1;
     int outNext_ = 1;
     int movedDown_ = 0;
-    long long written_ = 0;
     int plainNext_ = 1;
     long long plainWritten_ = 0;
 };

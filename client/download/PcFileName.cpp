@@ -11,7 +11,7 @@
 namespace {
 QString part(const std::string& bytes) { return SafeNamePart(Codec::toUnicode(Trim(bytes))); }
 
-QString counterSuffix(int counter) { return QStringLiteral(" %1").arg(counter, 3, 10, QLatin1Char('0')); }
+QString counterSuffix(int counter) { return QStringLiteral(" %1").arg(counter, kCounterDigits, 10, QLatin1Char('0')); }
 
 // A candidate is taken when anything of that name exists (a folder cannot be
 // written as a file either).
@@ -91,9 +91,10 @@ QString NextFreeName(const QString& path, const QSet<QString>& takenNames) {
     // A name that is itself the numbered variant of a taken one goes on with
     // that series: after "Spwrt001" comes "Spwrt002", not "Spwrt001001".
     QString base = stem;
-    const qsizetype counterLength = blank ? 4 : 3;
-    if (stem.size() > counterLength && (!blank || stem.at(stem.size() - 4) == QLatin1Char(' '))) {
-        const QString digits = stem.right(3);
+    const qsizetype counterLength = blank ? kNumberedNameCounterLength : kCounterDigits;
+    if (stem.size() > counterLength &&
+        (!blank || stem.at(stem.size() - kNumberedNameCounterLength) == QLatin1Char(' '))) {
+        const QString digits = stem.right(kCounterDigits);
         const bool numbered = std::all_of(digits.begin(), digits.end(), [](QChar ch) { return ch.isDigit(); });
         if (numbered && isTaken(dir + stem.chopped(counterLength) + dot)) base = stem.chopped(counterLength);
     }

@@ -18,6 +18,11 @@ QString BuildPcFileName(RunContext& ctx, QString& directory, const SpoolFileRow&
 QString BuildPcFileName(RunContext& ctx, QString directory, const SpoolFileRow& row, bool useAttributes,
                         const QString& extension = QString());
 
+// A taken name is numbered: "Spwrt001" after a short name, "... 001" with a
+// blank after an attribute name; the longer counter is the second length.
+constexpr int kCounterDigits = 3;
+constexpr qsizetype kNumberedNameCounterLength = kCounterDigits + 1;
+
 // The attribute name before the batch name and the counter (no directory,
 // no extension): "QSYSPRT QPADEV0001 JSMITH 004711 0003 2024-01-31 14-05-09".
 QString AttributeName(RunContext& ctx, const SpoolFileRow& row);

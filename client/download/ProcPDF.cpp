@@ -58,7 +58,7 @@ namespace {
 std::optional<PdfOptions> pdfOptionsOf(const DownloadOptions& d) {
     PdfOptions o;
     // E-mail attachments always use best fit.
-    const ProcessType* type = FindProcessType(d.processType);
+    const ProcessType* type = FindProcessType(d.destination);
     const bool email = type && type->mail;
     o.bestFit = d.pdfPaperSize == QLatin1String("Best fit") || email;
     if (o.bestFit) return o;

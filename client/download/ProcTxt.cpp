@@ -73,7 +73,7 @@ ReportResult ProcTxt(RunContext& ctx, const DownloadOptions& options, DownloadPr
                      const QString& fileName, const QString& processCode, const SpoolFileRow& row) {
     TextLayoutOptions layout;
     layout.code = ProcessCodeOf(processCode);
-    layout.textFile = layout.code == ProcessCode::Text && IsProcessType(options.processType, Destination::TextFile);
+    layout.textFile = layout.code == ProcessCode::Text && options.destination == Destination::TextFile;
     // The print-control box is offered for the text file alone: a remembered
     // tick changes no other destination, nor what the host is asked for.
     DownloadOptions request = options;

@@ -4,39 +4,29 @@ namespace {
 using D = Destination;
 using K = SaveDialogKind;
 
-ProcessType row(D id, const char* text, const char* code, K dialog, bool workFolder, const char* procedure,
-                bool viewer = false, bool mail = false) {
-    return ProcessType{id,
-                       QString::fromLatin1(text),
-                       QString::fromLatin1(code),
-                       dialog,
-                       workFolder,
-                       QString::fromLatin1(procedure),
-                       viewer,
-                       !viewer,
-                       mail};
+ProcessType row(D id, const char* text, K dialog, bool workFolder, bool viewer = false, bool mail = false) {
+    return ProcessType{id, QString::fromLatin1(text), dialog, workFolder, viewer, !viewer, mail};
 }
 }  // namespace
 
 const std::vector<ProcessType>& ProcessTypeTable() {
     static const std::vector<ProcessType> table = {
-        row(D::ViewFewPages, "View a few pages", "", K::None, false, "TransferSpoolFileToViewer", true),
-        row(D::ViewEntireReport, "View entire report", "ProcFullView", K::None, true, "ProcFullView", true),
-        row(D::PcPrinter, "PC printer", "", K::None, false, "PrintSpoolFileToPrinter"),
-        row(D::TextFile, "Text file", "Text", K::Text, false, "ProcTxt"),
-        row(D::HtmlDocument, "HTML document", "", K::Html, false, "ProcHtml"),
-        row(D::XmlDocument, "XML document", "", K::Xml, false, "ProcXml"),
-        row(D::PdfDocument, "PDF document", "", K::Pdf, false, "ProcPDF"),
-        row(D::NetscapeMail, "Netscape e-mail", "", K::None, true, "EmailAttachNetscape", false, true),
-        row(D::OutlookExpressMail, "Outlook Express e-mail", "ProcAttachIEAMS", K::None, true,
-            "EmailAttachOutlookExpress", false, true),
-        row(D::OutlookMail, "Outlook e-mail", "ProcAttachOAMS", K::None, true, "EmailAttachOutlook", false, true),
-        row(D::LotusNotes, "Lotus Notes", "ProcAttachNotesAMS", K::None, true, "EmailAttachNotes", false, true),
-        row(D::MicrosoftExcel, "Microsoft Excel", "ProcExcel", K::None, true, "ProcExcel"),
-        row(D::Lotus123, "Lotus 123", "ProcLotus123", K::None, true, "ProcLotus123"),
-        row(D::MicrosoftWord, "Microsoft Word", "ProcWord_8", K::None, true, "ProcWord_8"),
-        row(D::MicrosoftWord695, "Microsoft Word 6/95", "ProcWord_6", K::None, true, "ProcWord_6"),
-        row(D::LotusWordPro, "Lotus WordPro", "ProcWordPro", K::None, true, "ProcWordPro"),
+        row(D::ViewFewPages, "View a few pages", K::None, false, true),
+        row(D::ViewEntireReport, "View entire report", K::None, true, true),
+        row(D::PcPrinter, "PC printer", K::None, false),
+        row(D::TextFile, "Text file", K::Text, false),
+        row(D::HtmlDocument, "HTML document", K::Html, false),
+        row(D::XmlDocument, "XML document", K::Xml, false),
+        row(D::PdfDocument, "PDF document", K::Pdf, false),
+        row(D::NetscapeMail, "Netscape e-mail", K::None, true, false, true),
+        row(D::OutlookExpressMail, "Outlook Express e-mail", K::None, true, false, true),
+        row(D::OutlookMail, "Outlook e-mail", K::None, true, false, true),
+        row(D::LotusNotes, "Lotus Notes", K::None, true, false, true),
+        row(D::MicrosoftExcel, "Microsoft Excel", K::None, true),
+        row(D::Lotus123, "Lotus 123", K::None, true),
+        row(D::MicrosoftWord, "Microsoft Word", K::None, true),
+        row(D::MicrosoftWord695, "Microsoft Word 6/95", K::None, true),
+        row(D::LotusWordPro, "Lotus WordPro", K::None, true),
     };
     return table;
 }
@@ -53,4 +43,9 @@ const ProcessType& ProcessTypeOf(Destination id) {
     return ProcessTypeTable().front();  // every id has its row
 }
 
-bool IsProcessType(const QString& text, Destination id) { return ProcessTypeOf(id).text == text; }
+const ProcessType* FindProcessType(std::optional<Destination> id) { return id ? &ProcessTypeOf(*id) : nullptr; }
+
+std::optional<Destination> DestinationOf(const QString& text) {
+    const ProcessType* type = FindProcessType(text);
+    return type ? std::optional<Destination>(type->id) : std::nullopt;
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // The destinations of a download, one row each: the one place where a
@@ -32,10 +33,8 @@ enum class SaveDialogKind { None, Text, Html, Xml, Pdf };
 struct ProcessType {
     Destination id;
     QString text;           // shown in "Download to:" and written to settings files
-    QString processCode;    // the layout ProcTxt gives it ("Text", "ProcExcel", ...); empty: none of its own
     SaveDialogKind dialog;  // the dialog that names its file (None: it names its own)
     bool workFolder;        // it writes its files into the work folder
-    QString procedure;      // its procedure (the mail types: the attachment's)
     bool viewer;            // shows the report in a window, and leaves its rows selected
     bool unattended;        // can run where nobody sits at the screen
     bool mail;              // one of the four e-mail destinations
@@ -46,5 +45,7 @@ const std::vector<ProcessType>& ProcessTypeTable();
 // The row of a destination text, compared exactly (case and blanks count); null for any other text.
 const ProcessType* FindProcessType(const QString& text);
 const ProcessType& ProcessTypeOf(Destination id);
-// Whether `text` names this destination.
-bool IsProcessType(const QString& text, Destination id);
+// The row of a destination; null for none.
+const ProcessType* FindProcessType(std::optional<Destination> id);
+// The destination a text names (the screen's choice, a settings file's line); none for any other text.
+std::optional<Destination> DestinationOf(const QString& text);

@@ -77,11 +77,10 @@ QStringList all() {
 
 QStringList alwaysOffered() { return all().mid(0, 7); }
 
-bool viewOf(const QString& processType, View& view) {
-    const ProcessType* type = FindProcessType(processType);
-    if (!type) return false;
+bool viewOf(std::optional<Destination> destination, View& view) {
+    if (!destination) return false;
     for (const Row& r : rows()) {
-        if (r.id == type->id) {
+        if (r.id == *destination) {
             view = r.view;
             return true;
         }

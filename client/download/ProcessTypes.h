@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "ProcessType.h"
 
 // The destinations of the spooled-file screen and what each makes available.
 namespace ProcessTypes {
@@ -35,6 +38,6 @@ struct View {
     bool email = false;      // the e-mail controls follow optEmail and chkAutoSend
     bool notesTabs = false;  // txtTabs, its label and txtTabs2 shown
 };
-// The view of a destination text (compared exactly); false for any other text.
-bool viewOf(const QString& processType, View& view);
+// The view of a destination; false for none.
+bool viewOf(std::optional<Destination> destination, View& view);
 }  // namespace ProcessTypes

@@ -57,7 +57,7 @@ RunSettings RememberedRunSettings(Services& services, const std::function<bool(c
     RunSettings s;
     DownloadOptions& o = s.options;
     // The lists' designed first entries.
-    o.processType = QStringLiteral("Please select a destination...");
+    s.process = QStringLiteral("Please select a destination...");
     o.pdfFontSize = ScreenLists::kPdfFontSize;
     o.pdfVertSize = ScreenLists::kPdfVertSize;
     o.pdfPaperSize = ScreenLists::pdfPaperSizes().first();
@@ -96,11 +96,12 @@ RunSettings RememberedRunSettings(Services& services, const std::function<bool(c
 
     if (r(Setting::Defaults).value_or(false)) {
         // The remembered destination comes back when this PC offers it.
-        if (const auto v = shown(r(Setting::Process)); v && offered(*v)) o.processType = *v;
+        if (const auto v = shown(r(Setting::Process)); v && offered(*v)) s.process = *v;
         if (const auto v = shown(r(Setting::From))) o.fromPage = *v;
         if (const auto v = shown(r(Setting::To))) o.toPage = *v;
     }
     o.email = r(Setting::Email).value_or(false) ? 0 : 1;
+    o.destination = DestinationOf(s.process);
     ReadDialogOptions(o, services);
     return s;
 }

@@ -27,7 +27,7 @@ ReportOutcome deliver(ReportRun& run, const DownloadOptions& options, const Spoo
     RunContext& ctx = run.ctx;
     ReportOutcome out;
     out.row = row.shownText();
-    const ProcessType* type = FindProcessType(options.processType);
+    const ProcessType* type = FindProcessType(options.destination);
     const std::optional<ReportDelivery> d = type && run.dispatch ? run.dispatch(*type, options) : std::nullopt;
     if (!d)
         return refused(
@@ -38,7 +38,7 @@ ReportOutcome deliver(ReportRun& run, const DownloadOptions& options, const Spoo
         // Without it the files would land in whatever folder the program runs in.
         return refused(
             out, ctx,
-            Failure{QStringLiteral("There is no work directory for \"") + options.processType +
+            Failure{QStringLiteral("There is no work directory for \"") + type->text +
                         QStringLiteral("\", so the report was not delivered.  Please specify a valid directory in "
                                        "Naming Options."),
                     MsgIcon::Exclamation, BoxTitle()});
@@ -82,7 +82,7 @@ ReportOutcome deliver(ReportRun& run, const DownloadOptions& options, const Spoo
 
 ReportOutcome DeliverReport(ReportRun& run, const DownloadOptions& options, const SpoolFileRow& row,
                             const std::optional<QString>& presetName) {
-    run.ctx.download.gDeliveryNote.clear();
+    run.ctx.download.deliveryNote.clear();
     ReportOutcome out = deliver(run, options, row, presetName);
     if (out.status == ReportOutcome::Failed && out.failure) out.reason = out.failure->text.simplified();
     if (out.status != ReportOutcome::Delivered && out.nothingArrived) {
@@ -90,6 +90,6 @@ ReportOutcome DeliverReport(ReportRun& run, const DownloadOptions& options, cons
         if (!out.reason.isEmpty()) out.reason += QLatin1Char(' ');
         out.reason += QStringLiteral("Nothing of the report arrived, so no file was written.");
     }
-    if (out.status == ReportOutcome::Delivered) out.note = run.ctx.download.gDeliveryNote;
+    if (out.status == ReportOutcome::Delivered) out.note = run.ctx.download.deliveryNote;
     return out;
 }

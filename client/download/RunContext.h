@@ -21,7 +21,7 @@ struct DownloadState {
     QString gFullViewFile;
     // What a delivered report's user must know besides where it went (page
     // breaks a worksheet could not hold).
-    QString gDeliveryNote;
+    QString deliveryNote;
     bool gMailStarted = false;
 };
 
@@ -66,7 +66,7 @@ private:
     class JobPortReset : public LinkObserver {
     public:
         explicit JobPortReset(ConnectionState& state) : state_(state) {}
-        void linkLost() override { state_.gJobPort = 0; }
+        void linkLost() override { state_.jobEnded(); }
 
     private:
         ConnectionState& state_;

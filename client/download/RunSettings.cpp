@@ -121,7 +121,7 @@ Key saveName(FileKey name, Part part, S::SaveDialog dialog) {
 // "Excel file", "Word file": the text dialog's name, when the destination is that program.
 Key officeName(FileKey name, Destination destination) {
     return {name, ByBatch, Part::TextFile, nullptr, [destination](S& s, const QString& v, Reader r) {
-                if (!IsProcessType(s.options.processType, destination)) return false;
+                if (DestinationOf(s.process) != destination) return false;
                 s.saveNames[S::TextSave].name = v;
                 s.saveNames[S::TextSave].fromFile = true;
                 return (void)r, true;
@@ -159,7 +159,7 @@ const std::vector<Key>& keys() {
         text({"User", Setting::Wrksplf}, Part::User, &S::user),
         text(Setting::Outq, Part::Outq, &S::outq),
         text(Setting::Library, Part::Library, &S::library),
-        option(Setting::Process, Part::Process, &O::processType, true),
+        text(Setting::Process, Part::Process, &S::process),
         // Judged against the process type just set.
         officeName(FileKey("Excel file"), Destination::MicrosoftExcel),
         officeName(FileKey("Word file"), Destination::MicrosoftWord),
@@ -279,11 +279,12 @@ std::vector<Part> apply(RunSettings& settings, const std::vector<std::pair<QStri
         const auto v = last.constFind(QString::fromLatin1(k.file.name));
         if (v == last.constEnd()) continue;
         // An office program's file is judged against the process type, the file's or the one before it.
-        if (!k.write && !processKnown && processTypeNow) settings.options.processType = processTypeNow();
+        if (!k.write && !processKnown && processTypeNow) settings.process = processTypeNow();
         if (!k.write || k.part == Part::Process) processKnown = true;
         if (!k.read(settings, *v, reader)) continue;
         if (std::find(set.begin(), set.end(), k.part) == set.end()) set.push_back(k.part);
     }
+    settings.options.destination = DestinationOf(settings.process);
     return set;
 }
 

@@ -16,6 +16,9 @@
 // back (client/control/SettingsFile.cpp), and so may a run without them.
 struct RunSettings {
     DownloadOptions options;
+    // "Download to:" as the screen shows it and a settings file stores it
+    // (a text no destination has included); `options.destination` is its row.
+    QString process;
     // The main window's queue fields.
     QString user, outq, library;
     // The name field of a save dialog: `fromFile` marks a name a settings file

@@ -29,8 +29,7 @@ void frmMain::itmChangePassword_Click() {
     ctx_.services.saveNotKept(Setting::Password);
     // The held credentials go too, or the next connection of this run would
     // send the old password again instead of asking.
-    ctx_.connection.gUserId.assign(ctx_.connection.gUserId.size(), ' ');
-    ctx_.connection.gPassword.assign(ctx_.connection.gPassword.size(), ' ');
+    ctx_.connection.forgetCredentials();
     ctx_.services.msgBox(
         QStringLiteral("Any saved password has been removed.  You'll be prompted for a password the next time "
                        "you connect."),

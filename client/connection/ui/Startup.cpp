@@ -43,8 +43,7 @@ public:
         splash_->repaint();
         frmMain& m = ctx_.mainWindow();
         PointerGuard busy;
-        ctx_.connection.gUserId = std::string(10, ' ');
-        ctx_.connection.gPassword = std::string(128, ' ');
+        ctx_.connection.forgetCredentials();
 
         step(3, [&] { readDefaults(m); });
         step(4, [&] { readSelection(m); });

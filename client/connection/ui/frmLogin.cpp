@@ -156,7 +156,7 @@ void frmLogin::cmdOK_Click() {
         }
     }
     ctx_.services.saveSetting(Setting::User, user);
-    ctx_.connection.gSignOnAccepted = true;
+    ctx_.connection.acceptSignOn();
     hide();
 }
 

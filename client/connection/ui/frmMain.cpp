@@ -307,7 +307,7 @@ void frmMain::itmDisconnect_Click() {
     itmDisconnect->setEnabled(false);
     itmConnect->setEnabled(true);
     itmConnect->setChecked(false);
-    ctx_.connection.gJobPort = 0;
+    ctx_.connection.jobEnded();
     setStatusPanel(kIdlePrompt);
     Refresh();
 }

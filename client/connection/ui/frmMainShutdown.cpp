@@ -37,8 +37,8 @@ Fields present(const std::optional<Fields>& fields) {
 void frmMain::Form_Unload() {
     tolerant([&] {
         DeliveryState& delivery = DeliveryOf(ctx_);
-        if (delivery.gWordProAppHeld && delivery.releaseWordProApp) delivery.releaseWordProApp();
-        delivery.gWordProAppHeld = false;
+        if (delivery.wordProAppHeld && delivery.releaseWordProApp) delivery.releaseWordProApp();
+        delivery.wordProAppHeld = false;
     });
     {
         PointerGuard busy;

@@ -49,10 +49,6 @@ frmFormat& NamingOptionsWindow(AppContext& ctx) {
     return *w;
 }
 
-bool NamingOptionsLoaded(AppContext& ctx) {
-    return ctx.downloadWindows && ctx.downloadWindows->format && !ctx.downloadWindows->format->unloadRequested();
-}
-
 void ShowNamingOptions(AppContext& ctx, std::optional<int> fullName) {
     frmFormat& f = NamingOptionsWindow(ctx);
     const int n = fullName.value_or(1);

@@ -24,7 +24,6 @@ QString SaveDialogExtension(frmSaveAs::Kind kind);
 frmSaveAs::Kind SaveDialogKindOf(SaveDialogKind dialog);
 // frmFormat, loaded (Form_Load run) on first use and after a Cancel.
 frmFormat& NamingOptionsWindow(AppContext& ctx);
-bool NamingOptionsLoaded(AppContext& ctx);
 
 // The "&Naming Options" command of the main window and of the spooled-file
 // screen: "FullName" (read by the caller, "None" when not set) into

@@ -169,7 +169,7 @@ struct ConnectE2E : ::testing::Test {
         EXPECT_EQ(run.view.connectionLine, QStringLiteral("Connected to %1, Job:SWR%2").arg(host->address()).arg(port));
         EXPECT_EQ(run.view.lastStatus(), "Please specify a user, an outq or both.  ");
         EXPECT_TRUE(run.view.controlsEnabled);
-        EXPECT_EQ(run.ctx.connection.gJobPort, port);
+        EXPECT_EQ(run.ctx.connection.gJobPort(), port);
     }
 };
 }  // namespace
@@ -312,7 +312,7 @@ TEST_F(ConnectE2E, SecondConnectionOfTheRunAsksNoCredentials) {
     r.view.signOnAnswers.push_back({"SWUSER", "SWPASS"});
     ASSERT_TRUE(r.connect());
     Disconnect(r.ctx.link);
-    r.ctx.connection.gJobPort = 0;
+    r.ctx.connection.jobEnded();
     EXPECT_TRUE(r.notConnected());
     ASSERT_TRUE(r.connect());
     expectConnectedOn(r, 17851);
@@ -350,8 +350,8 @@ TEST_F(ConnectE2E, RefusedSignOnCancelledEndsTheProgram) {
     rememberSignOn(r.ctx.services, "SWUSER", "SWPASS");
     r.boxes->expect("User ID validation failed.", vbCancel);
     EXPECT_NE(r.expectEnd(), 0);
-    EXPECT_EQ(r.ctx.connection.gUserId, std::string(10, ' '));
-    EXPECT_EQ(r.ctx.connection.gPassword, std::string(128, ' '));
+    EXPECT_EQ(r.ctx.connection.gUserId(), std::string(10, ' '));
+    EXPECT_EQ(r.ctx.connection.gPassword(), std::string(128, ' '));
     EXPECT_EQ(r.t.setting("century"), "-None");
     EXPECT_TRUE(r.notConnected());
 }

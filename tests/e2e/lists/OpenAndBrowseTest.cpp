@@ -175,7 +175,7 @@ TEST_F(OpenAndBrowse, SignOnBrowseChooseAndOpen) {
     EXPECT_EQ(presenter->shownNames("modeless"), QStringList{"frmLogin"});
     EXPECT_EQ(presenter->shownNames(), (QStringList{"frmOutq", "frmSplf"}));
     EXPECT_EQ(main().lblStatus->text(),
-              QStringLiteral("Connected to %1, Job:SWR%2").arg(host->address()).arg(t.ctx.connection.gJobPort));
+              QStringLiteral("Connected to %1, Job:SWR%2").arg(host->address()).arg(t.ctx.connection.gJobPort()));
     EXPECT_EQ(t.setting("User"), "SWUSER");
     const std::vector<std::string> frames = host->jobFrames();
     ASSERT_EQ(frames.size(), 4u);

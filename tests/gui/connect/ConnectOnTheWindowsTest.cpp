@@ -68,7 +68,7 @@ TEST_F(ConnectOnTheWindows, DisconnectAndConnectAgainFromTheMenu) {
     frmMain& m = ctx.mainWindow();
     m.itmDisconnect_Click();
     EXPECT_TRUE(m.isNotConnected());
-    EXPECT_EQ(ctx.connection.gJobPort, 0);
+    EXPECT_EQ(ctx.connection.gJobPort(), 0);
     m.itmConnect_Click();
     EXPECT_EQ(m.lblStatus->text(), QStringLiteral("Connected to %1, Job:SWR17851").arg(host.address()));
     EXPECT_EQ(presenter.shownNames("modeless"), QStringList{"frmLogin"});

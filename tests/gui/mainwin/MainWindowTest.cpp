@@ -129,7 +129,7 @@ TEST(MainWindow, ConnectMenuFollowsTheConnectionState) {
     EXPECT_TRUE(m.isNotConnected());
     EXPECT_FALSE(m.picDisConnect->isHidden());
     EXPECT_EQ(m.statusPanel(), "Please specify a user, an outq or both.  ");
-    EXPECT_EQ(w.t.ctx.connection.gJobPort, 0);
+    EXPECT_EQ(w.t.ctx.connection.gJobPort(), 0);
 }
 
 // A clock that looks at the window at every wait of the work it serves.
@@ -193,7 +193,7 @@ TEST(MainWindow, MenusWhileConnectingConnectedAndDisconnected) {
     };
     expect(kConnected, "connected");
     EXPECT_EQ(m.lblStatus->text(),
-              QStringLiteral("Connected to %1, Job:SWR%2").arg(host.address()).arg(t.ctx.connection.gJobPort));
+              QStringLiteral("Connected to %1, Job:SWR%2").arg(host.address()).arg(t.ctx.connection.gJobPort()));
     EXPECT_TRUE(t.ctx.optionsWindow().fraIPAddress[0]->isHidden());
 
     m.itmDisconnect->trigger();
@@ -442,7 +442,7 @@ TEST(MainWindow, NamingOptionsAndAboutOpenTheirWindows) {
 TEST(MainWindowLink, ALostLinkShowsNotConnected) {
     Window w;
     frmMain& m = w.m();
-    w.t.ctx.connection.gJobPort = 17851;
+    w.t.ctx.connection.jobStarted(17851);
     m.showConnected(QStringLiteral("Connected to host, Job:SWR17851"));
     std::shared_ptr<ScriptedHost> host = UseScriptedHost(w.t.ctx);
     host->drop();
@@ -457,6 +457,6 @@ TEST(MainWindowLink, ALostLinkShowsNotConnected) {
     EXPECT_TRUE(m.itmChangeAddress->isEnabled());
     EXPECT_TRUE(m.picDisConnect->isVisibleTo(&m));
     EXPECT_FALSE(m.picConnect->isVisibleTo(&m));
-    EXPECT_EQ(w.t.ctx.connection.gJobPort, 0);
+    EXPECT_EQ(w.t.ctx.connection.gJobPort(), 0);
     EXPECT_TRUE(w.t.boxes->done());
 }

@@ -116,13 +116,13 @@ TEST(StopSequence, ReleasesDisconnectsMinimisesAndEndsWithTheRunsStatus) {
     Stop s;
     frmMain& m = s.main();
     bool released = false;
-    DeliveryOf(s.t.ctx).gWordProAppHeld = true;
+    DeliveryOf(s.t.ctx).wordProAppHeld = true;
     DeliveryOf(s.t.ctx).releaseWordProApp = [&] { released = true; };
     s.t.ctx.services.stopExitStatus = 4;
     m.show();
     EXPECT_EQ(s.run(), 4);
     EXPECT_TRUE(released);
-    EXPECT_FALSE(DeliveryOf(s.t.ctx).gWordProAppHeld);
+    EXPECT_FALSE(DeliveryOf(s.t.ctx).wordProAppHeld);
     EXPECT_EQ(m.statusPanel(), "Bye...");
     EXPECT_TRUE(m.isMinimized());
     EXPECT_EQ(m.lblStatus->text(), "Not connected.");

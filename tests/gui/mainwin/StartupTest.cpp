@@ -68,8 +68,8 @@ TEST(Startup, FirstStartSeedsTheSettingsAndConnects) {
     EXPECT_FALSE(m.isMinimized());
     EXPECT_GE(s.t.clock->nowMs() - before, 3000);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(s.t.ctx.connection.gUserId, std::string(10, ' '));
-    EXPECT_EQ(s.t.ctx.connection.gPassword, std::string(128, ' '));
+    EXPECT_EQ(s.t.ctx.connection.gUserId(), std::string(10, ' '));
+    EXPECT_EQ(s.t.ctx.connection.gPassword(), std::string(128, ' '));
     EXPECT_TRUE(s.t.boxes->shown().empty());
 }
 

@@ -14,7 +14,7 @@ using Values = std::vector<std::pair<const char*, const char*>>;
 
 QStringList describe(const DownloadOptions& o) {
     auto b = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
-    QStringList d{"process " + o.processType,
+    QStringList d{"process " + (o.destination ? ProcessTypeOf(*o.destination).text : QString()),
                   "translation " + o.translation,
                   "from " + o.fromPage,
                   "to " + o.toPage,

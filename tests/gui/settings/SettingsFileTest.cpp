@@ -193,7 +193,8 @@ TEST(SettingsFile, SavedAndReadBackGivesTheSameScreen) {
         EXPECT_EQ(b.user, "QPGMR");
         EXPECT_EQ(b.outq, "PRT01");
         EXPECT_EQ(b.library, "QUSRSYS");
-        EXPECT_EQ(o.processType, "PDF document");
+        EXPECT_EQ(b.process, "PDF document");
+        EXPECT_EQ(o.destination, Destination::PdfDocument);
         EXPECT_EQ(o.fromPage, "2");
         EXPECT_EQ(o.toPage, "7");
         EXPECT_TRUE(o.runMacro);

@@ -477,7 +477,7 @@ TEST(SplfOptions, TheRecordFollowsTheControlsBothWays) {
     Screen s;
     s.splf->fillDesignedLists();
     DownloadOptions o;
-    o.processType = QStringLiteral("PDF document");
+    o.destination = Destination::PdfDocument;
     o.translation = QStringLiteral("<Default>");
     o.fromPage = QStringLiteral("3");
     o.toPage = QStringLiteral("12");
@@ -511,10 +511,11 @@ TEST(SplfOptions, TheRecordFollowsTheControlsBothWays) {
 
     const DownloadOptions back = ReadScreenOptions(*s.splf, true);
     EXPECT_TRUE(back.minusSignApplicable);
-    for (auto field : {&DownloadOptions::processType, &DownloadOptions::fromPage, &DownloadOptions::toPage,
-                       &DownloadOptions::pageLength, &DownloadOptions::htmlFontSize, &DownloadOptions::pdfFontSize,
-                       &DownloadOptions::pdfPaperSize, &DownloadOptions::pdfVertSize, &DownloadOptions::tabs,
-                       &DownloadOptions::tabs2, &DownloadOptions::link})
+    EXPECT_EQ(back.destination, o.destination);
+    for (auto field :
+         {&DownloadOptions::fromPage, &DownloadOptions::toPage, &DownloadOptions::pageLength,
+          &DownloadOptions::htmlFontSize, &DownloadOptions::pdfFontSize, &DownloadOptions::pdfPaperSize,
+          &DownloadOptions::pdfVertSize, &DownloadOptions::tabs, &DownloadOptions::tabs2, &DownloadOptions::link})
         EXPECT_EQ(back.*field, o.*field);
     for (auto field : {&DownloadOptions::removeBlankLines, &DownloadOptions::suppressOverprinting,
                        &DownloadOptions::convertMinusSign, &DownloadOptions::printControl, &DownloadOptions::fcfc,

@@ -49,7 +49,7 @@ bool HostSimFixture::connectJobPort(RunContext& ctx, quint16 port, qint64 limitM
     s->remotePort = port;
     s->connectToHost();
     ctx.connection.gHostAddress = address_;
-    ctx.connection.gJobPort = port;
+    ctx.connection.jobStarted(port);
     return ctx.services.clock->waitUntil(
         [&] { return s->state() == HostSocket::Connected && sim_->jobConnectionsAccepted() > before; }, limitMs);
 }

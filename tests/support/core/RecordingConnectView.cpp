@@ -19,7 +19,7 @@ void RecordingConnectView::showSignOn(const QString& userId) {
     answer_ = signOnAnswers.front();
     signOnAnswers.pop_front();
     // The dialog's OK.
-    state_.gSignOnAccepted = true;
+    state_.acceptSignOn();
 }
 
 std::optional<SignOnAnswer> RecordingConnectView::askServerStartSignOn(const QString& userId) {

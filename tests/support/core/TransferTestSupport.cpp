@@ -7,7 +7,7 @@
 
 DownloadOptions TextFileOptions() {
     DownloadOptions o;
-    o.processType = QStringLiteral("Text file");
+    o.destination = Destination::TextFile;
     o.textFile = DownloadOptions::AddReplace::Replace;
     return o;
 }

@@ -42,8 +42,7 @@ TEST_F(MenuFixture, ConnectWhileConnectedSaysSo) {
 
 TEST_F(MenuFixture, ChangePasswordForgetsSavedAndHeldPassword) {
     StoreSetting(ctx.services, "century", "scrambled");
-    ctx.connection.gUserId = "XXXXXXXXXX";
-    ctx.connection.gPassword = std::string(128, 'x');
+    ctx.connection.holdScrambled("XXXXXXXXXX", std::string(128, 'x'));
     ctx.loginWindow().chkSavePassword->setChecked(true);
     t.boxes->expect(
         "Any saved password has been removed.  You'll be prompted for a password the next time you connect.");
@@ -52,8 +51,8 @@ TEST_F(MenuFixture, ChangePasswordForgetsSavedAndHeldPassword) {
     EXPECT_EQ(t.boxes->shown().back().icon, MsgIcon::Information);
     EXPECT_EQ(t.setting("century"), "-None");
     EXPECT_FALSE(ctx.loginWindow().chkSavePassword->isChecked());
-    EXPECT_EQ(ctx.connection.gUserId, std::string(10, ' '));
-    EXPECT_EQ(ctx.connection.gPassword, std::string(128, ' '));
+    EXPECT_EQ(ctx.connection.gUserId(), std::string(10, ' '));
+    EXPECT_EQ(ctx.connection.gPassword(), std::string(128, ' '));
 }
 
 TEST_F(MenuFixture, ChangedAddressWhileNotConnectedIsKeptForLater) {

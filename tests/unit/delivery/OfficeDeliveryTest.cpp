@@ -342,7 +342,7 @@ TEST_F(OfficeDeliveryTest, WordProIsKeptFoundAgainAndCreatedOnceMoreWhenClosed) 
     EXPECT_EQ(callsWith(QStringLiteral("Type(\"[ctrlEnter]\")")).size(), 2);
     EXPECT_EQ(callsWith(QStringLiteral("Text.Font.Size = 6.2")).size(), 1);
     EXPECT_EQ(callsWith(QStringLiteral("CreateObject")).size(), 1);
-    EXPECT_TRUE(DeliveryOf(t.ctx).gWordProAppHeld);
+    EXPECT_TRUE(DeliveryOf(t.ctx).wordProAppHeld);
     // Second delivery: the same object; then the user closed it: created again, once.
     screen.statusHistory.clear();
     office.clearLog();

@@ -36,7 +36,7 @@ protected:
     RunSettings settingsFor(Destination destination) {
         RunSettings s;
         s.options = TextFileOptions();
-        s.options.processType = ProcessTypeOf(destination).text;
+        s.options.destination = destination;
         s.options.email = 1;  // as an attachment
         s.options.tabs = s.options.tabs2 = QStringLiteral("1");
         return s;
@@ -44,7 +44,7 @@ protected:
     // One report through the destination's procedure: whether it was delivered.
     bool deliver(RunSettings& s, QString& document) {
         const std::optional<DeliveryProcedure> d =
-            OfficeMailDeliveryFor(t.ctx, s, progress, *FindProcessType(s.options.processType));
+            OfficeMailDeliveryFor(t.ctx, s, progress, *FindProcessType(s.options.destination));
         EXPECT_TRUE(d.has_value());
         document.clear();
         if (!d) return false;

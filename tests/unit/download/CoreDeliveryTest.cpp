@@ -32,7 +32,7 @@ TEST(CoreDelivery, EachDocumentIsWrittenWithNoWindowAndAnEarlierOneSurvivesASile
         CoreTestContext t;
         std::shared_ptr<ScriptedHost> host = UseScriptedHost(t.ctx);
         DownloadOptions options = TextFileOptions();
-        options.processType = type.text;
+        options.destination = type.id;
         options.pdfPaperSize = QStringLiteral("Best fit");
         options.pdfFontSize = QStringLiteral("10");
         options.pdfVertSize = QStringLiteral("Auto");

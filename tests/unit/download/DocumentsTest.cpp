@@ -74,7 +74,7 @@ class DocumentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         t.ctx.services.wallClock = [] { return QDateTime(QDate(2024, 2, 29), QTime(9, 8, 7)); };
-        options.processType = QStringLiteral("PDF document");
+        options.destination = Destination::PdfDocument;
         options.pdfPaperSize = QStringLiteral("Best fit");
         options.pdfFontSize = QStringLiteral("10");
         options.pdfVertSize = QStringLiteral("Auto");
@@ -187,7 +187,7 @@ TEST_F(DocumentsTest, PdfPageSettingsFromTheOptions) {
         options.pdfFontSize = QString::fromLatin1(c.font);
         options.pdfVertSize = QString::fromLatin1(c.vert);
         options.pdfLandscape = c.landscape;
-        options.processType = QString::fromLatin1(c.type);
+        options.destination = DestinationOf(QString::fromLatin1(c.type));
         const QString file = path(QStringLiteral("options.pdf"));
         std::vector<Record> records = WideSalesReport(RecordWidth(c.code));
         ASSERT_TRUE(run(ProcPDF, file, records, c.code));

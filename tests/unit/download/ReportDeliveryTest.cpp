@@ -48,7 +48,7 @@ struct ReportDeliveryTest : ::testing::Test {
     QString path(const char* name) const { return QDir(folder).filePath(QString::fromLatin1(name)); }
     DownloadOptions options(Destination d) const {
         DownloadOptions o;
-        o.processType = ProcessTypeOf(d).text;
+        o.destination = d;
         return o;
     }
     // An earlier file, as yesterday's run left it.
@@ -132,17 +132,15 @@ TEST_F(ReportDeliveryTest, AFailureHandedBackIsToldOnceAndIsTheReason) {
 TEST_F(ReportDeliveryTest, AReportThatCannotStartIsNotDeliveredAndItsProcedureNeverRuns) {
     struct Case {
         const char* name;
-        QString processType;
+        std::optional<Destination> destination;
         const char* message;  // empty: none, the report is skipped
         ReportOutcome::Status status;
     };
     // A work-folder destination with no work folder; no such destination; a name nobody gave.
     const Case cases[] = {
-        {"no work folder", ProcessTypeOf(Destination::MicrosoftExcel).text, "There is no work directory for",
-         ReportOutcome::Failed},
-        {"no destination", QStringLiteral("Please select a destination..."),
-         "Please select a valid application or format", ReportOutcome::Failed},
-        {"a cancelled dialog", ProcessTypeOf(Destination::PdfDocument).text, "", ReportOutcome::Skipped},
+        {"no work folder", Destination::MicrosoftExcel, "There is no work directory for", ReportOutcome::Failed},
+        {"no destination", std::nullopt, "Please select a valid application or format", ReportOutcome::Failed},
+        {"a cancelled dialog", Destination::PdfDocument, "", ReportOutcome::Skipped},
     };
     t.ctx.connection.gWorkDir.clear();
     run.names = [](SaveDialogKind, const SpoolFileRow&) { return std::optional<ChosenName>(); };
@@ -150,7 +148,7 @@ TEST_F(ReportDeliveryTest, AReportThatCannotStartIsNotDeliveredAndItsProcedureNe
         SCOPED_TRACE(c.name);
         if (*c.message) t.boxes->expect(QString::fromLatin1(c.message));
         DownloadOptions o;
-        o.processType = c.processType;
+        o.destination = c.destination;
         const ReportOutcome out = DeliverReport(run, o, report("R1"));
         EXPECT_EQ(out.status, c.status);
         if (*c.message)

@@ -27,7 +27,7 @@ TEST(RunSettings, AFileSavedFromSettingsReadsBackTheSame) {
     s.outq = QStringLiteral("PRT01");
     s.library = QStringLiteral("QUSRSYS");
     DownloadOptions& o = s.options;
-    o.processType = QStringLiteral("PDF document");
+    s.process = QStringLiteral("PDF document");
     o.fromPage = QStringLiteral("2");
     o.toPage = QStringLiteral("9");
     o.runMacro = true;
@@ -52,7 +52,8 @@ TEST(RunSettings, AFileSavedFromSettingsReadsBackTheSame) {
     EXPECT_EQ(back.outq, s.outq);
     EXPECT_EQ(back.library, s.library);
     const DownloadOptions& b = back.options;
-    EXPECT_EQ(b.processType, o.processType);
+    EXPECT_EQ(back.process, s.process);
+    EXPECT_EQ(b.destination, Destination::PdfDocument);
     EXPECT_EQ(b.fromPage, o.fromPage);
     EXPECT_EQ(b.toPage, o.toPage);
     EXPECT_TRUE(b.runMacro);
@@ -170,7 +171,7 @@ TEST(RunSettings, AFileSavedWithAByteOrderMarkIsReadAsAnyOther) {
     ASSERT_TRUE(SettingsFile::read(path, bytes));
     EXPECT_TRUE(SettingsFile::isSettingsFile(bytes));
     for (const Reader reader : {Reader::Batch, Reader::Window})
-        EXPECT_EQ(read(bytes, reader).options.processType, QStringLiteral("PDF document"));
+        EXPECT_EQ(read(bytes, reader).process, QStringLiteral("PDF document"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), written) << "reading never changes the file";
 }

@@ -49,8 +49,8 @@ TEST_F(SignOnRules, SavedPasswordIsSentByteExactWithoutDialog) {
     EXPECT_TRUE(view.signOnUsers.isEmpty());
     EXPECT_EQ(password, saved);
     EXPECT_EQ(user, ";(L=7F2#dW");
-    EXPECT_EQ(ctx.connection.gUserId, user);
-    EXPECT_EQ(ctx.connection.gPassword, password);
+    EXPECT_EQ(ctx.connection.gUserId(), user);
+    EXPECT_EQ(ctx.connection.gPassword(), password);
 }
 
 TEST_F(SignOnRules, DamagedSavedPasswordAsksInsteadOfSendingIt) {
@@ -71,8 +71,8 @@ TEST_F(SignOnRules, TheDialogsAnswerIsScrambledInItsFields) {
     EXPECT_TRUE(signOn());
     EXPECT_EQ(user, scrambleField("JSMITH    "));
     EXPECT_EQ(password, scrambleField(field("Secret", 128)));
-    EXPECT_EQ(ctx.connection.gUserId, user);
-    EXPECT_EQ(ctx.connection.gPassword, password);
+    EXPECT_EQ(ctx.connection.gUserId(), user);
+    EXPECT_EQ(ctx.connection.gPassword(), password);
 }
 
 TEST_F(SignOnRules, DialogStartsWithTheRememberedUser) {
@@ -104,6 +104,9 @@ TEST_F(SignOnRules, UnansweredDialogTimesOutClosingTheLink) {
         EXPECT_EQ(view.signOnDiscarded, answer == vbYes ? 1 : 2);
         EXPECT_EQ(linkNews.closed, closedBefore + 1);
         EXPECT_GE(t.clock->waited(), ctx.connection.signOnDialogTimeoutMs);
+        // The next pass asks again: a sign-on that timed out holds no credentials.
+        EXPECT_EQ(ctx.connection.gUserId(), std::string(10, ' '));
+        EXPECT_EQ(ctx.connection.gPassword(), std::string(128, ' '));
     }
 }
 
@@ -133,5 +136,5 @@ TEST_F(SignOnRules, CancelEndsTheProgramWithItsStatus) {
     } catch (const ProgramEnd& e) {
         EXPECT_EQ(e.exitStatus, kExitSignOnCancelled);
     }
-    EXPECT_EQ(ctx.connection.gPassword, std::string(128, ' '));
+    EXPECT_EQ(ctx.connection.gPassword(), std::string(128, ' '));
 }
