@@ -122,7 +122,7 @@ QString stopSignalName() {
 // log the reason comes first, and the advice about the naming options' folder
 // (no window here) is left out.
 QString reasonFirst(const Failure& failure) {
-    if (failure.path.isEmpty()) return failure.text;
+    if (!failure.fileError) return failure.text;
     // A reason that names its file already is not followed by the name again.
     const QString reason = failure.reason.trimmed(), file = failure.path.trimmed();
     return (reason.contains(file) ? reason : reason + QStringLiteral(": ") + file) +
@@ -131,7 +131,7 @@ QString reasonFirst(const Failure& failure) {
 
 // The same on one line, as a report's reason stands in its batch line.
 QString reasonFirst(const ReportOutcome& outcome) {
-    if (!outcome.failure || outcome.failure->path.isEmpty()) return outcome.reason;
+    if (!outcome.failure || !outcome.failure->fileError) return outcome.reason;
     Failure oneLine = *outcome.failure;
     oneLine.reason = oneLine.reason.simplified();
     oneLine.path = oneLine.path.simplified();

@@ -20,8 +20,9 @@ struct Failure {
     MsgIcon icon = MsgIcon::None;
     QString title = BoxTitle();
     int number = 0;
-    // A file error's own values: what went wrong and the file's path (empty
-    // for any other failure); a log puts them first.
+    // A file error, with its own values: what went wrong and the file's
+    // path; a log puts them first.
+    bool fileError = false;
     QString reason;
     QString path;
     // A refusal that a run over a whole queue does not show: it only becomes

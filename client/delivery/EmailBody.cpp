@@ -108,6 +108,7 @@ Outcome ProcEmail(MailRun run, const SpoolFileRow& row) {
                          QString::number(e.number) + QStringLiteral("   Description: ") + e.description +
                          QStringLiteral("  Path and file: ") + name + QLatin1Char(' '),
                      MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ProcEmail"), e.number};
+        told.fileError = true;
         told.reason = e.description;
         told.path = name;
         ctx.services.report(told);

@@ -8,14 +8,10 @@ Failure DocumentFileError(const QString& procedure, int number, const QString& d
     Failure f{QStringLiteral("PC level file error:") + QString::number(number) + QStringLiteral("   Description: ") +
                   description + QStringLiteral("  Path and file: ") + fileName + QLatin1Char(' '),
               MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ") + procedure, number};
+    f.fileError = true;
     f.reason = description;
     f.path = fileName;
     return f;
-}
-
-Failure ShowDocumentFileError(RunContext& ctx, const QString& procedure, int number, const QString& description,
-                              const QString& fileName) {
-    return ctx.services.tell(DocumentFileError(procedure, number, description, fileName));
 }
 
 ReportResult RunDocumentDownload(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
@@ -34,10 +30,11 @@ ReportResult RunDocumentDownload(RunContext& ctx, const DownloadOptions& options
     // A document ends on any control area that is not "(MORE)".
     style.next = ExchangeStyle::Continue::OnlyOnMore;
     ReportResult result = RunFileDownload(ctx, request, style, progress, fileName, false, row, sink);
-    if (result.outcome.failure) {
+    // A file error goes back worded with the procedure's name; the exchange's own as it is.
+    if (result.outcome.failure && result.outcome.failure->fileError) {
         sink.abandon();
-        result.outcome = Outcome::Told(ShowDocumentFileError(ctx, procedure, result.outcome.failure->number,
-                                                             result.outcome.failure->text, fileName));
+        result.outcome = Outcome::Failed(
+            DocumentFileError(procedure, result.outcome.failure->number, result.outcome.failure->text, fileName));
     }
     return result;
 }

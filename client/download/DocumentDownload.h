@@ -31,14 +31,11 @@ protected:
 
 // What the three document procedures share: the file download
 // (RunFileDownload), and a file error's document dropped and its PC file
-// error box titled with the procedure's name. Done when the whole report is
-// in the document; a stop has been told.
+// error titled with the procedure's name. Done when the whole report is in
+// the document; a failure comes back to be told.
 ReportResult RunDocumentDownload(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
                                  const QString& procedure, const QString& fileName, const SpoolFileRow& row,
                                  DocumentSink& sink);
 
 // The PC file error of the document procedures, titled with the procedure's name.
 Failure DocumentFileError(const QString& procedure, int number, const QString& description, const QString& fileName);
-// ... told; the failure told.
-Failure ShowDocumentFileError(RunContext& ctx, const QString& procedure, int number, const QString& description,
-                              const QString& fileName);

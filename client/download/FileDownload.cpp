@@ -69,8 +69,12 @@ ReportResult RunFileDownload(RunContext& ctx, const DownloadOptions& options, Ex
     try {
         runFileDownload(ctx, options, style, progress, fileName, append, row, sink, result);
     } catch (const PcFileError& e) {
-        // The writer's failure goes back as it is: each procedure words its own message.
-        result.outcome = Outcome::Failed(Failure{e.description, MsgIcon::Exclamation, BoxTitle(), e.number});
+        // The writer's failure goes back as it is, with its file: each procedure words its own message.
+        Failure file{e.description, MsgIcon::Exclamation, BoxTitle(), e.number};
+        file.fileError = true;
+        file.reason = e.description;
+        file.path = fileName;
+        result.outcome = Outcome::Failed(file);
     }
     return result;
 }

@@ -73,10 +73,10 @@ void PrintLayout::emptyLines(int count) {
 void PrintLayout::line(std::string_view, int, int) { printer_.printLine(Codec::toUnicode(ShownText(whole_))); }
 
 namespace {
-Failure printerMessage(RunContext& ctx, const PrinterError& e) {
-    return ctx.services.tell(Failure{QStringLiteral("PC printer error") +
-                                         (e.number >= 0 ? QStringLiteral(" ") : QString()) + QString::number(e.number),
-                                     MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright")});
+Failure printerMessage(const PrinterError& e) {
+    return Failure{QStringLiteral("PC printer error") + (e.number >= 0 ? QStringLiteral(" ") : QString()) +
+                       QString::number(e.number),
+                   MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright")};
 }
 }  // namespace
 
@@ -91,9 +91,9 @@ Outcome PrintSpoolFileToPrinter(RunContext& ctx, const DownloadOptions& options,
     // Without a printer there is nothing to choose in the print dialog and
     // nothing to print on: the report is not asked for.
     if (!printer.hasPrinter()) {
-        return Outcome::Told(ctx.services.tell(
+        return Outcome::Failed(
             Failure{QStringLiteral("No printer is set up on this computer.  The spool file was not printed."),
-                    MsgIcon::Critical, BoxTitle()}));
+                    MsgIcon::Critical, BoxTitle()});
     }
     // A run nobody watches prints on the default printer and waits for nobody.
     if (!ctx.services.nobodyAnswers()) {
@@ -101,10 +101,10 @@ Outcome PrintSpoolFileToPrinter(RunContext& ctx, const DownloadOptions& options,
             // A cancelled dialog prints nothing and says nothing.
             if (!printer.showDialog(*ctx.services.presenter, nullptr)) return Outcome::Cancelled();
         } catch (const PrinterError& e) {
-            return Outcome::Told(ctx.services.tell(Failure{
+            return Outcome::Failed(Failure{
                 QStringLiteral("A printer error has been reported by Windows.  The error text is ") + e.description +
                     QStringLiteral(". The error code number is ") + QString::number(e.number) + QStringLiteral("."),
-                MsgIcon::Critical, BoxTitle()}));
+                MsgIcon::Critical, BoxTitle()});
         }
     }
 
@@ -147,7 +147,7 @@ Outcome PrintSpoolFileToPrinter(RunContext& ctx, const DownloadOptions& options,
         return r.outcome();
     } catch (const PrinterError& e) {
         printer.abortDoc();
-        return Outcome::Told(printerMessage(ctx, e));
+        return Outcome::Failed(printerMessage(e));
     } catch (...) {
         printer.abortDoc();
         throw;

@@ -181,8 +181,8 @@ ReportResult ProcPDF(RunContext& ctx, const DownloadOptions& options, DownloadPr
                      const QString& fileName, const SpoolFileRow& row) {
     const std::optional<PdfOptions> pdf = pdfOptionsOf(options);
     if (!pdf) {
-        return {Outcome::Told(ShowDocumentFileError(ctx, QStringLiteral("ProcPDF"), 13, QStringLiteral("Type mismatch"),
-                                                    fileName)),
+        return {Outcome::Failed(
+                    DocumentFileError(QStringLiteral("ProcPDF"), 13, QStringLiteral("Type mismatch"), fileName)),
                 {},
                 fileName};
     }

@@ -63,6 +63,7 @@ Failure TextFileError(int number, const QString& description, const QString& fil
                                  "invalid.  Please specify a valid directory in Naming Options.  Description: ") +
                   description + QStringLiteral("  Path and file: ") + fileName + QLatin1Char(' '),
               MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ProcTxt"), number};
+    f.fileError = true;
     f.reason = description;
     f.path = fileName;
     return f;
@@ -92,7 +93,8 @@ ReportResult ProcTxt(RunContext& ctx, const DownloadOptions& options, DownloadPr
         ~DefaultPointerOnExit() { setMousePointer(MousePointer::Normal); }
     } pointer;
     ReportResult result = RunFileDownload(ctx, request, style, progress, fileName, append, row, sink);
-    if (!result.outcome.failure) return result;
+    // The exchange's own failure goes back to be told; a file error is worded here.
+    if (!result.outcome.failure || !result.outcome.failure->fileError) return result;
     const Failure error = *result.outcome.failure;
     sink.file.abandon();
     const Failure told = ctx.services.tell(TextFileError(error.number, error.text, fileName));

@@ -46,7 +46,7 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
         r.end = ExchangeEnd::Refused;
         Failure refused{style.refusedText, MsgIcon::Critical};
         refused.quietInQueueRun = true;
-        r.told = ctx.services.tell(refused);
+        r.failure = refused;
         return r;
     }
     r.widthCode = control.size() >= 3 ? control.substr(control.size() - 3) : std::string(3, ' ');
@@ -56,11 +56,10 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
         // Records of an unknown width cannot be read: nothing is written.
         r.end = ExchangeEnd::UnknownWidth;
         if (hostHoldsMore()) ctx.link.abandonTransfer();
-        r.told =
-            ctx.services.tell(Failure{QStringLiteral("The host sent the report with the record width code \"") +
-                                          QString::fromLatin1(r.widthCode.c_str()) +
-                                          QStringLiteral("\", which this program cannot read.  Nothing was written."),
-                                      MsgIcon::Critical, BoxTitle()});
+        r.failure = Failure{QStringLiteral("The host sent the report with the record width code \"") +
+                                QString::fromLatin1(r.widthCode.c_str()) +
+                                QStringLiteral("\", which this program cannot read.  Nothing was written."),
+                            MsgIcon::Critical, BoxTitle()};
         return r;
     }
     // Lines that the report's pages can hold, as the page model writes them;
@@ -138,8 +137,8 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
         }
         if (invalid && style.laterInvalidDenied) {
             r.end = ExchangeEnd::Denied;
-            r.told = ctx.services.tell(Failure{QStringLiteral("Access denied.  Possible authority problem."),
-                                               MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright")});
+            r.failure = Failure{QStringLiteral("Access denied.  Possible authority problem."), MsgIcon::Exclamation,
+                                QStringLiteral("iSeries Spoolwright")};
             return r;
         }
         if (!more) {
@@ -161,18 +160,18 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
             if (dropOwed() && hostHoldsMore()) ctx.link.abandonTransfer();
             const QString stopped = QStringLiteral("  The download was stopped and the host told to cancel it.");
             if (quiet)
-                r.told = ctx.services.tell(
+                r.failure =
                     Failure{QStringLiteral("The host keeps saying that more of the report follows, but sends nothing "
                                            "more.") +
                                 stopped,
-                            MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright")});
+                            MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright")};
             else
-                r.told = ctx.services.tell(
+                r.failure =
                     Failure{QStringLiteral("The host keeps sending lines beyond what the report's page count (") +
                                 (style.pageLimit > 0 ? QString::number(style.pageLimit)
                                                      : QStringLiteral("none, so ") + QString::number(kMostPages)) +
                                 QStringLiteral(") can hold.") + stopped,
-                            MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright")});
+                            MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright")};
             return r;
         }
         const LinkResult got = ctx.link.receiveReply(reply);

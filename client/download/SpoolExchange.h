@@ -81,13 +81,15 @@ struct ExchangeResult {
     ExchangeEnd end = ExchangeEnd::NotStarted;
     qint32 records = 0;
     std::string widthCode;
-    // What the user was told when it stopped short: its own failure or the link's.
+    // Why it stopped short: its own failure, still to be told, or what the link told.
+    std::optional<Failure> failure;
     std::optional<Failure> told;
     bool complete() const { return end == ExchangeEnd::Complete; }
-    // Done, cancelled, or stopped with what was told.
+    // Done, cancelled, failed, or stopped with what the link told.
     Outcome outcome() const {
         if (complete()) return Outcome::Done();
         if (end == ExchangeEnd::Canceled) return Outcome::Cancelled();
+        if (failure) return Outcome::Failed(*failure);
         return Outcome::Told(told);
     }
     // The host accepted the request and the sink was opened.
@@ -104,6 +106,7 @@ struct ExchangeResult {
 // record width other than the four known ones is refused before the sink is
 // opened. Whenever the exchange stops while the host still holds blocks (an
 // unknown width, too many blocks, a sink that throws), the host is told to
-// stop, so that the link stays in step.
+// stop, so that the link stays in step. A failure of its own comes back in
+// the result for the caller to tell; the link tells its own.
 ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, const ExchangeStyle& style,
                                 SpoolRecordSink& sink, DownloadProgress& progress);

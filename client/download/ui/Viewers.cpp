@@ -118,8 +118,8 @@ Outcome ProcFullView(AppContext& ctx, const DownloadOptions& options, DownloadPr
     view.setEntry(row);
     QString error;
     if (!view.Form_Load(ctx.run.download.gFullViewFile, error)) {
-        return Outcome::Told(ctx.run.services.tell(Failure{
-            QStringLiteral("Error") + QString::number(53) + QLatin1Char(' ') + error, MsgIcon::None, BoxTitle()}));
+        return Outcome::Failed(Failure{QStringLiteral("Error") + QString::number(53) + QLatin1Char(' ') + error,
+                                       MsgIcon::None, BoxTitle()});
     }
     setMousePointer(MousePointer::Normal);
     if (!ctx.run.services.nobodyAnswers()) {

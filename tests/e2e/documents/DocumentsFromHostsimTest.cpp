@@ -21,11 +21,13 @@
 #include "tests/support/core/TransferTestSupport.h"
 
 namespace {
-// A document procedure with the screen's options, its progress going to the screen.
+// A document procedure with the screen's options, its progress going to the
+// screen, its failure told.
 ReportResult RunDocument(DocumentProc proc, AppContext& ctx, PlainSplfScreen& screen, const QString& file,
                          const SpoolFileRow& row) {
     ScreenProgress progress(screen);
-    return proc(ctx.run, ReadScreenOptions(screen, ctx.run.download.gMinusSignApplicable), progress, file, row);
+    return TellingFailure(
+        ctx.run, proc(ctx.run, ReadScreenOptions(screen, ctx.run.download.gMinusSignApplicable), progress, file, row));
 }
 
 // A .splf file as hostsim reads it: its attributes and record lines.

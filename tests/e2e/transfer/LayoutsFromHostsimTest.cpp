@@ -28,9 +28,9 @@ protected:
     }
     ReportResult run(const QString& code) {
         ScreenProgress progress(screen);
-        const ReportResult result =
-            ProcTxt(t.ctx.run, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable), progress, file, code,
-                    SampleRow());
+        const ReportResult result = TellingFailure(
+            t.ctx.run, ProcTxt(t.ctx.run, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable), progress,
+                               file, code, SampleRow()));
         width = result.recordWidth;
         return result;
     }

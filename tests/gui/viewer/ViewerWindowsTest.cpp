@@ -56,15 +56,17 @@ protected:
 
     int viewPages(const SpoolFileRow& row) {
         ScreenProgress progress(screen);
-        return TransferSpoolFileToViewer(t.ctx, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable),
-                                         progress, row)
+        return TellingFailure(t.ctx.run, TransferSpoolFileToViewer(
+                                             t.ctx, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable),
+                                             progress, row))
                    ? 0
                    : -1;
     }
     int viewAll() {
         ScreenProgress progress(screen);
-        return ProcFullView(t.ctx, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable), progress,
-                            SampleRow())
+        return TellingFailure(t.ctx.run,
+                              ProcFullView(t.ctx, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable),
+                                           progress, SampleRow()))
                    ? 0
                    : -1;
     }

@@ -106,3 +106,15 @@ void rememberSignOn(Services& services, const QString& user, const QString& pass
 // A loopback address of this test process's own (127.x.y.z), so that tests
 // using the real port numbers run in parallel. Checks that `port` is free there.
 QString uniqueLoopbackAddress(quint16 port = 17850);
+
+// Tells the failure a procedure handed back, as the run does after it (the
+// boxes the user sees); the result as it came.
+inline Outcome TellingFailure(RunContext& ctx, Outcome outcome) {
+    if (outcome.failure) ctx.services.report(*outcome.failure);
+    return outcome;
+}
+template <class Result>
+Result TellingFailure(RunContext& ctx, Result result) {
+    if (result.outcome.failure) ctx.services.report(*result.outcome.failure);
+    return result;
+}

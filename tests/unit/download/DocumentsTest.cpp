@@ -100,7 +100,7 @@ protected:
     ReportResult run(DocumentProc p, const QString& file, const std::vector<Record>& records,
                      const std::string& code = " 80") {
         host->replies(SpoolReplies::report(records, code));
-        const ReportResult result = p(t.ctx, options, screen, file, SampleRow());
+        const ReportResult result = TellingFailure(t.ctx, p(t.ctx, options, screen, file, SampleRow()));
         width = result.recordWidth;
         return result;
     }
@@ -213,7 +213,7 @@ TEST_F(DocumentsTest, APdfNumberThatIsNoNumberIsAFileErrorAndTouchesNothing) {
         WriteFileBytes(file, "EARLIER DOCUMENT");
         t.boxes->expect(QStringLiteral("PC level file error:13   Description: Type mismatch  Path and file: ") + file +
                         QLatin1Char(' '));
-        EXPECT_FALSE(ProcPDF(t.ctx, options, screen, file, SampleRow()));
+        EXPECT_FALSE(TellingFailure(t.ctx, ProcPDF(t.ctx, options, screen, file, SampleRow())));
         EXPECT_EQ(t.boxes->shown().back().title, QStringLiteral("iSeries Spoolwright - ProcPDF"));
         EXPECT_EQ(t.boxes->shown().back().icon, MsgIcon::Exclamation);
         EXPECT_EQ(ReadFileBytes(file), "EARLIER DOCUMENT");
@@ -355,7 +355,7 @@ TEST_F(DocumentsTest, AnEarlierDocumentSurvivesWhateverStopsTheDownload) {
                     t.boxes->expect(QStringLiteral("Access denied.  Possible authority problem."));
                     break;
             }
-            EXPECT_FALSE(target.proc(t.ctx, options, screen, file, SampleRow()));
+            EXPECT_FALSE(TellingFailure(t.ctx, target.proc(t.ctx, options, screen, file, SampleRow())));
             host->afterReply = nullptr;
             t.ctx.link.clearCancel();
             EXPECT_EQ(ReadFileBytes(file), "EARLIER DOCUMENT\r\n");
@@ -377,7 +377,7 @@ TEST_F(DocumentsTest, WithoutAnEarlierDocumentWhatArrivedIsAValidOne) {
         host->drop();
         t.boxes->expect(QStringLiteral("Error in SendReceive procedure."));
         const QString file = path(QString::fromLatin1(target.file));
-        EXPECT_FALSE(target.proc(t.ctx, options, screen, file, SampleRow()));
+        EXPECT_FALSE(TellingFailure(t.ctx, target.proc(t.ctx, options, screen, file, SampleRow())));
         EXPECT_EQ(lastStatus(), QStringLiteral("Transfer to file ") + file +
                                     QStringLiteral(" is incomplete.  11 records transferred."));
         std::vector<std::string> lines;
@@ -416,7 +416,8 @@ TEST_F(DocumentsTest, AWriteFailureRemovesThePartAndKeepsTheEarlierDocument) {
             setrlimit(RLIMIT_FSIZE, &small);
             SpoolFileRow::Fields big = SampleRowFields();
             big.pages = "  200";
-            const ReportResult result = target.proc(t.ctx, options, screen, file, SpoolFileRow::fromFields(big));
+            const ReportResult result =
+                TellingFailure(t.ctx, target.proc(t.ctx, options, screen, file, SpoolFileRow::fromFields(big)));
             setrlimit(RLIMIT_FSIZE, &before);
             EXPECT_FALSE(result);
             EXPECT_EQ(t.boxes->shown().back().title, QString::fromLatin1(target.title));
@@ -451,7 +452,7 @@ TEST_F(DocumentsTest, AnUnfinishedDocumentWhoseEndDoesNotFitIsNotKept) {
             host->drop();
             t.boxes->expect(QStringLiteral("Error in SendReceive procedure."));
             if (!thenBox.isEmpty()) t.boxes->expect(thenBox);
-            return target.proc(t.ctx, options, screen, file, SampleRow());
+            return TellingFailure(t.ctx, target.proc(t.ctx, options, screen, file, SampleRow()));
         };
         ASSERT_FALSE(brokenRun(QString()));
         const qint64 whole = QFileInfo(file).size();

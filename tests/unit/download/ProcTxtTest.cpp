@@ -32,7 +32,7 @@ protected:
     QString path(const QString& name) { return t.dir.path() + QLatin1Char('/') + name; }
     ReportResult run(const QString& file, const QString& code = QStringLiteral("Text"),
                      const SpoolFileRow& row = SampleRow()) {
-        const ReportResult result = ProcTxt(t.ctx, options, screen, file, code, row);
+        const ReportResult result = TellingFailure(t.ctx, ProcTxt(t.ctx, options, screen, file, code, row));
         width = result.recordWidth;
         return result;
     }

@@ -30,7 +30,12 @@ protected:
     RecordingSink sink;
     const std::string request = std::string(10, ' ') + "W" + std::string(113, ' ');
 
-    ExchangeResult run(const ExchangeStyle& style) { return RunSpoolExchange(t.ctx, request, style, sink, screen); }
+    // The exchange, and its failure told as the run tells it.
+    ExchangeResult run(const ExchangeStyle& style) {
+        const ExchangeResult r = RunSpoolExchange(t.ctx, request, style, sink, screen);
+        if (r.failure) t.ctx.services.report(*r.failure);
+        return r;
+    }
 };
 }  // namespace
 

@@ -162,7 +162,7 @@ protected:
         DownloadOptions options = ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable);
         ReadDialogOptions(options, t.ctx.run.services);
         ScreenProgress progress(screen);
-        return PrintSpoolFileToPrinter(t.ctx.run, options, progress, SampleRow());
+        return TellingFailure(t.ctx.run, PrintSpoolFileToPrinter(t.ctx.run, options, progress, SampleRow()));
     }
     QString lastStatus() const { return screen.statusHistory.isEmpty() ? QString() : screen.statusHistory.last(); }
 };
