@@ -54,8 +54,8 @@ public:
         ScreenProgress progress(screen);
         SpoolFileRow::Fields row = SampleRowFields();
         row.pages = QStringLiteral("%1").arg(std::max(pages, 3), 6).toStdString();
-        return proc(t.ctx, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable), progress,
-                    SpoolFileRow::fromFields(row));
+        return TellingFailure(t.ctx.run, proc(t.ctx, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable),
+                                              progress, SpoolFileRow::fromFields(row)));
     }
     // The recorded calls, without the fetches of objects that the next line
     // uses and the releases; folders shown as <work> and <out>.
@@ -221,7 +221,7 @@ TEST_F(OfficeDeliveryTest, ExcelFailuresKeepTheEarlierWorkbook) {
     host->script.push_back({ScriptedHost::Step::Silence, {}});
     t.boxes->expect(QStringLiteral("Error in SendReceive procedure."));
     ScreenProgress progress(screen);
-    EXPECT_FALSE(ProcExcel(t.ctx, ReadScreenOptions(screen, false), progress, SampleRow()));
+    EXPECT_FALSE(TellingFailure(t.ctx.run, ProcExcel(t.ctx, ReadScreenOptions(screen, false), progress, SampleRow())));
     EXPECT_TRUE(office.log().isEmpty());
     EXPECT_EQ(ReadFileBytes(earlier), "EARLIER");
 }
@@ -306,6 +306,7 @@ TEST_F(OfficeDeliveryTest, WordTemplateThatCannotLoadStopsAndAFailedSaveIsNoSucc
     EXPECT_FALSE(deliver(ProcWord_8));
     EXPECT_FALSE(lastStatus().startsWith(u"Load to Word complete"));
     EXPECT_EQ(ReadFileBytes(earlier), "EARLIER");
+    EXPECT_TRUE(t.boxes->done());
 }
 
 TEST_F(OfficeDeliveryTest, TheParseChoiceGivesLotusItsTextOrAutoParseOption) {
@@ -383,6 +384,7 @@ TEST_F(OfficeDeliveryTest, Word6StartsWordOnceWhenItDoesNotAnswerThenSendsTheCom
     t.boxes->expect(QStringLiteral("MS Word does not answer."));
     EXPECT_FALSE(deliver(ProcWord_6));
     EXPECT_EQ(callsWith(QStringLiteral("DDEInitiate")).size(), Office(t.ctx.run).ddeRetryLimit + 1);
+    EXPECT_TRUE(t.boxes->done());
 }
 
 TEST_F(OfficeDeliveryTest, AWorksheetTakesItsLimitOfPageBreaksAndEveryMarkRowStillGoes) {
