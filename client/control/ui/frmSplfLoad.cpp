@@ -8,14 +8,13 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "client/app/AppContext.h"
-#include "client/app/Startup.h"
-#include "client/app/frmMain.h"
 #include "client/connection/SettingValues.h"
+#include "client/connection/StartupRules.h"
 #include "client/download/ProcessTypes.h"
 #include "client/download/RememberedSettings.h"
 #include "client/download/TargetDiscovery.h"
 #include "client/download/TranslationTables.h"
+#include "client/download/ui/WindowContext.h"
 #include "frmSplf.h"
 
 // The screen's load and unload: the lists, the options remembered between
@@ -57,7 +56,7 @@ void frmSplf::fillDesignedLists() {
 }
 
 void frmSplf::Form_Load() {
-    AppContext& c = ctx_;
+    WindowContext& c = ctx_;
     auto r = [&c](const auto& key) { return c.run.services.getSetting(key); };
     auto state = [&c](const NumberKey& key) { return CheckStateOf(c.run.services.getSetting(key)); };
     fillDesignedLists();
@@ -140,7 +139,7 @@ void frmSplf::Form_Load() {
 
 void frmSplf::Form_Unload() {
     // A batch run leaves the user's remembered options as they were.
-    if (ctx_.run.mode.gBatchMode || !ctx_.mainWindowLoaded() || !ctx_.mainWindow().itmSaveSettings->isChecked()) return;
+    if (ctx_.run.mode.gBatchMode || !ctx_.program.mainWindowLoaded() || !ctx_.program.saveSettingsChecked()) return;
     // In this order, as earlier runs wrote them.
     Services& v = ctx_.run.services;
     v.saveSetting(Setting::Process, cboProcessType->currentText().trimmed());

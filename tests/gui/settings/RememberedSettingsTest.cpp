@@ -9,6 +9,7 @@
 #include <QTest>
 #include <functional>
 
+#include "client/app/ControlWindows.h"
 #include "client/app/frmMain.h"
 #include "client/control/ui/frmSplf.h"
 #include "tests/support/TestSupport.h"
@@ -191,7 +192,7 @@ TEST(RememberedSettings, CloseFromTheFrameAndLoadAgain) {
     EXPECT_EQ(s.t.setting(QStringLiteral("Page length")), "88");
     EXPECT_EQ(s.t.setting(QStringLiteral("Parse1")), "True");
 
-    auto again = std::make_unique<frmSplf>(s.t.ctx);
+    auto again = std::make_unique<frmSplf>(s.t.ctx.windows);
     again->Form_Load();
     EXPECT_EQ(again->cboProcessType->currentText(), "PDF document");
     EXPECT_EQ(again->txtFrom->text(), "2");
