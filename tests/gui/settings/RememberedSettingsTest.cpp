@@ -92,6 +92,12 @@ TEST(RememberedSettings, EachValueAndItsEdgeCases) {
         {"Auto email true wins over Auto format 0",
          {{"Auto format", "0"}, {"Auto email", "True"}},
          [](Loaded& s) { return s.splf->chkAutoformat->isChecked(); }},
+        {"greyed check boxes come back greyed",
+         {{"RemoveBlanks", "2"}, {"RunMacro", "2"}},
+         [](Loaded& s) {
+             return s.splf->chkBlankLines->checkState() == Qt::PartiallyChecked &&
+                    s.splf->chkMacro->checkState() == Qt::PartiallyChecked;
+         }},
         {"AttachMultiples 1",
          {{"AttachMultiples", "1"}},
          [](Loaded& s) { return s.splf->chkAttachMultiples->isChecked(); }},
