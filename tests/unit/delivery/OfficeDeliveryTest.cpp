@@ -48,13 +48,13 @@ public:
         t.ctx.run.targets.gExcelVersion = t.ctx.run.targets.gWordVersion = QStringLiteral("16");
         screen.setText(ScreenText::PageLength, QStringLiteral("Variable"));
     }
-    using Proc = ReportResult (*)(AppContext&, const DownloadOptions&, DownloadProgress&, const SpoolFileRow&);
+    using Proc = ReportResult (*)(WindowContext&, const DownloadOptions&, DownloadProgress&, const SpoolFileRow&);
     ReportResult deliver(Proc proc, int pages = 3, const char* width = " 80") {
         host->replies(SpoolReplies::report(pagesReport(pages), width));
         ScreenProgress progress(screen);
         SpoolFileRow::Fields row = SampleRowFields();
         row.pages = QStringLiteral("%1").arg(std::max(pages, 3), 6).toStdString();
-        return proc(t.ctx, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable), progress,
+        return proc(t.ctx.windows, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable), progress,
                     SpoolFileRow::fromFields(row));
     }
     // The recorded calls, without the fetches of objects that the next line
@@ -88,7 +88,7 @@ public:
         };
     }
     void batchName(const QString& name) {
-        frmSaveAs& save = SaveDialog(t.ctx, frmSaveAs::Kind::Text);
+        frmSaveAs& save = SaveDialog(t.ctx.windows, frmSaveAs::Kind::Text);
         save.txtSave->setText(name);
         save.setTxtSaveTag(QStringLiteral("1"));
     }
@@ -186,7 +186,7 @@ TEST_F(OfficeDeliveryTest, ExcelEdgeCases) {
         const QString all = calls().join(QLatin1Char('\n'));
         for (const QString& p : c.present) EXPECT_TRUE(all.contains(p)) << p.toStdString() << "\n" << all.toStdString();
         for (const QString& a : c.absent) EXPECT_FALSE(all.contains(a)) << a.toStdString() << "\n" << all.toStdString();
-        EXPECT_TRUE(SaveDialog(t.ctx, frmSaveAs::Kind::Text).txtSaveTag().isEmpty());
+        EXPECT_TRUE(SaveDialog(t.ctx.windows, frmSaveAs::Kind::Text).txtSaveTag().isEmpty());
     }
 }
 
@@ -221,7 +221,7 @@ TEST_F(OfficeDeliveryTest, ExcelFailuresKeepTheEarlierWorkbook) {
     host->script.push_back({ScriptedHost::Step::Silence, {}});
     t.boxes->expect(QStringLiteral("Error in SendReceive procedure."));
     ScreenProgress progress(screen);
-    EXPECT_FALSE(ProcExcel(t.ctx, ReadScreenOptions(screen, false), progress, SampleRow()));
+    EXPECT_FALSE(ProcExcel(t.ctx.windows, ReadScreenOptions(screen, false), progress, SampleRow()));
     EXPECT_TRUE(office.log().isEmpty());
     EXPECT_EQ(ReadFileBytes(earlier), "EARLIER");
 }
