@@ -17,6 +17,7 @@
 #include "BenchHost.h"
 #include "client/app/AppContext.h"
 #include "client/app/ConnectionWindows.h"
+#include "client/app/ControlWindows.h"
 #include "client/app/frmMain.h"
 #include "client/connection/HostLink.h"
 #include "client/connection/ListRecords.h"

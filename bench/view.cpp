@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     int status = 0;
 
     // The entire report: through the work file into the viewer.
-    if (!ProcFullView(ctx, options(), progress, rowOf(QStringLiteral("FULL")))) {
+    if (!ProcFullView(ctx.windows, options(), progress, rowOf(QStringLiteral("FULL")))) {
         std::fprintf(stderr, "bench_view: the full view failed\n");
         return 1;
     }
@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
 
     // The preview: the text in memory into the window.
     timer->shownNs = 0;
-    if (!TransferSpoolFileToViewer(ctx, options(), progress, rowOf(QStringLiteral("PREVIEW"))) || !timer->shownNs) {
+    if (!TransferSpoolFileToViewer(ctx.windows, options(), progress, rowOf(QStringLiteral("PREVIEW"))) ||
+        !timer->shownNs) {
         std::fprintf(stderr, "bench_view: the preview failed\n");
         return 1;
     }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "client/app/AppContext.h"
+#include "client/app/ControlWindows.h"
 #include "client/app/Startup.h"
 #include "client/batch/BatchRun.h"
 #include "client/control/ui/frmSplf.h"
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     AppContext ctx;
     installWindows(ctx);
-    installDownloadWindows(ctx);
+    installDownloadWindows(ctx.windows);
     InstallMailStandIns(ctx.run);
     // "End the program" inside a window event: the stop sequence has done its
     // steps; the remembered values are put down and the process ends at once,

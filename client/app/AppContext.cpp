@@ -1,5 +1,10 @@
 #include "AppContext.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "ConnectionWindows.h"
 #include "client/connection/HostLink.h"
 #include "client/connection/SplfScreenApi.h"
 #include "client/connection/ui/frmLogin.h"
@@ -74,7 +79,7 @@ frmMain& AppContext::mainWindow() {
 bool AppContext::mainWindowLoaded() const { return main_ != nullptr; }
 
 frmOptions& AppContext::optionsWindow() {
-    if (!options_) options_ = std::make_unique<frmOptions>(*this);
+    if (!options_) options_ = std::make_unique<frmOptions>(run.services, run.connection, programWindows_);
     return *options_;
 }
 
@@ -89,7 +94,7 @@ frmAbout& AppContext::aboutWindow() {
 void AppContext::unloadAboutWindow() { unloadLater(about_); }
 
 frmOutq& AppContext::outqWindow() {
-    if (!outq_) outq_ = std::make_unique<frmOutq>(*this);
+    if (!outq_) outq_ = std::make_unique<frmOutq>(run.services, run.connection, programWindows_);
     return *outq_;
 }
 
@@ -115,4 +120,36 @@ void AppContext::ScreenLinkObserver::linkStatus(const QString& text) { ctx_.frmS
 
 void AppContext::ScreenLinkObserver::linkBusy(bool busy) {
     if (ctx_.splfScreen.loaded()) ctx_.splfScreen.obj->linkBusy(busy);
+}
+
+bool AppContext::AppProgramWindows::mainWindowLoaded() const { return ctx_.mainWindowLoaded(); }
+bool AppContext::AppProgramWindows::isNotConnected() { return ctx_.mainWindow().isNotConnected(); }
+QString AppContext::AppProgramWindows::outq() { return ctx_.mainWindow().txtOutq->text(); }
+QString AppContext::AppProgramWindows::library() { return ctx_.mainWindow().cboLibrary->currentText(); }
+QString AppContext::AppProgramWindows::user() { return ctx_.mainWindow().txtWrkSplf->text(); }
+void AppContext::AppProgramWindows::setOutq(const QString& text) { ctx_.mainWindow().txtOutq->setText(text); }
+void AppContext::AppProgramWindows::setLibrary(const QString& text) { ctx_.mainWindow().cboLibrary->setEditText(text); }
+void AppContext::AppProgramWindows::setUser(const QString& text) { ctx_.mainWindow().txtWrkSplf->setText(text); }
+void AppContext::AppProgramWindows::refreshMainWindow() { ctx_.mainWindow().Refresh(); }
+void AppContext::AppProgramWindows::setStatusPanel(const QString& text) { ctx_.mainWindow().setStatusPanel(text); }
+bool AppContext::AppProgramWindows::saveSettingsChecked() { return ctx_.mainWindow().itmSaveSettings->isChecked(); }
+void AppContext::AppProgramWindows::generalHelp() { ctx_.mainWindow().itmGeneralHelp_Click(); }
+void AppContext::AppProgramWindows::about() { ctx_.mainWindow().itmAbout_Click(); }
+
+bool AppContext::AppProgramWindows::isOptionsWindow(const frmOptions* w) const {
+    return ctx_.options_ && ctx_.options_.get() == w;
+}
+
+void AppContext::AppProgramWindows::unloadOptionsWindow() { ctx_.unloadOptionsWindow(); }
+
+SplfScreenApi& AppContext::AppProgramWindows::splfScreen() { return ctx_.frmSplf(); }
+
+bool AppContext::AppProgramWindows::forgetSplfScreen(const SplfScreenApi* screen) {
+    if (ctx_.splfScreen.obj.get() != screen) return false;
+    (void)ctx_.splfScreen.obj.release();
+    return true;
+}
+
+Outcome AppContext::AppProgramWindows::getSpoolFiles(const QString& outq, const QString& library, const QString& user) {
+    return GetSpoolFiles(ctx_, outq, library, user);
 }

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "UpperWindows.h"
+#include "client/connection/ui/ProgramWindows.h"
 #include "client/download/RunContext.h"
+#include "client/download/ui/WindowContext.h"
 
 class QWidget;
 class frmAbout;
@@ -15,9 +17,6 @@ class frmOptions;
 class frmOutq;
 class frmLogin;
 class SplfScreenApi;
-class DownloadWindows;
-class ViewerWindows;
-struct OfficeWindows;
 
 // A window of a higher layer that a lower one reaches, created on first use
 // (by the upper windows' maker), as default instances are.
@@ -43,16 +42,42 @@ public:
     // to the code below them. Declared first, so it outlives every window.
     RunContext run;
 
+private:
+    // The program's windows as the windows of the layers below see them.
+    class AppProgramWindows : public ProgramWindows {
+    public:
+        explicit AppProgramWindows(AppContext& ctx) : ctx_(ctx) {}
+        bool mainWindowLoaded() const override;
+        bool isNotConnected() override;
+        QString outq() override;
+        QString library() override;
+        QString user() override;
+        void setOutq(const QString& text) override;
+        void setLibrary(const QString& text) override;
+        void setUser(const QString& text) override;
+        void refreshMainWindow() override;
+        void setStatusPanel(const QString& text) override;
+        bool saveSettingsChecked() override;
+        void generalHelp() override;
+        void about() override;
+        bool isOptionsWindow(const frmOptions* w) const override;
+        void unloadOptionsWindow() override;
+        SplfScreenApi& splfScreen() override;
+        bool forgetSplfScreen(const SplfScreenApi* screen) override;
+        Outcome getSpoolFiles(const QString& outq, const QString& library, const QString& user) override;
+
+    private:
+        AppContext& ctx_;
+    } programWindows_{*this};
+
+public:
     // An unattended run: message boxes go to standard error and are answered
     // with their default button.
     void useBatchMessageBoxes();
 
-    // The save-as and naming windows of the download layer, created on first use.
-    std::shared_ptr<DownloadWindows> downloadWindows;
-    // The report viewers' windows and places, created on first use.
-    std::shared_ptr<ViewerWindows> viewerWindows;
-    // The office deliveries' macro dialogs, created on first use.
-    std::shared_ptr<OfficeWindows> officeWindows;
+    // What the windows of the layers below reach: the run, the program's
+    // windows as they see them, and their own windows made on first use.
+    WindowContext windows{run, programWindows_};
     // The windows of the layers above, and what this layer asks of them.
     UpperWindows& upperWindows() { return *upper_; }
     void installUpperWindows(std::unique_ptr<UpperWindows> windows);

@@ -1,3 +1,5 @@
+#include "ControlWindows.h"
+
 #include "AppContext.h"
 #include "client/control/ui/SettingsFile.h"
 #include "client/control/ui/frmSplf.h"
@@ -10,19 +12,19 @@ public:
     using UpperWindows::UpperWindows;
 
     std::unique_ptr<SplfScreenApi> makeSplfScreen() override {
-        auto screen = std::make_unique<frmSplf>(ctx_);
+        auto screen = std::make_unique<frmSplf>(ctx_.windows);
         screen->Form_Load();
         return screen;
     }
-    Outcome openSettingsFile(const QString& path) override { return OpenSettingsFile(ctx_, path); }
+    Outcome openSettingsFile(const QString& path) override { return OpenSettingsFile(ctx_.windows, path); }
     Outcome saveSettingsFile(const QString& path, bool replaceWithoutAsking) override {
-        return SaveSettingsFile(ctx_, path, replaceWithoutAsking);
+        return SaveSettingsFile(ctx_.windows, path, replaceWithoutAsking);
     }
     std::optional<SaveDialogFields> saveDialogFields(SaveDialogKind dialog) const override {
-        return LoadedSaveDialogFields(ctx_, SaveDialogKindOf(dialog));
+        return LoadedSaveDialogFields(ctx_.windows, SaveDialogKindOf(dialog));
     }
     std::optional<MacroFields> macroFields(MacroProgram program) const override {
-        return LoadedMacroFields(ctx_, program);
+        return LoadedMacroFields(ctx_.windows, program);
     }
 };
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "ProcessTypes.h"
 #include "TranslationTables.h"
 #include "client/connection/Services.h"
 #include "client/connection/SettingValues.h"
@@ -39,69 +40,107 @@ QStringList htmlFontSizes() {
 }  // namespace ScreenLists
 
 namespace {
-void take(bool& field, const std::optional<bool>& value) {
-    if (value) field = *value;
+void take(bool& field, const std::optional<Qt::CheckState>& state) {
+    if (state) field = *state == Qt::Checked;
 }
 
-// A remembered text the screen's control shows: stored, more than blanks, and
-// one of the list's entries when the control is a list.
+// A remembered text a control shows: stored, more than blanks, and one of the
+// list's entries when the control is a list.
 std::optional<QString> shown(const QString& v, const QStringList& list = {}) {
     if (!HasValue(v) || (!list.isEmpty() && !list.contains(v.trimmed()))) return std::nullopt;
     return v.trimmed();
 }
+
+std::optional<QString> stored(const QString& v) {
+    if (!IsStored(v)) return std::nullopt;
+    return v.trimmed();
+}
 }  // namespace
 
-RunSettings RememberedRunSettings(Services& services, const std::function<bool(const QString& destination)>& offered) {
+RememberedOptions ReadRememberedOptions(Services& services,
+                                        const std::function<bool(const QString& destination)>& offered) {
     auto r = [&services](const auto& key) { return services.getSetting(key); };
-    auto ticked = [&services](const NumberKey& key) { return TickedOf(services.getSetting(key)); };
-    RunSettings s;
-    DownloadOptions& o = s.options;
-    // The lists' designed first entries.
-    s.process = QStringLiteral("Please select a destination...");
-    o.pdfFontSize = ScreenLists::kPdfFontSize;
-    o.pdfVertSize = ScreenLists::kPdfVertSize;
-    o.pdfPaperSize = ScreenLists::pdfPaperSizes().first();
-    o.htmlFontSize = ScreenLists::kHtmlFontSize;
-
-    take(o.removeBlankLines, ticked(Setting::RemoveBlanks));
-    take(o.convertMinusSign, ticked(Setting::MinusSign));
-    take(o.runMacro, ticked(Setting::RunMacro));
-    take(o.attachMultiples, ticked(Setting::AttachMultiples));
-    take(o.autoSend, ticked(Setting::AutoSend));
-    if (const auto b = r(Setting::AddReplace))
-        o.textFile = *b ? DownloadOptions::AddReplace::Replace : DownloadOptions::AddReplace::Add;
-    if (const auto text = r(Setting::TextOrPdf)) o.emailAsPdf = !*text;
+    auto state = [&services](const NumberKey& key) { return CheckStateOf(services.getSetting(key)); };
+    RememberedOptions m;
+    m.removeBlanks = state(Setting::RemoveBlanks);
+    m.convertMinus = state(Setting::MinusSign);
+    m.runMacro = state(Setting::RunMacro);
+    m.attachMultiples = state(Setting::AttachMultiples);
+    m.autoSend = state(Setting::AutoSend);
+    m.replaceTextFile = r(Setting::AddReplace);
+    m.emailAsText = r(Setting::TextOrPdf);
     for (int i = 0; i < 3; ++i)
-        if (r(Setting::Parse[i]).value_or(false)) o.parse = i;
-    take(o.autoformat, ticked(Setting::AutoFormat));
-    take(o.runSilent, ticked(Setting::RunSilent));
+        if (r(Setting::Parse[i]).value_or(false)) m.parse = i;
+    m.autoformat = state(Setting::AutoFormat);
+    m.runSilent = state(Setting::RunSilent);
 
     const QString pageLength = r(Setting::PageLength);
-    if (IsStored(pageLength) && UsablePageLength(pageLength)) o.pageLength = pageLength;
-    if (const QString tabs = r(Setting::NotesTabs); IsStored(tabs)) o.tabs = tabs.trimmed();
-    if (const QString tabs = r(Setting::NotesTabs2); IsStored(tabs)) o.tabs2 = tabs.trimmed();
+    m.pageLengthStored = IsStored(pageLength);
+    if (m.pageLengthStored && UsablePageLength(pageLength)) m.pageLength = pageLength;
+    m.tabs = stored(r(Setting::NotesTabs));
+    m.tabs2 = stored(r(Setting::NotesTabs2));
 
-    if (const auto v = shown(r(Setting::Translation), translationListEntries())) o.translation = *v;
-    if (const auto v = shown(r(Setting::PdfFontSize), ScreenLists::pdfFontSizes())) o.pdfFontSize = *v;
-    if (const auto v = shown(r(Setting::PdfVertSize), ScreenLists::pdfVertSizes())) o.pdfVertSize = *v;
-    if (const auto v = shown(r(Setting::PdfPaperSize), ScreenLists::pdfPaperSizes())) o.pdfPaperSize = *v;
-    if (const auto b = r(Setting::PdfPageOrientation)) o.pdfLandscape = !*b;
-    if (const auto b = r(Setting::HtmlAddReplace)) o.htmlAddToFile = !*b;
+    m.translation = shown(r(Setting::Translation), translationListEntries());
+    m.pdfFontSize = shown(r(Setting::PdfFontSize), ScreenLists::pdfFontSizes());
+    m.pdfVertSize = shown(r(Setting::PdfVertSize), ScreenLists::pdfVertSizes());
+    m.pdfPaperSize = shown(r(Setting::PdfPaperSize), ScreenLists::pdfPaperSizes());
+    m.pdfPortrait = r(Setting::PdfPageOrientation);
+    m.replaceHtmlFile = r(Setting::HtmlAddReplace);
 
-    if (r(Setting::PrintControl) == 1) o.printControl = true;
-    if (const auto prtctl = r(Setting::PrintControlFormat)) o.fcfc = !*prtctl;
-    take(o.suppressOverprinting, ticked(Setting::SuppressOverprinting));
-    if (const auto b = r(Setting::AutoEmail)) o.autoformat = *b;
-    if (const auto v = shown(r(Setting::HtmlFont), ScreenLists::htmlFontSizes())) o.htmlFontSize = *v;
+    m.printControl = r(Setting::PrintControl) == 1;
+    m.prtctlFormat = r(Setting::PrintControlFormat);
+    m.suppressOverprinting = state(Setting::SuppressOverprinting);
+    m.autoEmail = r(Setting::AutoEmail);
+    m.htmlFontSize = shown(r(Setting::HtmlFont), ScreenLists::htmlFontSizes());
 
-    if (r(Setting::Defaults).value_or(false)) {
-        // The remembered destination comes back when this PC offers it.
-        if (const auto v = shown(r(Setting::Process)); v && offered(*v)) s.process = *v;
-        if (const auto v = shown(r(Setting::From))) o.fromPage = *v;
-        if (const auto v = shown(r(Setting::To))) o.toPage = *v;
+    m.defaults = r(Setting::Defaults).value_or(false);
+    if (m.defaults) {
+        if (const auto v = shown(r(Setting::Process)); v && offered(*v)) m.process = v;
+        m.fromPage = shown(r(Setting::From));
+        m.toPage = shown(r(Setting::To));
     }
-    o.email = r(Setting::Email).value_or(false) ? 0 : 1;
+    m.emailAsMessage = r(Setting::Email).value_or(false);
+    return m;
+}
+
+RunSettings RememberedRunSettings(Services& services, const std::function<bool(const QString& destination)>& offered) {
+    const RememberedOptions m = ReadRememberedOptions(services, offered);
+    RunSettings s;
+    DownloadOptions& o = s.options;
+    s.process = m.process.value_or(ProcessTypes::kPrompt);
     o.destination = DestinationOf(s.process);
+    // The lists' designed first entries.
+    o.pdfFontSize = m.pdfFontSize.value_or(ScreenLists::kPdfFontSize);
+    o.pdfVertSize = m.pdfVertSize.value_or(ScreenLists::kPdfVertSize);
+    o.pdfPaperSize = m.pdfPaperSize.value_or(ScreenLists::pdfPaperSizes().first());
+    o.htmlFontSize = m.htmlFontSize.value_or(ScreenLists::kHtmlFontSize);
+
+    take(o.removeBlankLines, m.removeBlanks);
+    take(o.convertMinusSign, m.convertMinus);
+    take(o.runMacro, m.runMacro);
+    take(o.attachMultiples, m.attachMultiples);
+    take(o.autoSend, m.autoSend);
+    take(o.autoformat, m.autoformat);
+    if (m.autoEmail) o.autoformat = *m.autoEmail;
+    take(o.runSilent, m.runSilent);
+    take(o.suppressOverprinting, m.suppressOverprinting);
+    if (m.printControl) o.printControl = true;
+
+    if (m.replaceTextFile)
+        o.textFile = *m.replaceTextFile ? DownloadOptions::AddReplace::Replace : DownloadOptions::AddReplace::Add;
+    if (m.emailAsText) o.emailAsPdf = !*m.emailAsText;
+    if (m.pdfPortrait) o.pdfLandscape = !*m.pdfPortrait;
+    if (m.replaceHtmlFile) o.htmlAddToFile = !*m.replaceHtmlFile;
+    if (m.prtctlFormat) o.fcfc = !*m.prtctlFormat;
+    o.parse = m.parse.value_or(o.parse);
+    o.email = m.emailAsMessage ? 0 : 1;
+
+    o.pageLength = m.pageLength.value_or(o.pageLength);
+    o.tabs = m.tabs.value_or(o.tabs);
+    o.tabs2 = m.tabs2.value_or(o.tabs2);
+    o.translation = m.translation.value_or(o.translation);
+    o.fromPage = m.fromPage.value_or(o.fromPage);
+    o.toPage = m.toPage.value_or(o.toPage);
     ReadDialogOptions(o, services);
     return s;
 }

@@ -8,6 +8,7 @@
 
 #include "FuzzInput.h"
 #include "client/app/AppContext.h"
+#include "client/app/ControlWindows.h"
 #include "client/control/ui/SettingsFile.h"
 #include "client/control/ui/frmSplf.h"
 #include "client/download/ui/DownloadWindows.h"

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPixmap>
 
+#include "client/app/ControlWindows.h"
 #include "client/connection/OpenSelection.h"
 #include "client/connection/SplfGrid.h"
 #include "client/connection/ui/frmOutq.h"

@@ -1,5 +1,6 @@
 #include "EveryWindow.h"
 
+#include "client/app/ControlWindows.h"
 #include "client/app/frmAbout.h"
 #include "client/app/frmMain.h"
 #include "client/app/frmSplash.h"
@@ -21,7 +22,7 @@
 
 EveryWindow::EveryWindow() {
     installWindows(t.ctx);
-    installDownloadWindows(t.ctx);
+    installDownloadWindows(t.ctx.windows);
     t.ctx.run.services.version = ProgramVersion{10, 0, 3};
     auto add = [this](const char* name, QWidget* w) { windows.push_back({QString::fromLatin1(name), w}); };
     auto own = [this, &add](const char* name, QWidget* w) {
@@ -38,14 +39,14 @@ EveryWindow::EveryWindow() {
     add("frmOutq", &t.ctx.outqWindow());
     add("frmAbout", &t.ctx.aboutWindow());
     for (const auto kind : {frmSaveAs::Kind::Text, frmSaveAs::Kind::Html, frmSaveAs::Kind::Xml, frmSaveAs::Kind::Pdf})
-        add(frmSaveAs::textsOf(kind).objectName, &SaveDialog(t.ctx, kind));
-    add("frmFormat", &NamingOptionsWindow(t.ctx));
-    add("frmPrint", &PrinterFormatWindow(t.ctx));
-    add("frmView", &PreviewWindow(t.ctx));
-    own("frmFullView", new frmFullView(t.ctx, Viewers(t.ctx).fullViewPlace));
+        add(frmSaveAs::textsOf(kind).objectName, &SaveDialog(t.ctx.windows, kind));
+    add("frmFormat", &NamingOptionsWindow(t.ctx.windows));
+    add("frmPrint", &PrinterFormatWindow(t.ctx.windows));
+    add("frmView", &PreviewWindow(t.ctx.windows));
+    own("frmFullView", new frmFullView(t.ctx.windows, Viewers(t.ctx.windows).fullViewPlace));
     own("frmEdit", new frmEdit(t.ctx.run));
-    add("frmExcel", &ExcelMacroWindow(t.ctx));
-    add("frmWord", &WordMacroWindow(t.ctx));
+    add("frmExcel", &ExcelMacroWindow(t.ctx.windows));
+    add("frmWord", &WordMacroWindow(t.ctx.windows));
     own("Hostprep frmMain", new hostprep::frmMain(hostprep.ctx));
     own("Hostprep frmLogin", new hostprep::frmLogin(hostprep.ctx));
 }

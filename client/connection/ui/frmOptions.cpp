@@ -16,12 +16,13 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "ProgramWindows.h"
 #include "WindowGeometry.h"
 #include "WindowServices.h"
-#include "client/app/AppContext.h"
-#include "client/app/frmMain.h"
 #include "client/connection/Connect.h"
+#include "client/connection/ConnectionState.h"
 #include "client/connection/HostHistory.h"
+#include "client/connection/Services.h"
 #include "client/connection/SettingValues.h"
 
 namespace {
@@ -41,7 +42,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 }
 }  // namespace
 
-frmOptions::frmOptions(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+frmOptions::frmOptions(Services& services, ConnectionState& connection, ProgramWindows& program, QWidget* parent)
+    : QDialog(parent), services_(services), connection_(connection), program_(program) {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Connection Options"));
     setModal(true);
@@ -142,32 +144,29 @@ void frmOptions::buildControls() {
                                      std::pair{QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1}}) {
         auto* next = new QShortcut(keys, this);
         connect(next, &QShortcut::activated, this, [this, step = step] {
-            ctx_.run.services.runHandler([&] {
+            services_.runHandler([&] {
                 const int n = tbsOptions->count();
                 showTab((tbsOptions->currentIndex() + step + n) % n);
                 Form_Activate();
             });
         });
     }
-    connect(tbsOptions, &QTabBar::currentChanged, this,
-            [this] { ctx_.run.services.runHandler([&] { tbsOptions_Click(); }); });
-    connect(sliWaitTime, &QSlider::valueChanged, this,
-            [this] { ctx_.run.services.runHandler([&] { sliWaitTime_Change(); }); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([&] { cmdOK_Click(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this,
-            [this] { ctx_.run.services.runHandler([&] { cmdCancel_Click(); }); });
-    connect(cmdApply, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([&] { cmdApply_Click(); }); });
+    connect(tbsOptions, &QTabBar::currentChanged, this, [this] { services_.runHandler([&] { tbsOptions_Click(); }); });
+    connect(sliWaitTime, &QSlider::valueChanged, this, [this] { services_.runHandler([&] { sliWaitTime_Change(); }); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { services_.runHandler([&] { cmdOK_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { services_.runHandler([&] { cmdCancel_Click(); }); });
+    connect(cmdApply, &QPushButton::clicked, this, [this] { services_.runHandler([&] { cmdApply_Click(); }); });
 }
 
 void frmOptions::Form_Load() {
-    QStringList known = HostHistory::readHostsListFile(HostHistory::hostsListPath(ctx_.run.services));
-    if (known.isEmpty()) known = HostHistory::readHistory(ctx_.run.services);
+    QStringList known = HostHistory::readHostsListFile(HostHistory::hostsListPath(services_));
+    if (known.isEmpty()) known = HostHistory::readHistory(services_);
     cboIPAddress->addItems(known);
     cboIPAddress->setCurrentIndex(-1);
-    const QString url = ctx_.run.services.getSetting(Setting::URL);
+    const QString url = services_.getSetting(Setting::URL);
     cboIPAddress->setEditText(IsStored(url) ? url.trimmed() : QString());
 
-    sliWaitTime->setValue(waitTimeSetting(ctx_.run.services));
+    sliWaitTime->setValue(waitTimeSetting(services_));
     sliWaitTime_Change();
 
     adjustSize();
@@ -203,20 +202,19 @@ bool frmOptions::cmdApply_Click() {
     const QString text = cboIPAddress->currentText().trimmed();
     cboIPAddress->setEditText(text);
     if (text.isEmpty()) {
-        if (ctx_.run.services.msgBox(QStringLiteral("Please specify a valid IP address or host name entry."),
-                                     MsgButtons::OKCancel, MsgIcon::None, BoxTitle()) == vbCancel)
+        if (services_.msgBox(QStringLiteral("Please specify a valid IP address or host name entry."),
+                             MsgButtons::OKCancel, MsgIcon::None, BoxTitle()) == vbCancel)
             unload();
         return true;
     }
     if (!HostHistory::isValidHostSyntax(text)) {
-        ctx_.run.services.msgBox(HostHistory::invalidHostMessage(text), MsgButtons::OK, MsgIcon::Exclamation,
-                                 BoxTitle());
+        services_.msgBox(HostHistory::invalidHostMessage(text), MsgButtons::OK, MsgIcon::Exclamation, BoxTitle());
         cboIPAddress->setFocus();
         cboIPAddress->lineEdit()->selectAll();
         return false;
     }
-    ctx_.run.services.saveSetting(Setting::URL, text);
-    ctx_.run.services.saveSetting(Setting::WaitTime, sliWaitTime->value());
+    services_.saveSetting(Setting::URL, text);
+    services_.saveSetting(Setting::WaitTime, sliWaitTime->value());
     return true;
 }
 
@@ -229,21 +227,21 @@ void frmOptions::cmdCancel_Click() { hide(); }
 void frmOptions::reject() { cmdCancel_Click(); }
 
 void frmOptions::Form_Unload() {
-    if (!ctx_.mainWindowLoaded() || ctx_.mainWindow().isNotConnected()) return;
+    if (!program_.mainWindowLoaded() || program_.isNotConnected()) return;
     QStringList entries;
     for (int i = 0; i < cboIPAddress->count(); ++i) entries << cboIPAddress->itemText(i);
-    HostHistory::rewriteHistory(ctx_.run.services, ctx_.run.connection.gHostAddress, entries);
+    HostHistory::rewriteHistory(services_, connection_.gHostAddress, entries);
 }
 
 void frmOptions::unload() {
     Form_Unload();
-    ctx_.unloadOptionsWindow();
+    program_.unloadOptionsWindow();
 }
 
 void frmOptions::closeEvent(QCloseEvent* e) {
     e->accept();
     // Unloading deletes the window later, once its own event has finished.
-    if (ctx_.optionsWindowLoaded() && &ctx_.optionsWindow() == this) unload();
+    if (program_.isOptionsWindow(this)) unload();
 }
 
-void frmOptions::showModal() { showModalWindow(ctx_.run.services, this); }
+void frmOptions::showModal() { showModalWindow(services_, this); }

@@ -2,7 +2,9 @@
 #include <QDialog>
 #include <array>
 
-class AppContext;
+class ConnectionState;
+class ProgramWindows;
+class Services;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -16,7 +18,7 @@ class QTabBar;
 class frmOptions : public QDialog {
     Q_OBJECT
 public:
-    explicit frmOptions(AppContext& ctx, QWidget* parent = nullptr);
+    frmOptions(Services& services, ConnectionState& connection, ProgramWindows& program, QWidget* parent = nullptr);
     ~frmOptions() override;
 
     QTabBar* tbsOptions = nullptr;
@@ -55,5 +57,7 @@ protected:
 private:
     void buildControls();
     void unload();
-    AppContext& ctx_;
+    Services& services_;
+    ConnectionState& connection_;
+    ProgramWindows& program_;
 };

@@ -12,16 +12,18 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "client/app/AppContext.h"
-#include "client/app/frmMain.h"
+#include "ProgramWindows.h"
+#include "client/connection/ConnectionState.h"
 #include "client/connection/ListRecords.h"
+#include "client/connection/Services.h"
 
 namespace {
 constexpr int kTwipsPerPixel = 15;
 const QString kKeyOrBrowse = QStringLiteral("Key an iSeries outq name or Browse...");
 }  // namespace
 
-frmOutq::frmOutq(AppContext& ctx) : ctx_(ctx) {
+frmOutq::frmOutq(Services& services, ConnectionState& connection, ProgramWindows& program)
+    : services_(services), connection_(connection), program_(program) {
     setObjectName(QStringLiteral("frmOutq"));
     setWindowTitle(QStringLiteral("iSeries Outqs"));
     setModal(true);
@@ -56,11 +58,10 @@ frmOutq::frmOutq(AppContext& ctx) : ctx_(ctx) {
     layout->addWidget(lstOutq, 1);
     layout->addLayout(buttons);
 
-    connect(cmdOpen, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([&] { cmdOpen_Click(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this,
-            [this] { ctx_.run.services.runHandler([&] { cmdCancel_Click(); }); });
+    connect(cmdOpen, &QPushButton::clicked, this, [this] { services_.runHandler([&] { cmdOpen_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { services_.runHandler([&] { cmdCancel_Click(); }); });
     connect(lstOutq, &QListWidget::itemDoubleClicked, this,
-            [this] { ctx_.run.services.runHandler([&] { lstOutq_DblClick(); }); });
+            [this] { services_.runHandler([&] { lstOutq_DblClick(); }); });
     Form_Load();
 }
 
@@ -85,22 +86,21 @@ void frmOutq::Form_Load() {
 void frmOutq::cmdOpen_Click() {
     const QList<QListWidgetItem*> chosen = lstOutq->selectedItems();
     const QString row = chosen.isEmpty() ? QString() : chosen.first()->text();
-    frmMain& m = ctx_.mainWindow();
     if (!row.trimmed().isEmpty()) {
-        m.txtOutq->setText(row.left(10).toUpper());
-        m.cboLibrary->setEditText(row.mid(11, 10).trimmed().toUpper());
-        m.Refresh();
+        program_.setOutq(row.left(10).toUpper());
+        program_.setLibrary(row.mid(11, 10).trimmed().toUpper());
+        program_.refreshMainWindow();
         unload();
     } else {
-        ctx_.run.services.msgBox(QStringLiteral("An iSeries outq name must be specified."), MsgButtons::OK,
-                                 MsgIcon::Exclamation, QStringLiteral("iSeries Outq Selection..."));
+        services_.msgBox(QStringLiteral("An iSeries outq name must be specified."), MsgButtons::OK,
+                         MsgIcon::Exclamation, QStringLiteral("iSeries Outq Selection..."));
     }
-    m.setStatusPanel(kKeyOrBrowse);
+    program_.setStatusPanel(kKeyOrBrowse);
 }
 
 void frmOutq::cmdCancel_Click() {
-    ctx_.run.connection.gNoOutqs = true;
-    ctx_.mainWindow().setStatusPanel(kKeyOrBrowse);
+    connection_.gNoOutqs = true;
+    program_.setStatusPanel(kKeyOrBrowse);
     unload();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include <QDialog>
 
-class AppContext;
+class ConnectionState;
+class ProgramWindows;
+class Services;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -11,7 +13,7 @@ class QPushButton;
 class frmOutq : public QDialog {
     Q_OBJECT
 public:
-    explicit frmOutq(AppContext& ctx);
+    frmOutq(Services& services, ConnectionState& connection, ProgramWindows& program);
     ~frmOutq() override;
 
     QLabel* Label1 = nullptr;
@@ -34,6 +36,8 @@ protected:
 
 private:
     void unload();
-    AppContext& ctx_;
+    Services& services_;
+    ConnectionState& connection_;
+    ProgramWindows& program_;
     bool unloadRequested_ = false;
 };

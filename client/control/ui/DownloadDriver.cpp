@@ -7,7 +7,6 @@
 #include <functional>
 #include <optional>
 
-#include "client/app/AppContext.h"
 #include "client/connection/SettingValues.h"
 #include "client/connection/SplfGrid.h"
 #include "client/connection/SplfScreenApi.h"
@@ -24,6 +23,7 @@
 #include "client/download/SpoolFileRow.h"
 #include "client/download/ui/DownloadWindows.h"
 #include "client/download/ui/Viewers.h"
+#include "client/download/ui/WindowContext.h"
 #include "platform/MousePointer.h"
 
 namespace {
@@ -41,7 +41,7 @@ struct Delivery {
 // What a destination's procedure is given besides the report: the options
 // of the moment the report starts, and where its progress goes.
 struct DeliveryRun {
-    AppContext& ctx;
+    WindowContext& ctx;
     const DownloadOptions& options;
     DownloadProgress& progress;
 };
@@ -82,7 +82,7 @@ std::optional<Delivery> deliveryFor(const DeliveryRun& in) {
             auto settings = std::make_shared<RunSettings>(OfficeMailSettings(in.ctx, in.options));
             std::optional<DeliveryProcedure> core = OfficeMailDeliveryFor(in.ctx.run, *settings, in.progress, *type);
             if (!core) break;
-            AppContext& ctx = in.ctx;
+            WindowContext& ctx = in.ctx;
             return Delivery{
                 type, false,
                 [&ctx, settings, proc = std::move(*core)](const QString& fileName, const SpoolFileRow& row) {
@@ -97,7 +97,7 @@ std::optional<Delivery> deliveryFor(const DeliveryRun& in) {
 
 // The save-dialog sequence: pre-fills the name, shows the dialog and gives
 // the name back; nothing when the dialog was cancelled.
-std::optional<QString> askFileName(AppContext& ctx, Kind k, const SpoolFileRow& row, bool& chosenByUser) {
+std::optional<QString> askFileName(WindowContext& ctx, Kind k, const SpoolFileRow& row, bool& chosenByUser) {
     frmSaveAs& dlg = SaveDialog(ctx, k);
     if (dlg.txtSaveTag().isEmpty()) {
         const bool fullName = ctx.run.services.getSetting(Setting::FullName) == 1;
@@ -140,7 +140,7 @@ const ScreenControl kLockedControls[] = {C::OK,    C::Printer, C::FromPage, C::T
                                          C::Html,  C::Pdf,     C::Grid,     C::ProcessType};
 
 // The mail windows still open go to the user; the status names the drafts they left.
-void closeMailWindows(AppContext& ctx) {
+void closeMailWindows(WindowContext& ctx) {
     const QString drafts = CloseMailWindows(ctx.run);
     if (drafts.isEmpty()) return;
     SplfScreenApi& splf = ctx.frmSplf();
@@ -148,7 +148,7 @@ void closeMailWindows(AppContext& ctx) {
     splf.setStatus((before.isEmpty() ? QString() : before + QStringLiteral("  ")) + drafts);
 }
 
-void clearSaveAll(AppContext& ctx) {
+void clearSaveAll(WindowContext& ctx) {
     ctx.run.saveDialogs.text.all = ctx.run.saveDialogs.html.all = ctx.run.saveDialogs.xml.all =
         ctx.run.saveDialogs.pdf.all = false;
 }
@@ -158,7 +158,7 @@ void lockScreen(SplfScreenApi& splf) {
     for (const ScreenControl c : kLockedControls) splf.setControlEnabled(c, false);
 }
 
-void unlockScreen(AppContext& ctx) {
+void unlockScreen(WindowContext& ctx) {
     SplfScreenApi& splf = ctx.frmSplf();
     ctx.run.link.clearCancel();
     clearSaveAll(ctx);
@@ -174,7 +174,7 @@ void unlockScreen(AppContext& ctx) {
 
 // From and To: a page range that names a later first page is refused; a
 // text that names no page becomes "*Start" or "*End".
-bool checkPageRange(AppContext& ctx) {
+bool checkPageRange(WindowContext& ctx) {
     SplfScreenApi& splf = ctx.frmSplf();
     const auto from = PageNumber(splf.text(ScreenText::FromPage));
     const auto to = PageNumber(splf.text(ScreenText::ToPage));
@@ -192,7 +192,7 @@ bool checkPageRange(AppContext& ctx) {
 
 // The run's deliveries: the table's destinations wired to their procedures
 // here, each file named by `names` or else by its save-as dialog.
-ReportRun reportRun(AppContext& ctx, DownloadProgress& progress, const NameSource& names) {
+ReportRun reportRun(WindowContext& ctx, DownloadProgress& progress, const NameSource& names) {
     ReportRun run{ctx.run, {}, names, {}};
     run.dispatch = [&ctx, &progress](const ProcessType&,
                                      const DownloadOptions& options) -> std::optional<ReportDelivery> {
@@ -212,7 +212,7 @@ ReportRun reportRun(AppContext& ctx, DownloadProgress& progress, const NameSourc
 
 }  // namespace
 
-std::vector<ReportOutcome> RunSelectedDownloads(AppContext& ctx, const NameSource& names) {
+std::vector<ReportOutcome> RunSelectedDownloads(WindowContext& ctx, const NameSource& names) {
     SplfScreenApi& splf = ctx.frmSplf();
     SplfGrid& grid = splf.grdSplf();
     ctx.run.link.clearCancel();
@@ -284,7 +284,7 @@ std::vector<ReportOutcome> RunSelectedDownloads(AppContext& ctx, const NameSourc
     return outcomes;
 }
 
-void CancelSelectedDownloads(AppContext& ctx) {
+void CancelSelectedDownloads(WindowContext& ctx) {
     SplfScreenApi& splf = ctx.frmSplf();
     if (splf.cancelCaption() != QLatin1String("&Cancel")) {
         splf.hideScreen();

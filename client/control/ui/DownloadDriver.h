@@ -6,7 +6,7 @@
 
 #include "client/download/ReportDelivery.h"
 
-class AppContext;
+struct WindowContext;
 
 // The spooled-file screen's "&Open" (frmSplf.cmdOK_Click): checks the
 // selection and the page range, locks the screen, and delivers every
@@ -17,9 +17,9 @@ class AppContext;
 //
 // `names`, when given, names each file destination's file in place of its
 // save-as dialog (a batch run: the one rule that asks nobody).
-std::vector<ReportOutcome> RunSelectedDownloads(AppContext& ctx, const NameSource& names = {});
+std::vector<ReportOutcome> RunSelectedDownloads(WindowContext& ctx, const NameSource& names = {});
 
 // The screen's "&Cancel"/"&Close" (frmSplf.cmdCancel_Click): during a run it
 // asks the running transfer to stop and the run to skip the rest; otherwise
 // it hides the screen.
-void CancelSelectedDownloads(AppContext& ctx);
+void CancelSelectedDownloads(WindowContext& ctx);

@@ -12,10 +12,8 @@
 #include <functional>
 #include <optional>
 
-#include "client/app/AppContext.h"
-#include "client/app/Startup.h"
-#include "client/app/frmMain.h"
 #include "client/connection/SplfScreenApi.h"
+#include "client/connection/StartupRules.h"
 #include "client/delivery/DeliveryState.h"
 #include "client/delivery/ui/frmMacro.h"
 #include "client/download/DownloadOptions.h"
@@ -23,6 +21,7 @@
 #include "client/download/ProcessType.h"
 #include "client/download/ui/DownloadWindows.h"
 #include "client/download/ui/Viewers.h"
+#include "client/download/ui/WindowContext.h"
 #include "client/download/ui/frmPrint.h"
 #include "platform/Codec.h"
 #include "platform/MousePointer.h"
@@ -33,8 +32,7 @@ namespace {
 using O = DownloadOptions;
 using S = RunSettings;
 
-SplfScreenApi& screen(AppContext& c) { return c.frmSplf(); }
-frmMain& mainWindow(AppContext& c) { return c.mainWindow(); }
+SplfScreenApi& screen(WindowContext& c) { return c.frmSplf(); }
 
 // The screen's controls of each part.
 struct TextPart {
@@ -129,7 +127,7 @@ const MacroPart kMacros[] = {
 };
 
 // Setting a macro dialog's field loads it, hidden, as a delivery would.
-void putMacroField(AppContext& c, const MacroPart& m, const QString& value) {
+void putMacroField(WindowContext& c, const MacroPart& m, const QString& value) {
     MacroDialog& d = m.program == MacroProgram::Excel ? static_cast<MacroDialog&>(ExcelMacroWindow(c))
                                                       : static_cast<MacroDialog&>(WordMacroWindow(c));
     (m.value == &S::Macro::name ? d.txtMacroName : d.txtMacroFileBox)->setText(value);
@@ -143,7 +141,7 @@ auto find(const Table& table, Part part) -> decltype(&table[0]) {
 }
 
 // Puts one part of the settings into its window, as the user's click would.
-void put(AppContext& c, const S& s, Part part) {
+void put(WindowContext& c, const S& s, Part part) {
     const O& o = s.options;
     if (const TextPart* t = find(kTexts, part)) {
         screen(c).setText(t->control, o.*t->field);
@@ -171,9 +169,9 @@ void put(AppContext& c, const S& s, Part part) {
         putMacroField(c, *m, (s.*m->dialog).*m->value);
     } else {
         switch (part) {
-            case Part::User: mainWindow(c).txtWrkSplf->setText(s.user); break;
-            case Part::Outq: mainWindow(c).txtOutq->setText(s.outq); break;
-            case Part::Library: mainWindow(c).cboLibrary->setEditText(s.library); break;
+            case Part::User: c.program.setUser(s.user); break;
+            case Part::Outq: c.program.setOutq(s.outq); break;
+            case Part::Library: c.program.setLibrary(s.library); break;
             case Part::Process:
                 screen(c).setText(ScreenText::ProcessType, s.process);
                 screen(c).cboProcessType_Click();
@@ -199,13 +197,12 @@ void put(AppContext& c, const S& s, Part part) {
 }
 }  // namespace
 
-RunSettings fromWindows(AppContext& c) {
+RunSettings fromWindows(WindowContext& c) {
     S s;
     O& o = s.options;
-    frmMain& m = mainWindow(c);
-    s.user = m.txtWrkSplf->text();
-    s.outq = m.txtOutq->text();
-    s.library = m.cboLibrary->currentText();
+    s.user = c.program.user();
+    s.outq = c.program.outq();
+    s.library = c.program.library();
     SplfScreenApi& splf = screen(c);
     s.process = splf.text(ScreenText::ProcessType);
     o.destination = DestinationOf(s.process);
@@ -243,7 +240,7 @@ RunSettings fromWindows(AppContext& c) {
     return s;
 }
 
-void apply(AppContext& ctx, const std::vector<std::pair<QString, QString>>& fileLines) {
+void apply(WindowContext& ctx, const std::vector<std::pair<QString, QString>>& fileLines) {
     S s;
     const std::vector<Part> parts = SettingsFile::apply(s, fileLines, Reader::Window);
     for (const Part part : parts) {
@@ -257,7 +254,7 @@ void apply(AppContext& ctx, const std::vector<std::pair<QString, QString>>& file
     }
 }
 
-QByteArray contents(AppContext& ctx) {
+QByteArray contents(WindowContext& ctx) {
     return contents(fromWindows(ctx), QLocale::system().toString(ctx.run.services.now(), QLocale::ShortFormat));
 }
 }  // namespace SettingsFile
@@ -265,7 +262,7 @@ QByteArray contents(AppContext& ctx) {
 namespace {
 // A pipe, a device or a folder at the name is said to be one, once, and left
 // as it is: opening a pipe would wait for a writer, a device might never end.
-bool isPlainFileOrNone(AppContext& ctx, const QString& path, const QString& title) {
+bool isPlainFileOrNone(WindowContext& ctx, const QString& path, const QString& title) {
     try {
         SafeOutputFile::checkPlainFile(path);
         return true;
@@ -278,7 +275,7 @@ bool isPlainFileOrNone(AppContext& ctx, const QString& path, const QString& titl
 }
 }  // namespace
 
-Outcome OpenSettingsFile(AppContext& ctx, const QString& path) {
+Outcome OpenSettingsFile(WindowContext& ctx, const QString& path) {
     if (!isPlainFileOrNone(ctx, path, QStringLiteral("Open Spoolwright Settings File"))) return Outcome::Told();
     QByteArray bytes;
     if (!SettingsFile::read(path, bytes)) {
@@ -293,7 +290,7 @@ Outcome OpenSettingsFile(AppContext& ctx, const QString& path) {
     return Outcome::Done();
 }
 
-Outcome SaveSettingsFile(AppContext& ctx, const QString& path, bool replaceWithoutAsking) {
+Outcome SaveSettingsFile(WindowContext& ctx, const QString& path, bool replaceWithoutAsking) {
     const QString title = QStringLiteral("Save transfer properties");
     if (!isPlainFileOrNone(ctx, path, title)) return Outcome::Told();
     if (!replaceWithoutAsking && QFileInfo::exists(path)) {

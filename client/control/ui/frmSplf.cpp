@@ -28,12 +28,10 @@
 
 #include "DownloadDriver.h"
 #include "TableSplfGrid.h"
-#include "client/app/AppContext.h"
-#include "client/app/ConnectionWindows.h"
-#include "client/app/frmMain.h"
 #include "client/connection/ui/WindowServices.h"
 #include "client/delivery/ui/frmEdit.h"
 #include "client/download/ProcessTypes.h"
+#include "client/download/ui/WindowContext.h"
 #include "client/download/ui/frmPrint.h"
 #include "platform/ui/ElidingLabel.h"
 
@@ -118,7 +116,7 @@ void setButton(QRadioButton* b, bool on) {
 }
 }  // namespace
 
-frmSplf::frmSplf(AppContext& ctx) : ctx_(ctx) {
+frmSplf::frmSplf(WindowContext& ctx) : ctx_(ctx) {
     setObjectName(QStringLiteral("frmSplf"));
     setWindowTitle(QStringLiteral("Select reports to download and their destination"));
     // The screen was drawn for an 8-point font; larger text would not fit its size.
@@ -579,19 +577,18 @@ void frmSplf::mnuOptions_Click() {
 }
 
 void frmSplf::itmRefresh_Click() {
-    frmMain& m = ctx_.mainWindow();
-    const QString outq = m.txtOutq->text();
-    const QString library = m.cboLibrary->currentText();
-    const QString user = m.txtWrkSplf->text();
-    GetSpoolFiles(ctx_, outq, library, user);
+    const QString outq = ctx_.program.outq();
+    const QString library = ctx_.program.library();
+    const QString user = ctx_.program.user();
+    ctx_.program.getSpoolFiles(outq, library, user);
     setMousePointer(MousePointer::Normal);
     setCaption(QStringLiteral("iSeries Spool Files - ") + library.trimmed() + QLatin1Char('/') + outq +
                QLatin1Char('/') + user);
 }
 
 void frmSplf::itmExit_Click() { cmdCancel_Click(); }
-void frmSplf::itmContents_Click() { ctx_.mainWindow().itmGeneralHelp_Click(); }
-void frmSplf::itmAbout_Click() { ctx_.mainWindow().itmAbout_Click(); }
+void frmSplf::itmContents_Click() { ctx_.program.generalHelp(); }
+void frmSplf::itmAbout_Click() { ctx_.program.about(); }
 void frmSplf::grdSplf_DblClick() { cmdOK_Click(); }
 void frmSplf::cmdOK_Click() { RunSelectedDownloads(ctx_); }
 
@@ -609,10 +606,7 @@ void frmSplf::closeEvent(QCloseEvent* e) {
     }
     Form_Unload();
     e->accept();
-    if (ctx_.splfScreen.obj.get() == static_cast<SplfScreenApi*>(this)) {
-        ctx_.splfScreen.obj.release();
-        deleteLater();
-    }
+    if (ctx_.program.forgetSplfScreen(this)) deleteLater();
 }
 
 void frmSplf::reject() { cmdCancel_Click(); }

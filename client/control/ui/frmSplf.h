@@ -8,7 +8,7 @@
 #include "client/connection/SplfScreenApi.h"
 #include "client/connection/ui/WindowServices.h"
 
-class AppContext;
+struct WindowContext;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -34,7 +34,7 @@ class TableSplfGrid;
 class frmSplf : public QDialog, public SplfScreenApi {
     Q_OBJECT
 public:
-    explicit frmSplf(AppContext& ctx);
+    explicit frmSplf(WindowContext& ctx);
     ~frmSplf() override;
 
     // --- menus ---
@@ -185,15 +185,10 @@ private:
     QWidget* control(const QString& name) const;
     bool downloadRunning() const;
 
-    AppContext& ctx_;
+    WindowContext& ctx_;
     HostCommandLock hostCommands_;
     std::unique_ptr<TableSplfGrid> grid_;
     // Option arrays by name, and the exclusive groups their buttons form.
     QMap<QString, std::vector<QRadioButton*>> arrays_;
     std::vector<QButtonGroup*> groups_;
 };
-
-// Installs this layer as the context's upper windows (UpperWindows): frmSplf
-// as its spooled-file screen (loaded on first use), the File menu's settings
-// files, and the save-as and macro dialogs' fields for the stop sequence.
-void installWindows(AppContext& ctx);

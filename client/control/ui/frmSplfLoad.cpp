@@ -8,25 +8,19 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "client/app/AppContext.h"
-#include "client/app/Startup.h"
-#include "client/app/frmMain.h"
 #include "client/connection/SettingValues.h"
+#include "client/connection/StartupRules.h"
 #include "client/download/ProcessTypes.h"
 #include "client/download/RememberedSettings.h"
 #include "client/download/TargetDiscovery.h"
 #include "client/download/TranslationTables.h"
+#include "client/download/ui/WindowContext.h"
 #include "frmSplf.h"
 
 // The screen's load and unload: the lists, the options remembered between
 // runs (section "Settings"), and the destinations found on this PC.
 
 namespace {
-// A remembered text of the screen's: one of its list's texts.
-bool listed(const QString& v, const QComboBox* c) {
-    return HasValue(v) && c->findText(v.trimmed(), Qt::MatchExactly) >= 0;
-}
-
 void applyState(QCheckBox* c, const std::optional<Qt::CheckState>& s) {
     if (!s) return;
     if (*s == Qt::PartiallyChecked) c->setTristate(true);
@@ -57,74 +51,70 @@ void frmSplf::fillDesignedLists() {
 }
 
 void frmSplf::Form_Load() {
-    AppContext& c = ctx_;
-    auto r = [&c](const auto& key) { return c.run.services.getSetting(key); };
-    auto state = [&c](const NumberKey& key) { return CheckStateOf(c.run.services.getSetting(key)); };
+    WindowContext& c = ctx_;
     fillDesignedLists();
+    const QStringList targets = DiscoverDeliveryTargets(c.run);
+    const RememberedOptions m =
+        ReadRememberedOptions(c.run.services, [&targets](const QString& d) { return targets.contains(d); });
 
-    applyState(chkBlankLines, state(Setting::RemoveBlanks));
-    applyState(chkORMinusSign, state(Setting::MinusSign));
-    applyState(chkMacro, state(Setting::RunMacro));
-    applyState(chkAttachMultiples, state(Setting::AttachMultiples));
-    if (r(Setting::AttachMultiples) == 1) {
+    applyState(chkBlankLines, m.removeBlanks);
+    applyState(chkORMinusSign, m.convertMinus);
+    applyState(chkMacro, m.runMacro);
+    applyState(chkAttachMultiples, m.attachMultiples);
+    if (m.attachMultiples == Qt::Checked) {
         chkAutoSend->setEnabled(false);
         cmdAutoOptions->setEnabled(false);
     }
-    applyState(chkAutoSend, state(Setting::AutoSend));
-    if (const auto b = r(Setting::AddReplace)) choose(optAddReplace[*b ? 2 : 3]);
-    if (const auto text = r(Setting::TextOrPdf)) choose(optTextOrPDF[*text ? 0 : 1]);
-    for (size_t i = 0; i < optParse.size(); ++i)
-        if (r(Setting::Parse[i]).value_or(false)) choose(optParse[i]);
-    applyState(chkAutoformat, state(Setting::AutoFormat));
-    applyState(chkRunSilent, state(Setting::RunSilent));
+    applyState(chkAutoSend, m.autoSend);
+    if (m.replaceTextFile) choose(optAddReplace[*m.replaceTextFile ? 2 : 3]);
+    if (m.emailAsText) choose(optTextOrPDF[*m.emailAsText ? 0 : 1]);
+    if (m.parse) choose(optParse[static_cast<size_t>(*m.parse)]);
+    applyState(chkAutoformat, m.autoformat);
+    applyState(chkRunSilent, m.runSilent);
 
     // The remembered page length first, then the designed entries it is not.
-    const QString pageLength = r(Setting::PageLength);
-    const bool remembered = IsStored(pageLength);
-    const QString length = remembered && UsablePageLength(pageLength) ? pageLength : QStringLiteral("66");
+    const QString length = m.pageLength.value_or(QStringLiteral("66"));
     cboPageLength->clear();
-    if (remembered) cboPageLength->addItem(length);
+    if (m.pageLengthStored) cboPageLength->addItem(length);
     for (const char* item : {"66", "88", "Variable"})
-        if (!remembered || length != QLatin1String(item)) cboPageLength->addItem(QString::fromLatin1(item));
+        if (!m.pageLengthStored || length != QLatin1String(item)) cboPageLength->addItem(QString::fromLatin1(item));
     cboPageLength->setEditText(length);
 
-    if (const QString tabs = r(Setting::NotesTabs); IsStored(tabs)) txtTabs->setText(tabs.trimmed());
-    if (const QString tabs = r(Setting::NotesTabs2); IsStored(tabs)) txtTabs2->setText(tabs.trimmed());
+    if (m.tabs) txtTabs->setText(*m.tabs);
+    if (m.tabs2) txtTabs2->setText(*m.tabs2);
 
-    const QStringList targets = DiscoverDeliveryTargets(c.run);
     cboProcessType->clear();
     cboProcessType->addItems(targets);
     cboProcessType->setEditText(ProcessTypes::kPrompt);
 
-    if (listed(r(Setting::Translation), cboTranslation)) cboTranslation->setEditText(r(Setting::Translation).trimmed());
-    if (listed(r(Setting::PdfFontSize), cboFontSize)) cboFontSize->setEditText(r(Setting::PdfFontSize).trimmed());
-    if (listed(r(Setting::PdfVertSize), cboVertSize)) cboVertSize->setEditText(r(Setting::PdfVertSize).trimmed());
-    if (listed(r(Setting::PdfPaperSize), cboPaperSize)) cboPaperSize->setEditText(r(Setting::PdfPaperSize).trimmed());
+    if (m.translation) cboTranslation->setEditText(*m.translation);
+    if (m.pdfFontSize) cboFontSize->setEditText(*m.pdfFontSize);
+    if (m.pdfVertSize) cboVertSize->setEditText(*m.pdfVertSize);
+    if (m.pdfPaperSize) cboPaperSize->setEditText(*m.pdfPaperSize);
     cboPaperSize_Click();
-    if (const auto b = r(Setting::PdfPageOrientation)) choose(optPageOrientation[*b ? 0 : 1]);
-    if (const auto b = r(Setting::HtmlAddReplace)) choose(optAddReplace[*b ? 0 : 1]);
+    if (m.pdfPortrait) choose(optPageOrientation[*m.pdfPortrait ? 0 : 1]);
+    if (m.replaceHtmlFile) choose(optAddReplace[*m.replaceHtmlFile ? 0 : 1]);
 
-    if (r(Setting::PrintControl) == 1) chkPrtCtl->setChecked(true);
-    if (const auto prtctl = r(Setting::PrintControlFormat)) choose(optPrtCtlFormat[*prtctl ? 0 : 1]);
-    applyState(chkOverprinting, state(Setting::SuppressOverprinting));
+    if (m.printControl) chkPrtCtl->setChecked(true);
+    if (m.prtctlFormat) choose(optPrtCtlFormat[*m.prtctlFormat ? 0 : 1]);
+    applyState(chkOverprinting, m.suppressOverprinting);
     chkPrtCtl_Click();
 
-    if (const auto b = r(Setting::AutoEmail)) chkAutoformat->setCheckState(*b ? Qt::Checked : Qt::Unchecked);
-    if (listed(r(Setting::HtmlFont), cboFontSizeHTML)) {
-        cboFontSizeHTML->setEditText(r(Setting::HtmlFont).trimmed());
+    if (m.autoEmail) chkAutoformat->setCheckState(*m.autoEmail ? Qt::Checked : Qt::Unchecked);
+    if (m.htmlFontSize) {
+        cboFontSizeHTML->setEditText(*m.htmlFontSize);
     } else {
-        cboFontSizeHTML->setEditText(QStringLiteral("9"));
+        cboFontSizeHTML->setEditText(ScreenLists::kHtmlFontSize);
         c.run.services.seedSetting(Setting::HtmlFont);
     }
 
-    if (r(Setting::Defaults).value_or(false)) {
-        // The remembered destination comes back when this PC offers it.
-        if (listed(r(Setting::Process), cboProcessType)) cboProcessType->setEditText(r(Setting::Process).trimmed());
+    if (m.defaults) {
+        if (m.process) cboProcessType->setEditText(*m.process);
         cboProcessType_Click();
-        if (const QString from = r(Setting::From); HasValue(from)) txtFrom->setText(from.trimmed());
-        if (const QString to = r(Setting::To); HasValue(to)) txtTo->setText(to.trimmed());
+        if (m.fromPage) txtFrom->setText(*m.fromPage);
+        if (m.toPage) txtTo->setText(*m.toPage);
     }
-    choose(optEmail[r(Setting::Email).value_or(false) ? 0 : 1]);
+    choose(optEmail[m.emailAsMessage ? 0 : 1]);
 
     sbSplfPanel2->setText(c.run.connection.gHostAddress);
     cboProcessType_Click();
@@ -140,7 +130,7 @@ void frmSplf::Form_Load() {
 
 void frmSplf::Form_Unload() {
     // A batch run leaves the user's remembered options as they were.
-    if (ctx_.run.mode.gBatchMode || !ctx_.mainWindowLoaded() || !ctx_.mainWindow().itmSaveSettings->isChecked()) return;
+    if (ctx_.run.mode.gBatchMode || !ctx_.program.mainWindowLoaded() || !ctx_.program.saveSettingsChecked()) return;
     // In this order, as earlier runs wrote them.
     Services& v = ctx_.run.services;
     v.saveSetting(Setting::Process, cboProcessType->currentText().trimmed());

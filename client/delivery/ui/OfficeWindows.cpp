@@ -2,8 +2,8 @@
 
 #include <QLineEdit>
 
-#include "client/app/AppContext.h"
 #include "client/download/ui/DownloadWindows.h"
+#include "client/download/ui/WindowContext.h"
 #include "frmMacro.h"
 #include "platform/MousePointer.h"
 
@@ -12,7 +12,7 @@ OfficeWindows::~OfficeWindows() = default;
 
 namespace {
 // The dialog as a delivery shows it: accepted at once for a settings file, else modal.
-RunSettings::Macro askMacro(AppContext& ctx, MacroProgram program) {
+RunSettings::Macro askMacro(WindowContext& ctx, MacroProgram program) {
     MacroDialog& dlg = program == MacroProgram::Excel ? static_cast<MacroDialog&>(ExcelMacroWindow(ctx))
                                                       : static_cast<MacroDialog&>(WordMacroWindow(ctx));
     if (ctx.run.download.gSettingsFromFile) {
@@ -30,19 +30,19 @@ RunSettings::Macro askMacro(AppContext& ctx, MacroProgram program) {
 
 class WindowMacroDialogs : public MacroWindows {
 public:
-    explicit WindowMacroDialogs(AppContext& ctx) : ctx_(ctx) {}
+    explicit WindowMacroDialogs(WindowContext& ctx) : ctx_(ctx) {}
     RunSettings::Macro askMacro(MacroProgram program) override { return ::askMacro(ctx_, program); }
 
 private:
-    AppContext& ctx_;
+    WindowContext& ctx_;
 };
 
-frmSaveAs* loadedTextSave(AppContext& ctx) {
+frmSaveAs* loadedTextSave(WindowContext& ctx) {
     return ctx.downloadWindows ? ctx.downloadWindows->save[static_cast<int>(frmSaveAs::Kind::Text)].get() : nullptr;
 }
 }  // namespace
 
-OfficeWindows& OfficeWindowsOf(AppContext& ctx) {
+OfficeWindows& OfficeWindowsOf(WindowContext& ctx) {
     if (!ctx.officeWindows) {
         ctx.officeWindows = std::make_shared<OfficeWindows>();
         Office(ctx.run).macroWindows = std::make_unique<WindowMacroDialogs>(ctx);
@@ -50,7 +50,7 @@ OfficeWindows& OfficeWindowsOf(AppContext& ctx) {
     return *ctx.officeWindows;
 }
 
-std::optional<MacroFields> LoadedMacroFields(const AppContext& ctx, MacroProgram program) {
+std::optional<MacroFields> LoadedMacroFields(const WindowContext& ctx, MacroProgram program) {
     if (!ctx.officeWindows) return std::nullopt;
     const OfficeWindows& w = *ctx.officeWindows;
     const MacroDialog* dlg = program == MacroProgram::Excel ? static_cast<const MacroDialog*>(w.excel.get())
@@ -59,7 +59,7 @@ std::optional<MacroFields> LoadedMacroFields(const AppContext& ctx, MacroProgram
     return MacroFields{dlg->txtMacroFileBox->text(), dlg->txtMacroName->text()};
 }
 
-RunSettings OfficeMailSettings(AppContext& ctx, const DownloadOptions& options) {
+RunSettings OfficeMailSettings(WindowContext& ctx, const DownloadOptions& options) {
     OfficeWindowsOf(ctx);
     RunSettings s;
     s.options = options;
@@ -69,14 +69,14 @@ RunSettings OfficeMailSettings(AppContext& ctx, const DownloadOptions& options) 
     return s;
 }
 
-void TakeBackOfficeMailSettings(AppContext& ctx, const RunSettings& settings) {
+void TakeBackOfficeMailSettings(WindowContext& ctx, const RunSettings& settings) {
     frmSaveAs* save = loadedTextSave(ctx);
     if (save && !settings.saveNames[RunSettings::TextSave].fromFile) save->setTxtSaveTag(QString());
 }
 
 namespace {
 using CoreProc = ReportResult (*)(RunContext&, RunSettings&, DownloadProgress&, const SpoolFileRow&);
-ReportResult fromWindows(CoreProc proc, AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+ReportResult fromWindows(CoreProc proc, WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
                          const SpoolFileRow& row) {
     RunSettings settings = OfficeMailSettings(ctx, options);
     ReportResult result = proc(ctx.run, settings, progress, row);
@@ -85,23 +85,23 @@ ReportResult fromWindows(CoreProc proc, AppContext& ctx, const DownloadOptions& 
 }
 }  // namespace
 
-ReportResult ProcExcel(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+ReportResult ProcExcel(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
                        const SpoolFileRow& row) {
     return fromWindows(ProcExcel, ctx, options, progress, row);
 }
-ReportResult ProcWord_8(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+ReportResult ProcWord_8(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
                         const SpoolFileRow& row) {
     return fromWindows(ProcWord_8, ctx, options, progress, row);
 }
-ReportResult ProcLotus123(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+ReportResult ProcLotus123(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
                           const SpoolFileRow& row) {
     return fromWindows(ProcLotus123, ctx, options, progress, row);
 }
-ReportResult ProcWord_6(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+ReportResult ProcWord_6(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
                         const SpoolFileRow& row) {
     return fromWindows(ProcWord_6, ctx, options, progress, row);
 }
-ReportResult ProcWordPro(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+ReportResult ProcWordPro(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
                          const SpoolFileRow& row) {
     return fromWindows(ProcWordPro, ctx, options, progress, row);
 }

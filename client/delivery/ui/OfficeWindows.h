@@ -6,7 +6,7 @@
 #include "client/delivery/OfficeDelivery.h"
 #include "client/download/RunSettings.h"
 
-class AppContext;
+struct WindowContext;
 class frmExcel;
 class frmWord;
 
@@ -25,28 +25,28 @@ struct OfficeWindows {
 };
 // Made on first use; from then on a delivery that runs a macro asks for it
 // through its dialog, and the stop sequence reads the dialogs' fields.
-OfficeWindows& OfficeWindowsOf(AppContext& ctx);
+OfficeWindows& OfficeWindowsOf(WindowContext& ctx);
 // A macro dialog's fields; nothing before the office windows are made, empty
 // fields for a dialog not yet loaded.
-std::optional<MacroFields> LoadedMacroFields(const AppContext& ctx, MacroProgram program);
+std::optional<MacroFields> LoadedMacroFields(const WindowContext& ctx, MacroProgram program);
 
 // What an office or e-mail delivery started from the windows is given: the
 // report's options and the document name a settings file put into the text
 // save dialog. The delivery's windows are made ready.
-RunSettings OfficeMailSettings(AppContext& ctx, const DownloadOptions& options);
+RunSettings OfficeMailSettings(WindowContext& ctx, const DownloadOptions& options);
 // After the delivery: a document name it used is taken out of the dialog, so
 // that it names no later report.
-void TakeBackOfficeMailSettings(AppContext& ctx, const RunSettings& settings);
+void TakeBackOfficeMailSettings(WindowContext& ctx, const RunSettings& settings);
 
 // The office deliveries as the windows start them: with OfficeMailSettings
 // before and TakeBackOfficeMailSettings after.
-ReportResult ProcExcel(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+ReportResult ProcExcel(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
                        const SpoolFileRow& row);
-ReportResult ProcWord_8(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+ReportResult ProcWord_8(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
                         const SpoolFileRow& row);
-ReportResult ProcLotus123(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+ReportResult ProcLotus123(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
                           const SpoolFileRow& row);
-ReportResult ProcWord_6(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+ReportResult ProcWord_6(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
                         const SpoolFileRow& row);
-ReportResult ProcWordPro(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+ReportResult ProcWordPro(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
                          const SpoolFileRow& row);

@@ -3,16 +3,16 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "client/app/AppContext.h"
+#include "WindowContext.h"
 
 namespace {
-DownloadWindows& windows(AppContext& ctx) {
+DownloadWindows& windows(WindowContext& ctx) {
     if (!ctx.downloadWindows) ctx.downloadWindows = std::make_shared<DownloadWindows>();
     return *ctx.downloadWindows;
 }
 }  // namespace
 
-frmSaveAs& SaveDialog(AppContext& ctx, frmSaveAs::Kind kind) {
+frmSaveAs& SaveDialog(WindowContext& ctx, frmSaveAs::Kind kind) {
     auto& w = windows(ctx).save[static_cast<int>(kind)];
     if (!w) w = std::make_unique<frmSaveAs>(ctx.run, kind);
     return *w;
@@ -39,7 +39,7 @@ frmSaveAs::Kind SaveDialogKindOf(SaveDialogKind dialog) {
     return frmSaveAs::Kind::Text;
 }
 
-frmFormat& NamingOptionsWindow(AppContext& ctx) {
+frmFormat& NamingOptionsWindow(WindowContext& ctx) {
     auto& w = windows(ctx).format;
     if (w && w->unloadRequested()) w.release()->deleteLater();
     if (!w) {
@@ -49,30 +49,32 @@ frmFormat& NamingOptionsWindow(AppContext& ctx) {
     return *w;
 }
 
-void ShowNamingOptions(AppContext& ctx, std::optional<int> fullName) {
+void ShowNamingOptions(WindowContext& ctx, std::optional<int> fullName) {
     frmFormat& f = NamingOptionsWindow(ctx);
     const int n = fullName.value_or(1);
     if (fullName) f.chkFullName->setCheckState(n == 0 ? Qt::Unchecked : n == 2 ? Qt::PartiallyChecked : Qt::Checked);
     f.showModal();
 }
 
-void ShowNamingOptions(AppContext& ctx) { ShowNamingOptions(ctx, ctx.run.services.getSetting(Setting::FullName)); }
+void ShowNamingOptions(WindowContext& ctx) { ShowNamingOptions(ctx, ctx.run.services.getSetting(Setting::FullName)); }
 
 namespace {
 // The naming options the code below the windows opens.
 class NamingOptionsWindows : public RunWindows {
 public:
-    explicit NamingOptionsWindows(AppContext& ctx) : ctx_(ctx) {}
+    explicit NamingOptionsWindows(WindowContext& ctx) : ctx_(ctx) {}
     void showNamingOptions(std::optional<int> fullName) override { ShowNamingOptions(ctx_, fullName); }
 
 private:
-    AppContext& ctx_;
+    WindowContext& ctx_;
 };
 }  // namespace
 
-void installDownloadWindows(AppContext& ctx) { ctx.run.installRunWindows(std::make_unique<NamingOptionsWindows>(ctx)); }
+void installDownloadWindows(WindowContext& ctx) {
+    ctx.run.installRunWindows(std::make_unique<NamingOptionsWindows>(ctx));
+}
 
-SaveDialogFields LoadedSaveDialogFields(const AppContext& ctx, frmSaveAs::Kind kind) {
+SaveDialogFields LoadedSaveDialogFields(const WindowContext& ctx, frmSaveAs::Kind kind) {
     // A dialog that was never loaded holds nothing.
     const frmSaveAs* w = ctx.downloadWindows ? ctx.downloadWindows->save[static_cast<int>(kind)].get() : nullptr;
     if (!w) return {};

@@ -6,7 +6,7 @@
 #include "frmFormat.h"
 #include "frmSaveAs.h"
 
-class AppContext;
+struct WindowContext;
 
 // A save-as dialog's fields: the name in its box and the folder its file
 // dialog opens in.
@@ -22,24 +22,24 @@ public:
 };
 
 // frmSave, frmSaveHtml, frmSaveXml or frmPDF, loaded on first use.
-frmSaveAs& SaveDialog(AppContext& ctx, frmSaveAs::Kind kind);
+frmSaveAs& SaveDialog(WindowContext& ctx, frmSaveAs::Kind kind);
 // The extension of the files a save dialog names ("txt", "html", "xml", "pdf").
 QString SaveDialogExtension(frmSaveAs::Kind kind);
 // The dialog that names a destination's files (Text for one that has none).
 frmSaveAs::Kind SaveDialogKindOf(SaveDialogKind dialog);
 // frmFormat, loaded (Form_Load run) on first use and after a Cancel.
-frmFormat& NamingOptionsWindow(AppContext& ctx);
+frmFormat& NamingOptionsWindow(WindowContext& ctx);
 
 // The "&Naming Options" command of the main window and of the spooled-file
 // screen: "FullName" (read by the caller, "None" when not set) into
 // chkFullName, then the window, modally.
-void ShowNamingOptions(AppContext& ctx, std::optional<int> fullName);
-void ShowNamingOptions(AppContext& ctx);
+void ShowNamingOptions(WindowContext& ctx, std::optional<int> fullName);
+void ShowNamingOptions(WindowContext& ctx);
 
 // Installs what these windows answer for the code below them (RunWindows):
 // the naming options.
-void installDownloadWindows(AppContext& ctx);
+void installDownloadWindows(WindowContext& ctx);
 
 // A save-as dialog's fields as the stop sequence remembers them (empty for
 // one not loaded).
-SaveDialogFields LoadedSaveDialogFields(const AppContext& ctx, frmSaveAs::Kind kind);
+SaveDialogFields LoadedSaveDialogFields(const WindowContext& ctx, frmSaveAs::Kind kind);

@@ -16,8 +16,7 @@
 #include <array>
 #include <functional>
 
-#include "client/app/AppContext.h"
-#include "client/app/frmMain.h"
+#include "WindowContext.h"
 #include "client/connection/SettingValues.h"
 #include "client/connection/ui/WindowGeometry.h"
 #include "client/download/SpoolFileRow.h"
@@ -83,7 +82,7 @@ QString ReportViewer::entryText(const SpoolFileRow& row, bool allQueues) {
     return laidOut(allQueues, [&text](const Column& c) { return text.mid(c.from, c.width).trimmed(); });
 }
 
-ReportViewer::ReportViewer(AppContext& ctx, const Keys& keys, QRect& rememberedPlace, int minWidthTwips)
+ReportViewer::ReportViewer(WindowContext& ctx, const Keys& keys, QRect& rememberedPlace, int minWidthTwips)
     : ctx_(ctx), keys_(keys), place_(rememberedPlace) {
     setModal(true);
     setSizeGripEnabled(true);
@@ -150,7 +149,7 @@ void ReportViewer::loadWindow() {
         else
             WindowGeometry::sizeAndCentre(this, 9585, 6675);
     }
-    allQueues_ = ctx_.mainWindowLoaded() && ctx_.mainWindow().txtOutq->text() == QLatin1String("*ALL");
+    allQueues_ = ctx_.program.mainWindowLoaded() && ctx_.program.outq() == QLatin1String("*ALL");
     heading->setText(headingText(allQueues_));
     fitHeading();
 }
@@ -197,7 +196,7 @@ void ReportViewer::copySelection() {
 void ReportViewer::unload() {
     if (!unloaded_) {
         unloaded_ = true;
-        const bool remember = ctx_.mainWindowLoaded() && ctx_.mainWindow().itmSaveSettings->isChecked();
+        const bool remember = ctx_.program.mainWindowLoaded() && ctx_.program.saveSettingsChecked();
         if (remember && !ctx_.run.download.gSettingsFromFile) {
             ctx_.run.services.saveSetting(keys_.searchString, txtFindWhat->text().trimmed());
             ctx_.run.services.saveSetting(keys_.matchCase, chkMatchCase->isChecked() ? 1 : 0);

@@ -4,7 +4,7 @@
 
 #include "client/connection/SettingKeys.h"
 
-class AppContext;
+struct WindowContext;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -26,7 +26,7 @@ public:
         NumberKey matchCase;
         TextKey searchString;
     };
-    ReportViewer(AppContext& ctx, const Keys& keys, QRect& rememberedPlace, int minWidthTwips);
+    ReportViewer(WindowContext& ctx, const Keys& keys, QRect& rememberedPlace, int minWidthTwips);
 
     QLabel* heading = nullptr;  // Label2 / Label1
     QLabel* lblEntry = nullptr;
@@ -58,7 +58,7 @@ protected:
     void reject() override { unload(); }
     void closeEvent(QCloseEvent* e) override;
 
-    AppContext& ctx_;
+    WindowContext& ctx_;
 
 private:
     Keys keys_;

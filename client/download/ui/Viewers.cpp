@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 
-#include "client/app/AppContext.h"
+#include "WindowContext.h"
 #include "client/connection/SplfScreenApi.h"
 #include "client/download/PcFileName.h"
 #include "client/download/PreviewText.h"
@@ -17,12 +17,12 @@
 
 ViewerWindows::~ViewerWindows() = default;
 
-ViewerWindows& Viewers(AppContext& ctx) {
+ViewerWindows& Viewers(WindowContext& ctx) {
     if (!ctx.viewerWindows) ctx.viewerWindows = std::make_shared<ViewerWindows>();
     return *ctx.viewerWindows;
 }
 
-frmView& PreviewWindow(AppContext& ctx) {
+frmView& PreviewWindow(WindowContext& ctx) {
     ViewerWindows& v = Viewers(ctx);
     if (!v.view) {
         v.view = std::make_unique<frmView>(ctx, v.viewPlace);
@@ -31,7 +31,7 @@ frmView& PreviewWindow(AppContext& ctx) {
     return *v.view;
 }
 
-frmPrint& PrinterFormatWindow(AppContext& ctx) {
+frmPrint& PrinterFormatWindow(WindowContext& ctx) {
     ViewerWindows& v = Viewers(ctx);
     if (!v.print) {
         v.print = std::make_unique<frmPrint>(ctx);
@@ -46,7 +46,7 @@ struct DefaultPointerOnExit {
 };
 
 template <class Window>
-void showModal(AppContext& ctx, Window& w) {
+void showModal(WindowContext& ctx, Window& w) {
     if (ctx.run.services.presenter)
         ctx.run.services.presenter->showModal(&w);
     else
@@ -54,7 +54,7 @@ void showModal(AppContext& ctx, Window& w) {
 }
 }  // namespace
 
-Outcome TransferSpoolFileToViewer(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+Outcome TransferSpoolFileToViewer(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
                                   const SpoolFileRow& row) {
     DefaultPointerOnExit pointer;
     setMousePointer(MousePointer::ArrowHourglass);
@@ -99,7 +99,7 @@ Outcome TransferSpoolFileToViewer(AppContext& ctx, const DownloadOptions& option
     return Outcome::Done();
 }
 
-Outcome ProcFullView(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+Outcome ProcFullView(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
                      const SpoolFileRow& row) {
     DefaultPointerOnExit pointer;
     setMousePointer(MousePointer::ArrowHourglass);

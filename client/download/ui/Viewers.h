@@ -6,7 +6,7 @@
 #include "client/download/DownloadOptions.h"
 #include "client/download/SpoolFileRow.h"
 
-class AppContext;
+struct WindowContext;
 class frmFullView;
 class frmPrint;
 class frmView;
@@ -23,22 +23,22 @@ public:
     QRect viewPlace;
     QRect fullViewPlace;
 };
-ViewerWindows& Viewers(AppContext& ctx);
+ViewerWindows& Viewers(WindowContext& ctx);
 // The preview window, loaded (its load run) on first use.
-frmView& PreviewWindow(AppContext& ctx);
+frmView& PreviewWindow(WindowContext& ctx);
 
 // "View a few pages": asks the host for a preview ("P"), collects it in
 // memory and shows it modally. Done when it was shown; else the host refused
 // it or the exchange failed or was cancelled (already told), nothing shown.
 // A batch run shows no window.
-Outcome TransferSpoolFileToViewer(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+Outcome TransferSpoolFileToViewer(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
                                   const SpoolFileRow& row);
 
 // "View entire report": downloads the report into a new file of the work
 // directory ("Replace file" is chosen on the spooled-file screen for it, and
 // stays) and shows it modally. Done when it was shown.
-Outcome ProcFullView(AppContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
+Outcome ProcFullView(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
                      const SpoolFileRow& row);
 
 // "Printer format options", loaded (its values from the remembered ones) on first use.
-frmPrint& PrinterFormatWindow(AppContext& ctx);
+frmPrint& PrinterFormatWindow(WindowContext& ctx);

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "DownloadWindows.h"
-#include "client/app/AppContext.h"
+#include "WindowContext.h"
 #include "client/connection/SettingValues.h"
 #include "client/connection/WorkDirectory.h"
 #include "client/download/DownloadOptions.h"
@@ -45,7 +45,7 @@ bool FolderList::setPath(const QString& path) {
     return true;
 }
 
-frmFormat::frmFormat(AppContext& ctx) : ctx_(ctx) {
+frmFormat::frmFormat(WindowContext& ctx) : ctx_(ctx) {
     setObjectName(QStringLiteral("frmFormat"));
     setWindowTitle(QStringLiteral("Naming Options"));
     setModal(true);

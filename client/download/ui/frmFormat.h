@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-class AppContext;
+struct WindowContext;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -34,7 +34,7 @@ private:
 class frmFormat : public QDialog {
     Q_OBJECT
 public:
-    explicit frmFormat(AppContext& ctx);
+    explicit frmFormat(WindowContext& ctx);
     ~frmFormat() override;
 
     QGroupBox* Frame2 = nullptr;
@@ -80,7 +80,7 @@ protected:
 private:
     void clearRememberedNames();
     QRadioButton* option(const char* name, const QString& caption);
-    AppContext& ctx_;
+    WindowContext& ctx_;
     std::unique_ptr<FolderList> folderList_;
     QList<QRadioButton*> options_;
     bool unloadRequested_ = false;

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTextDocument>
 
-#include "client/app/AppContext.h"
+#include "WindowContext.h"
 #include "platform/Codec.h"
 
 namespace {
@@ -25,7 +25,7 @@ void formatSelection(QPlainTextEdit* box, const QColor& colour, bool bold) {
 }
 }  // namespace
 
-frmFullView::frmFullView(AppContext& ctx, QRect& rememberedPlace)
+frmFullView::frmFullView(WindowContext& ctx, QRect& rememberedPlace)
     : ReportViewer(ctx, {Setting::FullViewWindowState, Setting::FullViewMatchCase, Setting::FullViewSearchString},
                    rememberedPlace, 8500) {
     setObjectName(QStringLiteral("frmFullView"));

@@ -15,7 +15,7 @@ class QAction;
 class frmFullView : public ReportViewer {
     Q_OBJECT
 public:
-    explicit frmFullView(AppContext& ctx, QRect& rememberedPlace);
+    explicit frmFullView(WindowContext& ctx, QRect& rememberedPlace);
 
     QLabel*& Label1 = heading;
     QPlainTextEdit*& rtbPreview = text;

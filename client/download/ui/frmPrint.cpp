@@ -11,12 +11,12 @@
 #include <QVBoxLayout>
 
 #include "Viewers.h"
-#include "client/app/AppContext.h"
+#include "WindowContext.h"
 #include "client/connection/SettingValues.h"
 #include "client/connection/ui/WindowGeometry.h"
 #include "client/download/PrintReport.h"
 
-frmPrint::frmPrint(AppContext& ctx) : ctx_(ctx) {
+frmPrint::frmPrint(WindowContext& ctx) : ctx_(ctx) {
     setObjectName(QStringLiteral("frmPrint"));
     setWindowTitle(QStringLiteral("Printer format options"));
     setModal(true);
@@ -122,7 +122,7 @@ void frmPrint::setLandscape(int frame, bool landscape) {
     optPortraitOrLandscape[landscapeButton(frame)]->setChecked(landscape);
 }
 
-void ShowPrinterFormat(AppContext& ctx) {
+void ShowPrinterFormat(WindowContext& ctx) {
     frmPrint& window = PrinterFormatWindow(ctx);
     if (ctx.run.services.presenter)
         ctx.run.services.presenter->showModal(&window);

@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-class AppContext;
+struct WindowContext;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -14,7 +14,7 @@ class QRadioButton;
 class frmPrint : public QDialog {
     Q_OBJECT
 public:
-    explicit frmPrint(AppContext& ctx);
+    explicit frmPrint(WindowContext& ctx);
 
     QLabel* Label1 = nullptr;
     QGroupBox* Frame1[3] = {};
@@ -43,10 +43,10 @@ protected:
     void reject() override { CancelButton_Click(); }
 
 private:
-    AppContext& ctx_;
+    WindowContext& ctx_;
 };
 
 // The spooled-file screen's "&Font sizes and page orientation...": the
 // window (as a settings file left it, else fresh from the remembered
 // values), shown modally and unloaded after.
-void ShowPrinterFormat(AppContext& ctx);
+void ShowPrinterFormat(WindowContext& ctx);

@@ -10,10 +10,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-#include "client/app/AppContext.h"
-#include "client/app/frmMain.h"
+#include "WindowContext.h"
 
-frmView::frmView(AppContext& ctx, QRect& rememberedPlace)
+frmView::frmView(WindowContext& ctx, QRect& rememberedPlace)
     : ReportViewer(ctx, {Setting::ViewWindowState, Setting::ViewMatchCase, Setting::ViewSearchString}, rememberedPlace,
                    8300) {
     setObjectName(QStringLiteral("frmView"));
@@ -47,7 +46,7 @@ frmView::frmView(AppContext& ctx, QRect& rememberedPlace)
     connect(itmClose, &QAction::triggered, this, [this] { ctx_.run.services.runHandler([&] { unload(); }); });
     connect(itmCopy, &QAction::triggered, this, [this] { ctx_.run.services.runHandler([&] { copySelection(); }); });
     connect(itmContents, &QAction::triggered, this,
-            [this] { ctx_.run.services.runHandler([&] { ctx_.mainWindow().itmGeneralHelp_Click(); }); });
+            [this] { ctx_.run.services.runHandler([&] { ctx_.program.generalHelp(); }); });
     connect(cmdFindNext, &QPushButton::clicked, this,
             [this] { ctx_.run.services.runHandler([&] { cmdFindNext_Click(); }); });
 }

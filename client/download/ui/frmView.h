@@ -9,7 +9,7 @@ class QAction;
 class frmView : public ReportViewer {
     Q_OBJECT
 public:
-    explicit frmView(AppContext& ctx, QRect& rememberedPlace);
+    explicit frmView(WindowContext& ctx, QRect& rememberedPlace);
 
     QLabel*& Label2 = heading;
     QPlainTextEdit*& txtClip = text;

@@ -303,7 +303,7 @@ TEST_F(DocumentsFromHostsim, TheDriverDeliversEveryDocumentUnderItsAttributeName
     for (const char* type : {"PDF document", "HTML document", "XML document"}) {
         SCOPED_TRACE(type);
         screen.setText(ScreenText::ProcessType, QString::fromLatin1(type));
-        const auto outcomes = RunSelectedDownloads(t.ctx);
+        const auto outcomes = RunSelectedDownloads(t.ctx.windows);
         ASSERT_EQ(outcomes.size(), 1u);
         EXPECT_EQ(outcomes[0].status, ReportOutcome::Delivered);
         EXPECT_TRUE(outcomes[0].target.startsWith(base)) << outcomes[0].target.toStdString();

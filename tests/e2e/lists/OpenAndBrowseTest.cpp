@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "client/app/ConnectionWindows.h"
+#include "client/app/ControlWindows.h"
 #include "client/app/frmMain.h"
 #include "client/connection/HostLink.h"
 #include "client/connection/SplfGrid.h"

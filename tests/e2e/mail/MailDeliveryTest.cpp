@@ -139,7 +139,7 @@ protected:
         SplfGrid& g = screen.grdSplf();
         for (int i = 1; i <= g.rowCount(); ++i) g.setCellSelected(i, 1, true);
         std::vector<ReportOutcome::Status> s;
-        for (const ReportOutcome& o : RunSelectedDownloads(t.ctx)) s.push_back(o.status);
+        for (const ReportOutcome& o : RunSelectedDownloads(t.ctx.windows)) s.push_back(o.status);
         return s;
     }
 
@@ -394,7 +394,7 @@ TEST_F(MailDelivery, CancelDuringASendStopsItAndKeepsTheMessage) {
         // Pressed once the mail server holds the message and the program waits for its answer.
         QTimer press;
         QObject::connect(&press, &QTimer::timeout, [&] {
-            if (!t.ctx.run.link.cancelRequested() && sink->holding()) CancelSelectedDownloads(t.ctx);
+            if (!t.ctx.run.link.cancelRequested() && sink->holding()) CancelSelectedDownloads(t.ctx.windows);
         });
         press.start(50);
         t.boxes->expect(QStringLiteral("the send was cancelled"));
@@ -509,7 +509,7 @@ TEST_F(MailDelivery, MoreRecipientsThanAMessageTakesAreKeptAsADraftAndTheOthersS
     choose("Outlook e-mail", 1, true);
     t.boxes->expect(QStringLiteral("Report MANY names 201 recipients for one message; a message takes at most 200."));
     screen.grdSplf().setCellSelected(1, 1, true);
-    const std::vector<ReportOutcome> outcomes = RunSelectedDownloads(t.ctx);
+    const std::vector<ReportOutcome> outcomes = RunSelectedDownloads(t.ctx.windows);
     ASSERT_EQ(outcomes.size(), 1u);
     const ReportOutcome& out = outcomes.front();
     EXPECT_TRUE(t.boxes->done());
@@ -577,7 +577,7 @@ TEST(MailKeys, AWindowThatNeverComesGetsNoKeysAndStopsTheDelivery) {
     ASSERT_TRUE(r.connect());
     r.choose("Lotus Notes", 1);
     t.boxes->expect(QStringLiteral("The Lotus Notes window \"Lotus Notes\" did not come to the front"));
-    const auto out = RunSelectedDownloads(t.ctx);
+    const auto out = RunSelectedDownloads(t.ctx.windows);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].status, ReportOutcome::Failed);
     EXPECT_TRUE(t.boxes->done());
@@ -651,7 +651,7 @@ TEST(MailStops, TheStatusLineAndTheBoxComeInTheDeliverysOrder) {
         QStringList atTheBox;
         t.boxes->onShow = [&](const QString&) { atTheBox << r.screen.status(); };
         t.boxes->expect(QString::fromLatin1(c.box));
-        const auto out = RunSelectedDownloads(t.ctx);
+        const auto out = RunSelectedDownloads(t.ctx.windows);
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0].status, ReportOutcome::Failed);
         EXPECT_TRUE(t.boxes->done());

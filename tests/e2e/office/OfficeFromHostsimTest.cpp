@@ -63,7 +63,7 @@ protected:
     ReportOutcome::Status deliver(const char* type) {
         screen.grdSplf().setCellSelected(1, 1, true);
         screen.setText(ScreenText::ProcessType, QString::fromLatin1(type));
-        const auto outcomes = RunSelectedDownloads(t.ctx);
+        const auto outcomes = RunSelectedDownloads(t.ctx.windows);
         return outcomes.size() == 1 ? outcomes.front().status : ReportOutcome::Failed;
     }
     QStringList opened() const { return t.processes->commandLines(); }
@@ -173,7 +173,7 @@ TEST_F(OfficeFromHostsim, AnEarlierDocumentOfTheSameNameIsKept) {
 TEST_F(OfficeFromHostsim, ABatchRunSavesUnderItsNamesAndOpensNothing) {
     t.ctx.run.mode.gBatchMode = true;
     t.ctx.run.mode.gBatchNoDialogs = true;
-    frmSaveAs& save = SaveDialog(t.ctx, frmSaveAs::Kind::Text);
+    frmSaveAs& save = SaveDialog(t.ctx.windows, frmSaveAs::Kind::Text);
     for (const auto& [type, name] :
          {std::pair{"Microsoft Excel", "batch.xlsx"}, std::pair{"Microsoft Word", "batch.doc"}}) {
         save.txtSave->setText(out.filePath(QString::fromLatin1(name)));
@@ -204,7 +204,7 @@ TEST_F(OfficeFromHostsim, AHostThatStopsAnsweringLeavesTheEarlierWorkbookAndNoPr
 TEST_F(OfficeFromHostsim, AWordDeliveryThatGetsNoReportKeepsTheEarlierDocument) {
     t.ctx.run.mode.gBatchMode = true;
     t.ctx.run.mode.gBatchNoDialogs = true;
-    frmSaveAs& save = SaveDialog(t.ctx, frmSaveAs::Kind::Text);
+    frmSaveAs& save = SaveDialog(t.ctx.windows, frmSaveAs::Kind::Text);
     const QString earlier = out.filePath(QStringLiteral("batch.odt"));
     WriteFileBytes(earlier, "EARLIER");
     for (const Interruption& c : interruptions()) {

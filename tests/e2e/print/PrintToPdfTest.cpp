@@ -61,7 +61,7 @@ protected:
     std::vector<ReportOutcome> printInto(const QString& pdf, int onlyRow) {
         t.ctx.run.services.printer = std::make_unique<QtPrinter>(pdf);
         for (int i = 1; i <= 2; ++i) screen.grdSplf().setCellSelected(i, 1, i == onlyRow);
-        return RunSelectedDownloads(t.ctx);
+        return RunSelectedDownloads(t.ctx.windows);
     }
     // The pages of a PDF as pdftotext lays them out, trailing blanks removed.
     static std::vector<QStringList> pages(const QString& pdf) {

@@ -68,7 +68,7 @@ protected:
 }  // namespace
 
 TEST_F(TextDownloadTest, ThreeReportsSavedAllUnderTheirAttributeNames) {
-    const auto outcomes = RunSelectedDownloads(t.ctx);
+    const auto outcomes = RunSelectedDownloads(t.ctx.windows);
     ASSERT_EQ(outcomes.size(), 3u);
     const char* names[] = {"REPORTA", "REPORTB", "REPORTC"};
     for (int i = 0; i < 3; ++i) {
@@ -90,11 +90,11 @@ TEST_F(TextDownloadTest, ACancelAfterTheFirstBlockDeliversNoFurtherReport) {
         arrived += n;
         if (arrived > 1024 && !pressed) {
             pressed = true;
-            CancelSelectedDownloads(t.ctx);
+            CancelSelectedDownloads(t.ctx.windows);
         }
     });
     t.boxes->expect(QStringLiteral("Operation has been canceled by request of the user.  "));
-    const auto outcomes = RunSelectedDownloads(t.ctx);
+    const auto outcomes = RunSelectedDownloads(t.ctx.windows);
     ASSERT_EQ(outcomes.size(), 3u);
     for (const auto& o : outcomes) EXPECT_EQ(o.status, ReportOutcome::Canceled);
     EXPECT_EQ(ReadFileBytes(nameOf("REPORTA", 1)), lines("REPORTA", 1, 11));
@@ -116,7 +116,7 @@ TEST_F(TextDownloadTest, AHostThatRefusesLaterBlocksLeavesTheReportIncomplete) {
     host->faults().invalidAfterBlocks = 1;
     for (int i = 2; i <= 3; ++i) screen.grdSplf().setCellSelected(i, 1, false);
     t.boxes->expect(QStringLiteral("Access denied.  Possible authority problem."));
-    const auto outcomes = RunSelectedDownloads(t.ctx);
+    const auto outcomes = RunSelectedDownloads(t.ctx.windows);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].status, ReportOutcome::Failed);
     EXPECT_EQ(ReadFileBytes(nameOf("REPORTA", 1)), lines("REPORTA", 1, 11));
@@ -171,11 +171,11 @@ TEST_F(TextDownloadTest, NoFailureOfTheHostCostsAnEarlierFile) {
             QMetaObject::Connection pressCancel;
             if (c.status == ReportOutcome::Canceled) {
                 pressCancel = QObject::connect(t.ctx.run.link.socketIfOpen(), &HostSocket::dataArrival, [&](qint64) {
-                    if (t.ctx.run.link.receivedBytes() >= 1024) CancelSelectedDownloads(t.ctx);
+                    if (t.ctx.run.link.receivedBytes() >= 1024) CancelSelectedDownloads(t.ctx.windows);
                 });
             }
             t.boxes->expect(QString::fromLatin1(c.box));
-            const auto outcomes = RunSelectedDownloads(t.ctx);
+            const auto outcomes = RunSelectedDownloads(t.ctx.windows);
             QObject::disconnect(pressCancel);
             ASSERT_EQ(outcomes.size(), 1u);
             EXPECT_EQ(outcomes[0].status, c.status);
@@ -206,7 +206,7 @@ TEST_F(TextDownloadTest, ALinkLostDuringOneReportFailsTheRestWithoutAnotherMessa
         c.fault(host->faults());
         t.boxes->expect(QStringLiteral("Error in SendReceive procedure."));
         const size_t boxesBefore = t.boxes->shown().size();
-        const auto outcomes = RunSelectedDownloads(t.ctx);
+        const auto outcomes = RunSelectedDownloads(t.ctx.windows);
         ASSERT_EQ(outcomes.size(), 3u);
         EXPECT_EQ(outcomes[0].status, ReportOutcome::Delivered);
         EXPECT_EQ(outcomes[1].status, ReportOutcome::Failed);
@@ -230,7 +230,7 @@ TEST_F(TextDownloadTest, ALinkLostInAnEarlierRunIsReportedOnceForTheNextRun) {
     host->faults().dropAfter = 0;
     for (int i = 1; i <= 3; ++i) screen.grdSplf().setCellSelected(i, 1, i == 1);
     t.boxes->expect(QStringLiteral("Error in SendReceive procedure."));
-    ASSERT_EQ(RunSelectedDownloads(t.ctx).size(), 1u);
+    ASSERT_EQ(RunSelectedDownloads(t.ctx.windows).size(), 1u);
     ASSERT_EQ(t.ctx.run.link.socketIfOpen(), nullptr);
 
     for (int i = 1; i <= 3; ++i) screen.grdSplf().setCellSelected(i, 1, true);
@@ -238,7 +238,7 @@ TEST_F(TextDownloadTest, ALinkLostInAnEarlierRunIsReportedOnceForTheNextRun) {
     WriteFileBytes(nameOf("REPORTC", 3), "EARLIER C\r\n");
     t.boxes->expect(QStringLiteral("Error in SendReceive procedure."));
     const size_t boxesBefore = t.boxes->shown().size();
-    const auto outcomes = RunSelectedDownloads(t.ctx);
+    const auto outcomes = RunSelectedDownloads(t.ctx.windows);
     ASSERT_EQ(outcomes.size(), 3u);
     for (const ReportOutcome& o : outcomes) EXPECT_EQ(o.status, ReportOutcome::Failed);
     EXPECT_EQ(t.boxes->shown().size() - boxesBefore, 1u) << t.boxes->texts().join(QLatin1Char('\n')).toStdString();
@@ -258,7 +258,7 @@ TEST_F(TextDownloadTest, AReportWithoutRecordsIsDeliveredAsAnEmptyFile) {
         d->txtSave->setText(nameOf("REPORTA", 1));
         d->OKButton->click();
     };
-    const auto outcomes = RunSelectedDownloads(t.ctx);
+    const auto outcomes = RunSelectedDownloads(t.ctx.windows);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].status, ReportOutcome::Delivered);
     EXPECT_EQ(ReadFileBytes(nameOf("REPORTA", 1)), "");

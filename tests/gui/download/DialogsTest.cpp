@@ -82,7 +82,7 @@ TEST_F(DialogsTest, TheFourSaveAsWindows) {
     t.ctx.run.services.presenter = std::move(recording);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        frmSaveAs& d = SaveDialog(t.ctx, c.kind);
+        frmSaveAs& d = SaveDialog(t.ctx.windows, c.kind);
         // Browse offers the window's own type first and proposes its pattern.
         d.cmdBrowse_Click();
         EXPECT_EQ(p.filters.last(), QString::fromLatin1(c.filter));
@@ -95,7 +95,7 @@ TEST_F(DialogsTest, TheFourSaveAsWindows) {
         // Each window has its own flags.
         d.CancelButton_Click();
         for (Kind other : {Kind::Text, Kind::Html, Kind::Xml, Kind::Pdf})
-            EXPECT_EQ(SaveDialog(t.ctx, other).cancelledFlag(), other == c.kind) << static_cast<int>(other);
+            EXPECT_EQ(SaveDialog(t.ctx.windows, other).cancelledFlag(), other == c.kind) << static_cast<int>(other);
         d.cancelledFlag() = false;
         EXPECT_EQ(d.objectName(), QString::fromLatin1(c.name));
         EXPECT_EQ(d.windowTitle(), QString::fromLatin1(c.caption));
@@ -106,18 +106,18 @@ TEST_F(DialogsTest, TheFourSaveAsWindows) {
         EXPECT_EQ(child<QPushButton>(&d, "cmdOpenAll")->text(), QStringLiteral("Save &All"));
         EXPECT_NE(child<QLineEdit>(&d, "txtSave"), nullptr);
         EXPECT_EQ(QString::fromLatin1(frmSaveAs::textsOf(c.kind).filter), QString::fromLatin1(c.filter));
-        EXPECT_EQ(&SaveDialog(t.ctx, c.kind), &d);  // one instance, kept
+        EXPECT_EQ(&SaveDialog(t.ctx.windows, c.kind), &d);  // one instance, kept
     }
     // The flags are the context's own, which the driver and the settings file read.
-    EXPECT_EQ(&SaveDialog(t.ctx, Kind::Text).acceptedFlag(), &t.ctx.run.saveDialogs.text.accepted);
-    EXPECT_EQ(&SaveDialog(t.ctx, Kind::Html).saveAllFlag(), &t.ctx.run.saveDialogs.html.all);
-    EXPECT_EQ(&SaveDialog(t.ctx, Kind::Xml).cancelledFlag(), &t.ctx.run.saveDialogs.xml.cancelled);
-    EXPECT_EQ(&SaveDialog(t.ctx, Kind::Pdf).acceptedFlag(), &t.ctx.run.saveDialogs.pdf.accepted);
-    screenshot(&SaveDialog(t.ctx, Kind::Text));
+    EXPECT_EQ(&SaveDialog(t.ctx.windows, Kind::Text).acceptedFlag(), &t.ctx.run.saveDialogs.text.accepted);
+    EXPECT_EQ(&SaveDialog(t.ctx.windows, Kind::Html).saveAllFlag(), &t.ctx.run.saveDialogs.html.all);
+    EXPECT_EQ(&SaveDialog(t.ctx.windows, Kind::Xml).cancelledFlag(), &t.ctx.run.saveDialogs.xml.cancelled);
+    EXPECT_EQ(&SaveDialog(t.ctx.windows, Kind::Pdf).acceptedFlag(), &t.ctx.run.saveDialogs.pdf.accepted);
+    screenshot(&SaveDialog(t.ctx.windows, Kind::Text));
 }
 
 TEST_F(DialogsTest, NamingOptionsCaptions) {
-    frmFormat& f = NamingOptionsWindow(t.ctx);
+    frmFormat& f = NamingOptionsWindow(t.ctx.windows);
     const std::pair<const char*, const char*> captions[] = {
         {"Frame2", "Local PC file naming options: "},
         {"chkFullName", "Generate PC file names using iSeries spool file attributes:"},
@@ -156,7 +156,7 @@ TEST_F(DialogsTest, NamingOptionsCaptions) {
 }
 
 TEST_F(DialogsTest, SaveAcceptsANameAndRefusesBlanks) {
-    frmSaveAs& d = SaveDialog(t.ctx, Kind::Html);
+    frmSaveAs& d = SaveDialog(t.ctx.windows, Kind::Html);
     int presses = 0;
     presenter->onModal = [&](QWidget*) {
         d.txtSave->setText(QStringLiteral("   "));
@@ -178,7 +178,7 @@ TEST_F(DialogsTest, SaveAcceptsANameAndRefusesBlanks) {
 // A long path is shown whole, folder and name; the window grows no wider than
 // the screen for one longer still, whose whole shows in the tooltip.
 TEST_F(DialogsTest, ALongNameIsShownWhole) {
-    frmSaveAs& d = SaveDialog(t.ctx, Kind::Text);
+    frmSaveAs& d = SaveDialog(t.ctx.windows, Kind::Text);
     // Longer than the box of old (420 pixels), shorter than the test screen.
     const QString fits = QStringLiteral("/home/jsmith/Reports/2024/QSYSPRT PAYROLL JSMITH 123456 2024-06-30.txt");
     const QString tooLong = QStringLiteral("/") + QStringLiteral("a folder with a long name/").repeated(40) + "r.txt";
@@ -202,7 +202,7 @@ TEST_F(DialogsTest, ALongNameIsShownWhole) {
 }
 
 TEST_F(DialogsTest, SaveAllAcceptsTheLaterWindowsAtOnce) {
-    frmSaveAs& d = SaveDialog(t.ctx, Kind::Text);
+    frmSaveAs& d = SaveDialog(t.ctx.windows, Kind::Text);
     d.txtSave->setText(QString());
     presenter->onModal = [&](QWidget*) {
         d.cmdOpenAll_Click();  // empty name: the message, the window stays, save-all stays set
@@ -221,7 +221,7 @@ TEST_F(DialogsTest, SaveAllAcceptsTheLaterWindowsAtOnce) {
 }
 
 TEST_F(DialogsTest, CancelAndEscapeClearTheFlags) {
-    frmSaveAs& d = SaveDialog(t.ctx, Kind::Pdf);
+    frmSaveAs& d = SaveDialog(t.ctx.windows, Kind::Pdf);
     for (bool escape : {false, true}) {
         t.ctx.run.saveDialogs.pdf.cancelled = false;
         presenter->onModal = [&](QWidget*) {
@@ -243,7 +243,7 @@ TEST_F(DialogsTest, BrowseStartsInTheRememberedOrTemporaryFolderAndKeepsTheChoic
     auto recording = std::make_unique<RecordingPresenter>();
     RecordingPresenter& p = *recording;
     t.ctx.run.services.presenter = std::move(recording);
-    frmSaveAs& d = SaveDialog(t.ctx, Kind::Text);
+    frmSaveAs& d = SaveDialog(t.ctx.windows, Kind::Text);
     p.fileAnswers << QStringLiteral("/data/reports/june.txt");
     d.cmdBrowse_Click();
     EXPECT_EQ(p.dirs.last(), SystemTempFolder(t.ctx.run.services) + QStringLiteral("*.txt"));
@@ -254,7 +254,7 @@ TEST_F(DialogsTest, BrowseStartsInTheRememberedOrTemporaryFolderAndKeepsTheChoic
     EXPECT_EQ(d.txtSave->text(), QStringLiteral("/data/reports/june.txt"));
 
     StoreSetting(t.ctx.run.services, QStringLiteral("Save dir PDF"), QStringLiteral("/srv/pdf"));
-    SaveDialog(t.ctx, Kind::Pdf).cmdBrowse_Click();
+    SaveDialog(t.ctx.windows, Kind::Pdf).cmdBrowse_Click();
     EXPECT_EQ(p.dirs.last(), QStringLiteral("/srv/pdf/*.pdf"));
 }
 
@@ -262,8 +262,8 @@ TEST_F(DialogsTest, NamingOptionsFirstOpening) {
     StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("1"));
     StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), t.dir.path());
     StoreSetting(t.ctx.run.services, QStringLiteral("Text file"), QStringLiteral("old.txt"));
-    SaveDialog(t.ctx, Kind::Text).txtSave->setText(QStringLiteral("old.txt"));
-    frmFormat& f = NamingOptionsWindow(t.ctx);
+    SaveDialog(t.ctx.windows, Kind::Text).txtSave->setText(QStringLiteral("old.txt"));
+    frmFormat& f = NamingOptionsWindow(t.ctx.windows);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Naming Options"));
     EXPECT_TRUE(f.chkFullName->isChecked());
     EXPECT_TRUE(f.optUseUserData->isChecked());
@@ -278,13 +278,13 @@ TEST_F(DialogsTest, NamingOptionsFirstOpening) {
     for (const char* key : {"Use file name", "Use job name", "Use job number", "Use user name", "Use date and time"})
         EXPECT_EQ(t.setting(QString::fromLatin1(key)), QStringLiteral("False")) << key;
     EXPECT_EQ(t.setting(QStringLiteral("Text file")), QString());
-    EXPECT_EQ(SaveDialog(t.ctx, Kind::Text).txtSave->text(), QString());
+    EXPECT_EQ(SaveDialog(t.ctx.windows, Kind::Text).txtSave->text(), QString());
     EXPECT_EQ(t.ctx.run.connection.gWorkDir, t.dir.path() + QStringLiteral("/Default"));
-    EXPECT_EQ(&NamingOptionsWindow(t.ctx), &f);  // OK keeps the window loaded
+    EXPECT_EQ(&NamingOptionsWindow(t.ctx.windows), &f);  // OK keeps the window loaded
 }
 
 TEST_F(DialogsTest, TheCheckBoxEnablesTheAttributeChoice) {
-    frmFormat& f = NamingOptionsWindow(t.ctx);
+    frmFormat& f = NamingOptionsWindow(t.ctx.windows);
     f.chkFullName->setChecked(false);
     for (QRadioButton* b : {f.optUseFileName, f.optUseUserData}) EXPECT_FALSE(b->isEnabled());
     EXPECT_FALSE(f.Label3->isEnabled());
@@ -298,7 +298,7 @@ TEST_F(DialogsTest, ApplyStoresOnlyWhatChangedAndAlwaysRebuildsTheWorkDirectory)
     CountingStore* counted = store.get();
     t.ctx.run.services.settings = std::move(store);
     StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), t.dir.path());
-    frmFormat& f = NamingOptionsWindow(t.ctx);
+    frmFormat& f = NamingOptionsWindow(t.ctx.windows);
     f.setOption(f.optUseFileName, true);
     f.cmdApply_Click();
     StoreSetting(t.ctx.run.services, QStringLiteral("Text file"), QStringLiteral("keep.txt"));
@@ -333,7 +333,7 @@ TEST_F(DialogsTest, ApplyStoresOnlyWhatChangedAndAlwaysRebuildsTheWorkDirectory)
 // stored, and the work folder stays where it was, with its files.
 TEST_F(DialogsTest, ARefusedFolderIsShownAndTheEarlierWorkFolderStays) {
     StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), t.dir.path());
-    frmFormat& f = NamingOptionsWindow(t.ctx);
+    frmFormat& f = NamingOptionsWindow(t.ctx.windows);
     f.cmdApply_Click();
     const QString work = t.dir.path() + QStringLiteral("/Default");
     ASSERT_EQ(t.ctx.run.connection.gWorkDir, work);
@@ -395,10 +395,10 @@ TEST_F(DialogsTest, CancelStoresNothingAndTheNextOpeningShowsTheStoredChoices) {
         f->setOption(f->optUseJobName, true);
         child<QPushButton>(f, "cmdCancel")->click();
     };
-    ShowNamingOptions(t.ctx);
+    ShowNamingOptions(t.ctx.windows);
     EXPECT_EQ(t.setting(QStringLiteral("FullName")), QStringLiteral("0"));
     EXPECT_EQ(t.setting(QStringLiteral("Use job name")), QStringLiteral("False"));
-    frmFormat& again = NamingOptionsWindow(t.ctx);
+    frmFormat& again = NamingOptionsWindow(t.ctx.windows);
     EXPECT_FALSE(again.chkFullName->isChecked());
     EXPECT_TRUE(again.optUseDateandTime->isChecked());
     EXPECT_FALSE(again.optUseJobName->isChecked());

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "client/app/ControlWindows.h"
 #include "client/app/frmMain.h"
 #include "client/control/ui/frmSplf.h"
 #include "client/download/ProcessTypes.h"
@@ -46,7 +47,7 @@ TEST(Help, EveryHelpItemOpensTheInstalledManualInTheDesktopsBrowser) {
     frmMain& main = t.ctx.mainWindow();
     auto* splf = dynamic_cast<frmSplf*>(&t.ctx.frmSplf());
     ASSERT_NE(splf, nullptr);
-    frmView& preview = PreviewWindow(t.ctx);
+    frmView& preview = PreviewWindow(t.ctx.windows);
     const struct {
         const char* window;
         QAction* item;

@@ -21,9 +21,10 @@ struct DialogCase {
 };
 
 const DialogCase kDialogs[] = {
-    {"frmExcel", [](AppContext& c) -> MacroDialog& { return ExcelMacroWindow(c); }, "Load and Run Excel Macro...",
-     "Macro spreadsheet name:", "Excel macro sheet", "Excel macro name", "Macro workbook by that name not found..."},
-    {"frmWord", [](AppContext& c) -> MacroDialog& { return WordMacroWindow(c); }, "Load a Word macro...",
+    {"frmExcel", [](AppContext& c) -> MacroDialog& { return ExcelMacroWindow(c.windows); },
+     "Load and Run Excel Macro...", "Macro spreadsheet name:", "Excel macro sheet", "Excel macro name",
+     "Macro workbook by that name not found..."},
+    {"frmWord", [](AppContext& c) -> MacroDialog& { return WordMacroWindow(c.windows); }, "Load a Word macro...",
      "Macro document name:", "Word macro document", "Word macro name",
      "Macro template file by that name not found.  Please specify the full path and file name."},
 };
@@ -65,7 +66,7 @@ TEST_P(MacroDialogs, RememberedValuesAreShownAndAMissingFileKeepsTheDialogOpen) 
     EXPECT_FALSE(dlg.isVisible());
     // The main window's unload reads the fields back.
     const std::optional<MacroFields> fields =
-        LoadedMacroFields(t.ctx, c.name == std::string("frmExcel") ? MacroProgram::Excel : MacroProgram::Word);
+        LoadedMacroFields(t.ctx.windows, c.name == std::string("frmExcel") ? MacroProgram::Excel : MacroProgram::Word);
     ASSERT_TRUE(fields);
     EXPECT_EQ(fields->name, QStringLiteral("FormatReport"));
 }

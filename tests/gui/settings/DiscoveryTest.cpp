@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "client/app/ControlWindows.h"
 #include "client/control/ui/frmSplf.h"
 #include "client/download/TargetDiscovery.h"
 #include "platform/FileMachineRegistry.h"

@@ -53,7 +53,7 @@ TEST(FileMenu, OpenFillsTheWindowsAndBecomesTheCurrentFile) {
     EXPECT_EQ(m.splf().cboProcessType->currentText(), "PDF document");
     EXPECT_EQ(m.splf().cboPaperSize->currentText(), "Legal");
     EXPECT_TRUE(m.splf().optPageOrientation[1]->isChecked());
-    EXPECT_EQ(SaveDialog(m.t.ctx, frmSaveAs::Kind::Pdf).txtSave->text(), "/srv/out/a=b.pdf");
+    EXPECT_EQ(SaveDialog(m.t.ctx.windows, frmSaveAs::Kind::Pdf).txtSave->text(), "/srv/out/a=b.pdf");
     EXPECT_EQ(m.file(p), kPdfSettings) << "opening leaves the file as it is";
 }
 

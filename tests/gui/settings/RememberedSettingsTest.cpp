@@ -9,6 +9,7 @@
 #include <QTest>
 #include <functional>
 
+#include "client/app/ControlWindows.h"
 #include "client/app/frmMain.h"
 #include "client/control/ui/frmSplf.h"
 #include "tests/support/TestSupport.h"
@@ -91,6 +92,12 @@ TEST(RememberedSettings, EachValueAndItsEdgeCases) {
         {"Auto email true wins over Auto format 0",
          {{"Auto format", "0"}, {"Auto email", "True"}},
          [](Loaded& s) { return s.splf->chkAutoformat->isChecked(); }},
+        {"greyed check boxes come back greyed",
+         {{"RemoveBlanks", "2"}, {"RunMacro", "2"}},
+         [](Loaded& s) {
+             return s.splf->chkBlankLines->checkState() == Qt::PartiallyChecked &&
+                    s.splf->chkMacro->checkState() == Qt::PartiallyChecked;
+         }},
         {"AttachMultiples 1",
          {{"AttachMultiples", "1"}},
          [](Loaded& s) { return s.splf->chkAttachMultiples->isChecked(); }},
@@ -191,7 +198,7 @@ TEST(RememberedSettings, CloseFromTheFrameAndLoadAgain) {
     EXPECT_EQ(s.t.setting(QStringLiteral("Page length")), "88");
     EXPECT_EQ(s.t.setting(QStringLiteral("Parse1")), "True");
 
-    auto again = std::make_unique<frmSplf>(s.t.ctx);
+    auto again = std::make_unique<frmSplf>(s.t.ctx.windows);
     again->Form_Load();
     EXPECT_EQ(again->cboProcessType->currentText(), "PDF document");
     EXPECT_EQ(again->txtFrom->text(), "2");

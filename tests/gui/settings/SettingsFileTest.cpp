@@ -53,7 +53,8 @@ void changeEverything(Ctx& c) {
     c.naming().txtSavePath->setText(QStringLiteral("/srv/reports"));
     for (auto [kind, answer] : {std::pair{frmSaveAs::Kind::Text, &SaveDialogFlags::text},
                                 std::pair{frmSaveAs::Kind::Pdf, &SaveDialogFlags::pdf}}) {
-        SaveDialog(c.t.ctx, kind).txtSave->setText(kind == frmSaveAs::Kind::Pdf ? "/srv/a b.pdf" : "/srv/x=1.txt");
+        SaveDialog(c.t.ctx.windows, kind)
+            .txtSave->setText(kind == frmSaveAs::Kind::Pdf ? "/srv/a b.pdf" : "/srv/x=1.txt");
         (c.t.ctx.run.saveDialogs.*answer).accepted = true;
     }
 }
@@ -62,7 +63,7 @@ void changeEverything(Ctx& c) {
 TEST(SettingsFile, HeadLinesAndKeysInTheirOrder) {
     Ctx c;
     changeEverything(c);
-    const QString text = QString::fromLatin1(SettingsFile::contents(c.t.ctx));
+    const QString text = QString::fromLatin1(SettingsFile::contents(c.t.ctx.windows));
     QStringList lines = text.split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.takeLast(), QString()) << "every line ends in CR LF";
     EXPECT_EQ(lines.value(0), "[Properties]");
@@ -126,7 +127,8 @@ TEST(SettingsFile, TheSavedLineIsTheTimeOfTheSave) {
     for (const QDateTime& when :
          {QDateTime(QDate(2024, 2, 29), QTime(9, 8, 7)), QDateTime(QDate(2031, 12, 1), QTime(23, 59))}) {
         c.t.ctx.run.services.wallClock = [when] { return when; };
-        const QStringList lines = QString::fromLatin1(SettingsFile::contents(c.t.ctx)).split(QStringLiteral("\r\n"));
+        const QStringList lines =
+            QString::fromLatin1(SettingsFile::contents(c.t.ctx.windows)).split(QStringLiteral("\r\n"));
         EXPECT_EQ(lines.value(2), QStringLiteral("Saved=") + QLocale::system().toString(when, QLocale::ShortFormat));
     }
 }
@@ -137,11 +139,11 @@ TEST(SettingsFile, SavedAndReadBackGivesTheSameScreen) {
     Ctx a;
     changeEverything(a);
     const QString p = a.path("all.spw");
-    ASSERT_TRUE(SaveSettingsFile(a.t.ctx, p, false));
+    ASSERT_TRUE(SaveSettingsFile(a.t.ctx.windows, p, false));
     {
         SCOPED_TRACE("window");
         Ctx b;
-        ASSERT_TRUE(OpenSettingsFile(b.t.ctx, p));
+        ASSERT_TRUE(OpenSettingsFile(b.t.ctx.windows, p));
         EXPECT_TRUE(b.t.ctx.run.download.gSettingsFromFile);
         frmSplf& f = b.splf();
         EXPECT_EQ(b.main().txtWrkSplf->text(), "QPGMR");
@@ -167,10 +169,10 @@ TEST(SettingsFile, SavedAndReadBackGivesTheSameScreen) {
         EXPECT_FALSE(b.naming().chkFullName->isChecked());
         EXPECT_TRUE(b.naming().optUseUserData->isChecked());
         EXPECT_FALSE(b.naming().optUseFileName->isChecked());
-        frmSaveAs& text = SaveDialog(b.t.ctx, frmSaveAs::Kind::Text);
+        frmSaveAs& text = SaveDialog(b.t.ctx.windows, frmSaveAs::Kind::Text);
         EXPECT_EQ(text.txtSave->text(), "/srv/x=1.txt");
         EXPECT_EQ(text.txtSaveTag(), "1");
-        EXPECT_EQ(SaveDialog(b.t.ctx, frmSaveAs::Kind::Pdf).txtSave->text(), "/srv/a b.pdf");
+        EXPECT_EQ(SaveDialog(b.t.ctx.windows, frmSaveAs::Kind::Pdf).txtSave->text(), "/srv/a b.pdf");
         // Only the batch run reads these back.
         EXPECT_FALSE(f.optEmail[0]->isChecked());
         EXPECT_FALSE(f.chkAutoformat->isChecked());
@@ -296,13 +298,13 @@ TEST(SettingsFile, ABinaryFileChangesNothingAMissingFileIsNotFoundAndAFolderSays
     for (char& b : noise) b = static_cast<char>(gen.bounded(256));
     const QString binary = c.path("noise.spw");
     c.write(binary, noise);
-    EXPECT_TRUE(OpenSettingsFile(c.t.ctx, binary));
+    EXPECT_TRUE(OpenSettingsFile(c.t.ctx.windows, binary));
     EXPECT_EQ(c.main().txtOutq->text(), "KEEP");
 
     c.t.boxes->expect(QStringLiteral(" is not found."));
-    EXPECT_FALSE(OpenSettingsFile(c.t.ctx, c.path("missing.spw")));
+    EXPECT_FALSE(OpenSettingsFile(c.t.ctx.windows, c.path("missing.spw")));
     c.t.boxes->expect(QStringLiteral(" is a folder, not a plain file."));
-    EXPECT_FALSE(OpenSettingsFile(c.t.ctx, c.t.dir.path())) << "a folder is no settings file";
+    EXPECT_FALSE(OpenSettingsFile(c.t.ctx.windows, c.t.dir.path())) << "a folder is no settings file";
     EXPECT_TRUE(c.t.boxes->done());
     EXPECT_EQ(c.t.boxes->shown().back().title, "Open Spoolwright Settings File");
 }
@@ -316,7 +318,7 @@ TEST(SettingsFile, SaveKeepsTheOldFileUnlessReplaced) {
     c.main().txtOutq->setText(QStringLiteral("NEW"));
 
     c.t.boxes->expect(QStringLiteral("already exists.  Replace?"), vbCancel);
-    EXPECT_FALSE(SaveSettingsFile(c.t.ctx, p, false));
+    EXPECT_FALSE(SaveSettingsFile(c.t.ctx.windows, p, false));
     EXPECT_EQ(c.file(p), old);
 
     const QString lockedDir = c.path("locked");
@@ -327,18 +329,18 @@ TEST(SettingsFile, SaveKeepsTheOldFileUnlessReplaced) {
     const bool rootIgnoresModes = QFileInfo(lockedDir).isWritable();
     if (!rootIgnoresModes) {
         c.t.boxes->expect(QStringLiteral("Unable to save properties to file "));
-        EXPECT_FALSE(SaveSettingsFile(c.t.ctx, inLocked, true));
+        EXPECT_FALSE(SaveSettingsFile(c.t.ctx.windows, inLocked, true));
         EXPECT_EQ(c.file(inLocked), old);
     }
     QFile::setPermissions(lockedDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     c.t.boxes->expect(QStringLiteral("Unable to save properties to file "));
-    EXPECT_FALSE(SaveSettingsFile(c.t.ctx, c.path("no/such/folder.spw"), true));
+    EXPECT_FALSE(SaveSettingsFile(c.t.ctx.windows, c.path("no/such/folder.spw"), true));
 
     c.t.boxes->expect(QStringLiteral("already exists.  Replace?"), vbOK);
-    EXPECT_TRUE(SaveSettingsFile(c.t.ctx, p, false));
+    EXPECT_TRUE(SaveSettingsFile(c.t.ctx.windows, p, false));
     EXPECT_TRUE(c.file(p).contains("\r\nOutq=NEW\r\n"));
-    EXPECT_TRUE(SaveSettingsFile(c.t.ctx, p, true)) << "Save replaces without asking";
+    EXPECT_TRUE(SaveSettingsFile(c.t.ctx.windows, p, true)) << "Save replaces without asking";
     EXPECT_TRUE(c.t.boxes->done());
     EXPECT_EQ(QDir(c.t.dir.path()).entryList({QStringLiteral("*.spw*")}, QDir::Files), QStringList{"mine.spw"})
         << "nothing left beside the file";
@@ -377,12 +379,12 @@ TEST(SettingsFile, PrinterFormatAndMacroFields) {
             EXPECT_TRUE(batch.excel.documentSet && batch.excel.nameSet && batch.word.documentSet && batch.word.nameSet);
             continue;
         }
-        const QString saved = QString::fromLatin1(SettingsFile::contents(c.t.ctx));
+        const QString saved = QString::fromLatin1(SettingsFile::contents(c.t.ctx.windows));
         for (const char* line : {"Excel macro document=/srv/m.xls", "Excel macro name=Fix",
                                  "Word macro document=/srv/t.dot", "Word macro name=Tidy"})
             EXPECT_TRUE(saved.contains(QStringLiteral("\r\n") + QString::fromLatin1(line) + QStringLiteral("\r\n")))
                 << line;
-        frmPrint& window = PrinterFormatWindow(c.t.ctx);
+        frmPrint& window = PrinterFormatWindow(c.t.ctx.windows);
         EXPECT_EQ(window.cboFontSize[0]->currentText(), "8");
         EXPECT_EQ(window.cboFontSize[1]->currentText(), "7") << "a size that is no size is passed over";
         EXPECT_TRUE(window.optPortraitOrLandscape[1]->isChecked()) << "80 columns landscape";

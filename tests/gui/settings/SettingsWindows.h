@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "client/app/ControlWindows.h"
 #include "client/app/frmMain.h"
 #include "client/control/ui/SettingsFile.h"
 #include "client/control/ui/frmSplf.h"
@@ -16,11 +17,11 @@
 struct SettingsWindows {
     SettingsWindows() {
         installWindows(t.ctx);
-        installDownloadWindows(t.ctx);
+        installDownloadWindows(t.ctx.windows);
     }
     frmSplf& splf() { return *dynamic_cast<frmSplf*>(&t.ctx.frmSplf()); }
     frmMain& main() { return t.ctx.mainWindow(); }
-    frmFormat& naming() { return NamingOptionsWindow(t.ctx); }
+    frmFormat& naming() { return NamingOptionsWindow(t.ctx.windows); }
     QString path(const char* name) { return QDir(t.dir.path()).filePath(QString::fromLatin1(name)); }
     QByteArray file(const QString& p) {
         QFile f(p);
@@ -33,7 +34,7 @@ struct SettingsWindows {
     }
     // The file's text as File > Open takes it.
     void applyText(const QByteArray& bytes) {
-        SettingsFile::apply(t.ctx, SettingsFile::lines(bytes, SettingsFile::Reader::Window));
+        SettingsFile::apply(t.ctx.windows, SettingsFile::lines(bytes, SettingsFile::Reader::Window));
     }
     TestContext t;
 };

@@ -19,6 +19,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "client/app/ControlWindows.h"
 #include "client/connection/OpenSelection.h"
 #include "client/connection/SplfGrid.h"
 #include "client/control/ScreenOptions.h"

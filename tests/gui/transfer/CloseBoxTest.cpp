@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "client/app/ControlWindows.h"
 #include "client/app/frmMain.h"
 #include "client/connection/SplfGrid.h"
 #include "client/control/ui/frmSplf.h"
@@ -106,7 +107,7 @@ TEST(CloseBox, DuringADownloadItCancelsTheDownloadThenClosesTheProgram) {
         HostSimFixture host({.spool = spool.path(), .clock = t.clock, .listener = false});
         host.faults().replyDelayMs = 1000;  // the report takes long enough to close the window during it
         installWindows(t.ctx);
-        installDownloadWindows(t.ctx);
+        installDownloadWindows(t.ctx.windows);
         auto presenter = std::make_unique<ModalPresenter>();
         ModalPresenter& modal = *presenter;
         t.ctx.run.services.presenter = std::move(presenter);

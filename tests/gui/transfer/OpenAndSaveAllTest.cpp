@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "client/app/ControlWindows.h"
 #include "client/app/frmMain.h"
 #include "client/connection/SplfGrid.h"
 #include "client/control/ui/frmSplf.h"
@@ -42,7 +43,7 @@ struct ListedQueue {
         host = std::make_unique<HostSimFixture>(
             HostSimFixtureOptions{.spool = spool.path(), .clock = t.clock, .listener = false});
         installWindows(t.ctx);
-        installDownloadWindows(t.ctx);
+        installDownloadWindows(t.ctx.windows);
         auto hooks = std::make_unique<TestPresenter>();
         presenter = hooks.get();
         presenter->strict = true;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "client/app/ConnectionWindows.h"
+#include "client/app/ControlWindows.h"
 #include "client/app/frmMain.h"
 #include "client/connection/HostLink.h"
 #include "client/control/ui/DownloadDriver.h"
@@ -23,7 +24,7 @@ namespace {
 struct RealScreen {
     RealScreen() {
         installWindows(t.ctx);
-        installDownloadWindows(t.ctx);
+        installDownloadWindows(t.ctx.windows);
         splf = dynamic_cast<frmSplf*>(&t.ctx.frmSplf());
         splf->cboProcessType->setEditText(QStringLiteral("Text file"));
         splf->cboProcessType_Click();

@@ -56,17 +56,19 @@ protected:
 
     int viewPages(const SpoolFileRow& row) {
         ScreenProgress progress(screen);
-        return TellingFailure(t.ctx.run, TransferSpoolFileToViewer(
-                                             t.ctx, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable),
-                                             progress, row))
+        return TellingFailure(t.ctx.run,
+                              TransferSpoolFileToViewer(
+                                  t.ctx.windows, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable),
+                                  progress, row))
                    ? 0
                    : -1;
     }
     int viewAll() {
         ScreenProgress progress(screen);
-        return TellingFailure(t.ctx.run,
-                              ProcFullView(t.ctx, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable),
-                                           progress, SampleRow()))
+        return TellingFailure(
+                   t.ctx.run,
+                   ProcFullView(t.ctx.windows, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable),
+                                progress, SampleRow()))
                    ? 0
                    : -1;
     }
@@ -418,7 +420,7 @@ TEST_F(ViewerTest, ALargeReportShowsAtOnceAndTheRestFollowsWhole) {
     QString error;
     {
         // Shown from its first lines; the event loop brings the rest, every line whole.
-        frmFullView v(t.ctx, place);
+        frmFullView v(t.ctx.windows, place);
         ASSERT_TRUE(v.Form_Load(file, error));
         EXPECT_TRUE(v.loading());
         EXPECT_TRUE(v.rtbPreview->toPlainText().startsWith(QStringLiteral("LINE      1 ")));
@@ -430,7 +432,7 @@ TEST_F(ViewerTest, ALargeReportShowsAtOnceAndTheRestFollowsWhole) {
     }
     {
         // A search at once finds the last line.
-        frmFullView v(t.ctx, place);
+        frmFullView v(t.ctx.windows, place);
         ASSERT_TRUE(v.Form_Load(file, error));
         v.txtFindWhat->setText(QStringLiteral("the last"));
         v.cmdFindNext->click();
@@ -438,7 +440,7 @@ TEST_F(ViewerTest, ALargeReportShowsAtOnceAndTheRestFollowsWhole) {
     }
     {
         // Select all and copy at once: the whole report.
-        frmFullView v(t.ctx, place);
+        frmFullView v(t.ctx.windows, place);
         ASSERT_TRUE(v.Form_Load(file, error));
         v.rtbPreview->selectAll();
         v.itmEdit->trigger();
@@ -489,7 +491,7 @@ TEST_F(ViewerTest, ThePrinterFormatDialogLoadsAndStoresItsSixValues) {
         EXPECT_FALSE(saveScreenshot(p, QStringLiteral("frmPrint.png")).isNull());
         p.cmdOK->click();
     });
-    ShowPrinterFormat(t.ctx);
+    ShowPrinterFormat(t.ctx.windows);
     for (const char* k : {"80 Fontsize", "132 Fontsize", "198 Fontsize"})
         EXPECT_EQ(t.setting(QString::fromLatin1(k)), QStringLiteral("Auto"));
     for (const char* k : {"Orientation 1", "Orientation 2", "Orientation 3"})
@@ -503,7 +505,7 @@ TEST_F(ViewerTest, ThePrinterFormatDialogLoadsAndStoresItsSixValues) {
         p.cboFontSize[1]->setEditText(QStringLiteral(" 14 "));
         p.cmdOK->click();
     });
-    ShowPrinterFormat(t.ctx);
+    ShowPrinterFormat(t.ctx.windows);
     EXPECT_EQ(t.setting(QStringLiteral("Orientation 1")), QStringLiteral("False"));
     EXPECT_EQ(t.setting(QStringLiteral("Orientation 2")), QStringLiteral("True"));
     EXPECT_EQ(t.setting(QStringLiteral("Orientation 3")), QStringLiteral("False"));
@@ -526,7 +528,7 @@ TEST_F(ViewerTest, ThePrinterFormatDialogLoadsAndStoresItsSixValues) {
         p.optPortraitOrLandscape[0]->click();
         p.CancelButton->click();
     });
-    ShowPrinterFormat(t.ctx);
+    ShowPrinterFormat(t.ctx.windows);
     EXPECT_TRUE(t.boxes->done());
     EXPECT_EQ(t.setting(QStringLiteral("80 Fontsize")), QStringLiteral("Auto"));
     EXPECT_EQ(t.setting(QStringLiteral("Orientation 1")), QStringLiteral("False"));
@@ -548,7 +550,7 @@ TEST_F(ViewerTest, TheSpooledFileScreenDeliversToTheViewersAndThePrinter) {
         host->requests.clear();
         t.presenter->clearShown();
         for (int i = 0; i < 2; ++i) host->replies(SpoolReplies::report(SalesReport(), " 80"));
-        const auto outcomes = RunSelectedDownloads(t.ctx);
+        const auto outcomes = RunSelectedDownloads(t.ctx.windows);
         ASSERT_EQ(outcomes.size(), 2u);
         for (const auto& o : outcomes) EXPECT_EQ(o.status, ReportOutcome::Delivered);
         ASSERT_EQ(host->requests.size(), 4u);
@@ -578,7 +580,7 @@ TEST_F(ViewerTest, ThePrinterFormatDialogShowsStoredValuesThatCannotPrintAsTheir
         EXPECT_FALSE(f.first[2]);
         p.cmdOK->click();
     });
-    ShowPrinterFormat(t.ctx);
+    ShowPrinterFormat(t.ctx.windows);
     EXPECT_TRUE(t.boxes->done());
     EXPECT_EQ(t.setting(QStringLiteral("80 Fontsize")), QStringLiteral("Auto"));
     EXPECT_EQ(t.setting(QStringLiteral("Orientation 1")), QStringLiteral("True"));

@@ -34,7 +34,7 @@ protected:
             host->reply(oneRecordReport(std::string("CONTENT OF ") + file));
         }
     }
-    frmSaveAs& textDialog() { return SaveDialog(t.ctx, frmSaveAs::Kind::Text); }
+    frmSaveAs& textDialog() { return SaveDialog(t.ctx.windows, frmSaveAs::Kind::Text); }
     QString attributeName(const char* file) {
         return dir + QString::fromLatin1(file) +
                QStringLiteral(" QPADEV0001 JSMITH 004711 0003 2024-01-31 14-05-09.txt");
@@ -66,7 +66,7 @@ TEST_F(DriverTest, ThreeTextReportsEachWithItsDialogAndName) {
         EXPECT_EQ(screen.cancelCaption(), QStringLiteral("&Cancel"));
         d->OKButton->click();
     };
-    const auto out = RunSelectedDownloads(t.ctx);
+    const auto out = RunSelectedDownloads(t.ctx.windows);
     EXPECT_EQ(statuses(out), (std::vector<S>{S::Delivered, S::Delivered, S::Delivered}));
     EXPECT_EQ(saveAllEnabled, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(proposed, (QStringList{attributeName("REPORTA"), attributeName("REPORTB"), attributeName("REPORTC")}));
@@ -81,7 +81,7 @@ TEST_F(DriverTest, ThreeTextReportsEachWithItsDialogAndName) {
 
 TEST_F(DriverTest, SaveAllAtTheFirstReportAcceptsTheOthersAndEndsWithTheRun) {
     presenter->onModal = [&](QWidget* w) { static_cast<frmSaveAs*>(w)->cmdOpenAll->click(); };
-    const auto out = RunSelectedDownloads(t.ctx);
+    const auto out = RunSelectedDownloads(t.ctx.windows);
     EXPECT_EQ(presenter->shownNames().size(), 1u);
     EXPECT_EQ(statuses(out), (std::vector<S>{S::Delivered, S::Delivered, S::Delivered}));
     EXPECT_EQ(ReadFileBytes(attributeName("REPORTC")), "CONTENT OF REPORTC\r\n");
@@ -93,7 +93,7 @@ TEST_F(DriverTest, ANameNobodyChoseAgainGetsAFreeVariant) {
     StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("0"));
     StoreSetting(t.ctx.run.services, QStringLiteral("Text file"), dir + QStringLiteral("report.txt"));
     presenter->onModal = [&](QWidget* w) { static_cast<frmSaveAs*>(w)->cmdOpenAll->click(); };
-    const auto out = RunSelectedDownloads(t.ctx);
+    const auto out = RunSelectedDownloads(t.ctx.windows);
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0].target, dir + QStringLiteral("report.txt"));
     EXPECT_EQ(out[1].target, dir + QStringLiteral("report001.txt"));
@@ -110,7 +110,7 @@ TEST_F(DriverTest, WithNoNameRememberedTheShortNumberedOneIsProposed) {
         proposed << d->txtSave->text();
         d->cmdOpenAll->click();
     };
-    const auto out = RunSelectedDownloads(t.ctx);
+    const auto out = RunSelectedDownloads(t.ctx.windows);
     EXPECT_EQ(proposed, QStringList{dir + QStringLiteral("Spwrt.txt")});
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[1].target, dir + QStringLiteral("Spwrt001.txt"));
@@ -122,7 +122,7 @@ TEST_F(DriverTest, TheSameNameIsKeptWhenTheUserChoseItOrAddsToTheFile) {
     StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("0"));
     StoreSetting(t.ctx.run.services, QStringLiteral("Text file"), dir + QStringLiteral("report.txt"));
     presenter->onModal = [&](QWidget* w) { static_cast<frmSaveAs*>(w)->OKButton->click(); };
-    auto out = RunSelectedDownloads(t.ctx);
+    auto out = RunSelectedDownloads(t.ctx.windows);
     for (const auto& o : out) EXPECT_EQ(o.target, dir + QStringLiteral("report.txt"));
     EXPECT_EQ(ReadFileBytes(dir + QStringLiteral("report.txt")), "CONTENT OF REPORTC\r\n");
 
@@ -131,7 +131,7 @@ TEST_F(DriverTest, TheSameNameIsKeptWhenTheUserChoseItOrAddsToTheFile) {
     for (int i = 1; i <= 3; ++i) screen.grdSplf().setCellSelected(i, 1, true);
     for (const char* file : {"A", "B", "C"}) host->reply(oneRecordReport(file));
     presenter->onModal = [&](QWidget* w) { static_cast<frmSaveAs*>(w)->cmdOpenAll->click(); };
-    out = RunSelectedDownloads(t.ctx);
+    out = RunSelectedDownloads(t.ctx.windows);
     EXPECT_EQ(ReadFileBytes(dir + QStringLiteral("report.txt")), "CONTENT OF REPORTC\r\nA\r\nB\r\nC\r\n");
 }
 
@@ -153,10 +153,10 @@ TEST_F(DriverTest, ACancelStopsTheRunAndDeliversNoFurtherReport) {
                                        " 80"));
     // "&Cancel" pressed while the second block is on its way.
     host->afterReply = [&](int n) {
-        if (n == 1) CancelSelectedDownloads(t.ctx);
+        if (n == 1) CancelSelectedDownloads(t.ctx.windows);
     };
     t.boxes->expect(QStringLiteral("Operation has been canceled by request of the user.  "));
-    const auto out = RunSelectedDownloads(t.ctx);
+    const auto out = RunSelectedDownloads(t.ctx.windows);
     EXPECT_EQ(statuses(out), (std::vector<S>{S::Canceled, S::Canceled, S::Canceled}));
     EXPECT_TRUE(screen.statusHistory.contains(QStringLiteral("Cancel in progress...  Please wait.")));
     EXPECT_EQ(screen.status(), QStringLiteral("Last operation was canceled by user request."));
@@ -177,7 +177,7 @@ TEST_F(DriverTest, ACancelledDialogSkipsOnlyItsReport) {
         (++shown == 2 ? d->CancelButton : d->OKButton)->click();
     };
     host->script.pop_back();
-    const auto out = RunSelectedDownloads(t.ctx);
+    const auto out = RunSelectedDownloads(t.ctx.windows);
     EXPECT_EQ(statuses(out), (std::vector<S>{S::Delivered, S::Skipped, S::Delivered}));
     EXPECT_EQ(selection(), (std::vector<bool>{false, false, true}));
     EXPECT_EQ(ReadFileBytes(attributeName("REPORTC")), "CONTENT OF REPORTB\r\n");
@@ -187,7 +187,7 @@ TEST_F(DriverTest, AReversedPageRangeIsRefusedAndNonNumbersReadAsTheEnds) {
     screen.setText(ScreenText::FromPage, QStringLiteral("5"));
     screen.setText(ScreenText::ToPage, QStringLiteral("3"));
     t.boxes->expect(QStringLiteral("The 'From' page number must be less than or equal to the 'To' page number."));
-    EXPECT_TRUE(RunSelectedDownloads(t.ctx).empty());
+    EXPECT_TRUE(RunSelectedDownloads(t.ctx.windows).empty());
     EXPECT_TRUE(host->requests.empty());
     EXPECT_EQ(screen.status(), QString());
 
@@ -199,7 +199,7 @@ TEST_F(DriverTest, AReversedPageRangeIsRefusedAndNonNumbersReadAsTheEnds) {
         for (int i = 2; i <= 3; ++i) screen.grdSplf().setCellSelected(i, 1, false);
         screen.setText(ScreenText::FromPage, QString::fromLatin1(c.from));
         screen.setText(ScreenText::ToPage, QString::fromLatin1(c.to));
-        ASSERT_EQ(RunSelectedDownloads(t.ctx).size(), 1u) << c.from;
+        ASSERT_EQ(RunSelectedDownloads(t.ctx.windows).size(), 1u) << c.from;
         ASSERT_FALSE(host->requests.empty());
         EXPECT_EQ(host->requests[0].substr(51, 20), c.pages) << c.from;
     }
@@ -210,7 +210,7 @@ TEST_F(DriverTest, AReversedPageRangeIsRefusedAndNonNumbersReadAsTheEnds) {
 TEST_F(DriverTest, NothingSelected) {
     for (int i = 1; i <= 3; ++i) screen.grdSplf().setCellSelected(i, 1, false);
     t.boxes->expect(QStringLiteral("Please select a spool file or click 'Close'"));
-    EXPECT_TRUE(RunSelectedDownloads(t.ctx).empty());
+    EXPECT_TRUE(RunSelectedDownloads(t.ctx.windows).empty());
     EXPECT_EQ(screen.cancelCaption(), QStringLiteral("&Close"));
 }
 
@@ -218,7 +218,7 @@ TEST_F(DriverTest, DestinationsThatAreNotThereAreNotDelivered) {
     screen.setText(ScreenText::ProcessType, QStringLiteral("Please select a destination..."));
     for (int i = 0; i < 3; ++i)
         t.boxes->expect(QStringLiteral("Please select a valid application or format to download the spool file to."));
-    auto out = RunSelectedDownloads(t.ctx);
+    auto out = RunSelectedDownloads(t.ctx.windows);
     EXPECT_EQ(statuses(out), (std::vector<S>{S::Failed, S::Failed, S::Failed}));
     EXPECT_EQ(selection(), (std::vector<bool>{false, false, true}));
     EXPECT_EQ(presenter->shownNames().size(), 0u);
@@ -231,7 +231,7 @@ TEST_F(DriverTest, ANearMissIsNoDestination) {
     for (const char* type : {"Text file ", "microsoft word", "Microsoft Word 6"}) {
         screen.setText(ScreenText::ProcessType, QString::fromLatin1(type));
         t.boxes->expect(QStringLiteral("Please select a valid application or format to download the spool file to."));
-        EXPECT_EQ(statuses(RunSelectedDownloads(t.ctx)), std::vector<S>{S::Failed}) << type;
+        EXPECT_EQ(statuses(RunSelectedDownloads(t.ctx.windows)), std::vector<S>{S::Failed}) << type;
     }
     EXPECT_TRUE(presenter->shownNames().isEmpty());
     EXPECT_TRUE(host->requests.empty());
@@ -255,7 +255,7 @@ TEST_F(DriverTest, OfficeTypesTransferTheReportAndLookForTheirProgram) {
         for (int i = 1; i <= 3; ++i) screen.grdSplf().setCellSelected(i, 1, i == 1);
         screen.setText(ScreenText::ProcessType, QString::fromLatin1(c.type));
         t.boxes->expect(QString::fromLatin1(c.message));
-        EXPECT_EQ(statuses(RunSelectedDownloads(t.ctx)), std::vector<S>{S::Failed});
+        EXPECT_EQ(statuses(RunSelectedDownloads(t.ctx.windows)), std::vector<S>{S::Failed});
         EXPECT_TRUE(t.boxes->done());
     }
 }
@@ -277,7 +277,7 @@ TEST_F(DriverTest, DestinationsOfTheWorkFolderStopWhenThereIsNone) {
         t.boxes->expect(QStringLiteral("There is no work directory for \"") + QString::fromLatin1(type) +
                         QStringLiteral("\", so the report was not delivered.  Please specify a valid directory in "
                                        "Naming Options."));
-        EXPECT_EQ(statuses(RunSelectedDownloads(t.ctx)), std::vector<S>{S::Failed});
+        EXPECT_EQ(statuses(RunSelectedDownloads(t.ctx.windows)), std::vector<S>{S::Failed});
         EXPECT_TRUE(t.boxes->done());
     }
     EXPECT_TRUE(host->requests.empty());
@@ -288,13 +288,13 @@ TEST_F(DriverTest, DestinationsOfTheWorkFolderStopWhenThereIsNone) {
 
 TEST_F(DriverTest, AFailureInsideTheRunUnlocksTheScreen) {
     presenter->onModal = [](QWidget*) { throw std::runtime_error("dialog failed"); };
-    EXPECT_THROW(RunSelectedDownloads(t.ctx), std::runtime_error);
+    EXPECT_THROW(RunSelectedDownloads(t.ctx.windows), std::runtime_error);
     EXPECT_EQ(screen.cancelCaption(), QStringLiteral("&Close"));
     EXPECT_TRUE(screen.controlEnabled(ScreenControl::OK));
 }
 
 TEST_F(DriverTest, CloseHidesTheScreenWhenNoRunGoesOn) {
-    CancelSelectedDownloads(t.ctx);
+    CancelSelectedDownloads(t.ctx.windows);
     EXPECT_EQ(screen.hides, 1);
     EXPECT_FALSE(t.ctx.run.link.cancelRequested());
 }

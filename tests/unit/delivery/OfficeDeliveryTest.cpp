@@ -49,14 +49,15 @@ public:
         t.ctx.run.targets.gExcelVersion = t.ctx.run.targets.gWordVersion = QStringLiteral("16");
         screen.setText(ScreenText::PageLength, QStringLiteral("Variable"));
     }
-    using Proc = ReportResult (*)(AppContext&, const DownloadOptions&, DownloadProgress&, const SpoolFileRow&);
+    using Proc = ReportResult (*)(WindowContext&, const DownloadOptions&, DownloadProgress&, const SpoolFileRow&);
     ReportResult deliver(Proc proc, int pages = 3, const char* width = " 80") {
         host->replies(SpoolReplies::report(pagesReport(pages), width));
         ScreenProgress progress(screen);
         SpoolFileRow::Fields row = SampleRowFields();
         row.pages = QStringLiteral("%1").arg(std::max(pages, 3), 6).toStdString();
-        return TellingFailure(t.ctx.run, proc(t.ctx, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable),
-                                              progress, SpoolFileRow::fromFields(row)));
+        return TellingFailure(
+            t.ctx.run, proc(t.ctx.windows, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable), progress,
+                            SpoolFileRow::fromFields(row)));
     }
     // The recorded calls, without the fetches of objects that the next line
     // uses and the releases; folders shown as <work> and <out>.
@@ -89,7 +90,7 @@ public:
         };
     }
     void batchName(const QString& name) {
-        frmSaveAs& save = SaveDialog(t.ctx, frmSaveAs::Kind::Text);
+        frmSaveAs& save = SaveDialog(t.ctx.windows, frmSaveAs::Kind::Text);
         save.txtSave->setText(name);
         save.setTxtSaveTag(QStringLiteral("1"));
     }
@@ -187,7 +188,7 @@ TEST_F(OfficeDeliveryTest, ExcelEdgeCases) {
         const QString all = calls().join(QLatin1Char('\n'));
         for (const QString& p : c.present) EXPECT_TRUE(all.contains(p)) << p.toStdString() << "\n" << all.toStdString();
         for (const QString& a : c.absent) EXPECT_FALSE(all.contains(a)) << a.toStdString() << "\n" << all.toStdString();
-        EXPECT_TRUE(SaveDialog(t.ctx, frmSaveAs::Kind::Text).txtSaveTag().isEmpty());
+        EXPECT_TRUE(SaveDialog(t.ctx.windows, frmSaveAs::Kind::Text).txtSaveTag().isEmpty());
     }
 }
 
@@ -222,7 +223,8 @@ TEST_F(OfficeDeliveryTest, ExcelFailuresKeepTheEarlierWorkbook) {
     host->script.push_back({ScriptedHost::Step::Silence, {}});
     t.boxes->expect(QStringLiteral("Error in SendReceive procedure."));
     ScreenProgress progress(screen);
-    EXPECT_FALSE(TellingFailure(t.ctx.run, ProcExcel(t.ctx, ReadScreenOptions(screen, false), progress, SampleRow())));
+    EXPECT_FALSE(
+        TellingFailure(t.ctx.run, ProcExcel(t.ctx.windows, ReadScreenOptions(screen, false), progress, SampleRow())));
     EXPECT_TRUE(office.log().isEmpty());
     EXPECT_EQ(ReadFileBytes(earlier), "EARLIER");
 }
@@ -349,8 +351,8 @@ TEST_F(OfficeDeliveryTest, ASaveIntoAMissingFolderIsToldBeforeTheNamingOptionsOp
             host->reply(SpoolReplies::reply({SpoolReplies::slot(80, {"001", ' ', "PART"})}, "(MORE)", " 80"));
             host->script.push_back({ScriptedHost::Step::Silence, {}});
             ScreenProgress progress(screen);
-            EXPECT_FALSE(
-                TellingFailure(t.ctx.run, c.proc(t.ctx, ReadScreenOptions(screen, false), progress, SampleRow())));
+            EXPECT_FALSE(TellingFailure(
+                t.ctx.run, c.proc(t.ctx.windows, ReadScreenOptions(screen, false), progress, SampleRow())));
         } else {
             EXPECT_FALSE(deliver(c.proc));
         }
