@@ -17,9 +17,11 @@ class Services;
 // text work file, which the office program opens, formats and (Excel, Word)
 // saves under a name built from the report. Each is done when the report
 // reached the program (and, where it saves, was saved), else stopped, with
-// why: still to be told, except a save folder that is missing (the naming
-// dialog follows its message). The result's writtenAs is the document saved,
-// when one was (empty otherwise).
+// why: still to be told, or told already where the user sees more after the
+// message (the naming dialog after a missing save folder; the documents a
+// visible program shows when it is let go, after the report's load or the
+// save failed in it).
+// The result's writtenAs is the document saved, when one was (empty otherwise).
 //
 // They read the run's settings: the options, the macro fields, and the name a
 // settings file gave the document (the text save name it marks `fromFile`),

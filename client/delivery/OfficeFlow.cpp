@@ -56,10 +56,10 @@ void Run::fail(Failure why) {
     failureTold = false;
 }
 
-void Run::fail(const AutomationError& e, bool withDescriptionLabel, MsgIcon icon) {
-    fail(Failure{QStringLiteral("Error") + VbNumber(e.number) +
-                     (withDescriptionLabel ? QStringLiteral(" Description: ") : QStringLiteral(" ")) + e.description,
-                 icon, BoxTitle()});
+Failure AutomationFailure(const AutomationError& e, bool withDescriptionLabel, MsgIcon icon) {
+    return Failure{QStringLiteral("Error") + VbNumber(e.number) +
+                       (withDescriptionLabel ? QStringLiteral(" Description: ") : QStringLiteral(" ")) + e.description,
+                   icon, BoxTitle()};
 }
 
 void Run::tell(const Failure& why) {

@@ -16,6 +16,9 @@ class RunContext;
 // The flow all office deliveries share: status texts, the work file from the
 // core transfer, the running-or-new program, the batch run's output name.
 namespace OfficeFlow {
+// "Error 5 text" (`withDescriptionLabel`: "Error 5 Description: text").
+Failure AutomationFailure(const AutomationError& e, bool withDescriptionLabel, MsgIcon icon);
+
 struct Run {
     RunContext& ctx;
     RunSettings& settings;
@@ -37,10 +40,10 @@ struct Run {
     void macrosUnavailable();
     // Keeps the failure that stops the delivery, for the stop to hand back untold.
     void fail(Failure why);
-    // "Error 5 text" (`withDescriptionLabel`: "Error 5 Description: text").
-    void fail(const AutomationError& e, bool withDescriptionLabel, MsgIcon icon);
     // Tells the failure that stops the delivery now, where more follows it
-    // that the user sees after it, and keeps it for the stop.
+    // that the user sees after it, and keeps it for the stop. A visible
+    // program shows what it holds when the delivery lets go of it: a failure
+    // met while it holds what the delivery opened is told before that.
     void tell(const Failure& why);
     // The delivery stopped: with its failure still to be told, or told already.
     ReportResult stopped() const;

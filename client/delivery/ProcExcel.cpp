@@ -122,7 +122,8 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
         run.status(QStringLiteral("Loading spool file to Excel."));
         xl.openText(workFile, options.parse == 1);
     } catch (const AutomationError& e) {
-        run.fail(e, false, MsgIcon::None);
+        // Excel may hold the macro workbook: it is shown when Excel is let go, after the message.
+        run.tell(AutomationFailure(e, false, MsgIcon::None));
         return run.stopped();
     }
 
@@ -158,7 +159,7 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
         if (!QFileInfo(QFileInfo(output).absolutePath()).isDir())
             AskForSaveFolder(run);
         else
-            run.fail(e, false, MsgIcon::None);
+            run.tell(AutomationFailure(e, false, MsgIcon::None));
         run.clearBatchTag();
         return run.stopped();
     }

@@ -83,7 +83,8 @@ ReportResult ProcLotus123(RunContext& ctx, RunSettings& settings, DownloadProgre
         wb.activate();
         wb.openTextDocument(workFile);
     } catch (const AutomationError& e) {
-        run.fail(e, false, MsgIcon::None);
+        // 1-2-3 is visible and may hold the report: it is shown when it is let go, after the message.
+        run.tell(AutomationFailure(e, false, MsgIcon::None));
         return run.stopped();
     }
     run.status(QStringLiteral("File has been loaded to Lotus 123.   "));
@@ -121,7 +122,7 @@ ReportResult ProcWordPro(RunContext& ctx, RunSettings& settings, DownloadProgres
             kept.gWordProApp.reset();
             DeliveryOf(ctx).wordProAppHeld = false;
             if (attempt > 0) {
-                run.fail(e, true, MsgIcon::Exclamation);
+                run.fail(AutomationFailure(e, true, MsgIcon::Exclamation));
                 return run.stopped();
             }
         }

@@ -108,8 +108,8 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
             IgnoringErrors([&] { word.closeActiveDocument(); });
             if (!QFileInfo(QFileInfo(output).absolutePath()).isDir())
                 AskForSaveFolder(run);
-            else
-                run.fail(e, true, MsgIcon::Exclamation);
+            else  // a document Word could not close is shown when Word is let go, after the message
+                run.tell(AutomationFailure(e, true, MsgIcon::Exclamation));
             run.clearBatchTag();
             return run.stopped();
         }

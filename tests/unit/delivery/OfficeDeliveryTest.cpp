@@ -59,6 +59,13 @@ public:
             t.ctx.run, proc(t.ctx.windows, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable), progress,
                             SpoolFileRow::fromFields(row)));
     }
+    // The host sends the report's first block and then nothing.
+    ReportResult deliverFromAHostThatStops(Proc proc) {
+        host->reply(SpoolReplies::reply({SpoolReplies::slot(80, {"001", ' ', "PART"})}, "(MORE)", " 80"));
+        host->script.push_back({ScriptedHost::Step::Silence, {}});
+        ScreenProgress progress(screen);
+        return TellingFailure(t.ctx.run, proc(t.ctx.windows, ReadScreenOptions(screen, false), progress, SampleRow()));
+    }
     // The recorded calls, without the fetches of objects that the next line
     // uses and the releases; folders shown as <work> and <out>.
     QStringList calls() const {
@@ -219,12 +226,8 @@ TEST_F(OfficeDeliveryTest, ExcelFailuresKeepTheEarlierWorkbook) {
     EXPECT_FALSE(lastStatus().startsWith(u"Load to Excel complete"));
     // The host stops answering: Excel is not contacted.
     office.clearLog();
-    host->reply(SpoolReplies::reply({SpoolReplies::slot(80, {"001", ' ', "PART"})}, "(MORE)", " 80"));
-    host->script.push_back({ScriptedHost::Step::Silence, {}});
     t.boxes->expect(QStringLiteral("Error in SendReceive procedure."));
-    ScreenProgress progress(screen);
-    EXPECT_FALSE(
-        TellingFailure(t.ctx.run, ProcExcel(t.ctx.windows, ReadScreenOptions(screen, false), progress, SampleRow())));
+    EXPECT_FALSE(deliverFromAHostThatStops(ProcExcel));
     EXPECT_TRUE(office.log().isEmpty());
     EXPECT_EQ(ReadFileBytes(earlier), "EARLIER");
 }
@@ -348,11 +351,7 @@ TEST_F(OfficeDeliveryTest, ASaveIntoAMissingFolderIsToldBeforeTheNamingOptionsOp
         office.fail(QStringLiteral("SaveAs"), 1004, QStringLiteral("Cannot access the file"));
         t.boxes->expect(QString::fromLatin1(c.box));
         if (c.hostStops) {
-            host->reply(SpoolReplies::reply({SpoolReplies::slot(80, {"001", ' ', "PART"})}, "(MORE)", " 80"));
-            host->script.push_back({ScriptedHost::Step::Silence, {}});
-            ScreenProgress progress(screen);
-            EXPECT_FALSE(TellingFailure(
-                t.ctx.run, c.proc(t.ctx.windows, ReadScreenOptions(screen, false), progress, SampleRow())));
+            EXPECT_FALSE(deliverFromAHostThatStops(c.proc));
         } else {
             EXPECT_FALSE(deliver(c.proc));
         }
@@ -362,6 +361,54 @@ TEST_F(OfficeDeliveryTest, ASaveIntoAMissingFolderIsToldBeforeTheNamingOptionsOp
         EXPECT_FALSE(lastStatus().startsWith(u"Load to")) << lastStatus().toStdString();
         EXPECT_EQ(ReadFileBytes(earlier), "EARLIER");
         EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/gone")));
+    }
+}
+
+// A visible office program shows what it holds when the delivery lets go of
+// it: when loading the report into it or saving the document fails, that is
+// told first, and the program is let go after the box. The earlier document stays. A host that stops answering
+// never reaches the program.
+TEST_F(OfficeDeliveryTest, AProgramTheReportFailedInIsLetGoAfterTheBox) {
+    struct Case {
+        const char* name;
+        Proc proc;
+        const char* program;
+        const char* failing;  // the step that fails
+        bool hostStops;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"Excel cannot load", ProcExcel, "excel.application", "Workbooks.OpenText", false, "Error 1004 Cannot load"},
+        {"Excel cannot save", ProcExcel, "excel.application", "ActiveWorkbook.SaveAs", false, "Error 1004 Cannot load"},
+        {"Word cannot save", ProcWord_8, "word.application", "ActiveDocument.SaveAs", false,
+         "Error 1004 Description: Cannot load"},
+        {"1-2-3 cannot load", ProcLotus123, "Lotus123.Workbook", "Application.OpenDocument", false,
+         "Error 1004 Cannot load"},
+        {"the host stops answering", ProcExcel, "excel.application", "Workbooks.OpenText", true,
+         "Error in SendReceive procedure."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString earlier = existing(QStringLiteral("Spwrt.xlsx"), "EARLIER");
+        const QString program = QString::fromLatin1(c.program);
+        office.clearLog();
+        office.install(program);
+        office.fail(QString::fromLatin1(c.failing), 1004, QStringLiteral("Cannot load"));
+        const QString letGo = QStringLiteral("Release ") + program;
+        QList<bool> letGoAtTheBox;
+        t.boxes->onShow = [&](const QString&) { letGoAtTheBox << office.log().contains(letGo); };
+        t.boxes->expect(QString::fromLatin1(c.box));
+        if (c.hostStops) {
+            EXPECT_FALSE(deliverFromAHostThatStops(c.proc));
+            EXPECT_TRUE(office.log().isEmpty()) << office.log().join(QLatin1Char('|')).toStdString();
+        } else {
+            EXPECT_FALSE(deliver(c.proc));
+            EXPECT_EQ(letGoAtTheBox, QList<bool>{false});
+            EXPECT_TRUE(office.log().contains(letGo));
+        }
+        EXPECT_TRUE(t.boxes->done());
+        EXPECT_FALSE(lastStatus().startsWith(u"Load to")) << lastStatus().toStdString();
+        EXPECT_EQ(ReadFileBytes(earlier), "EARLIER");
     }
 }
 
