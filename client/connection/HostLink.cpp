@@ -88,17 +88,16 @@ void HostLink::status(const QString& text) {
     notify([&](LinkObserver* o) { o->linkStatus(text); });
 }
 
+std::optional<Failure> HostLink::refusalWhileBusy() const {
+    if (!busy()) return std::nullopt;
+    return Failure{QStringLiteral("Error in SendReceive procedure.  The iSeries is still busy with the running "
+                                  "download or list, so this request was not sent.  Please wait until it has ended."),
+                   MsgIcon::Exclamation, BoxTitle()};
+}
+
 // Waits until a whole reply has arrived. A closed link or a host that sends
 // nothing for the reply limit ends the wait in a SocketError. A cancel ends
 // it too when no reply comes within the grace after it.
-bool HostLink::refuseWhileBusy() {
-    if (!busy()) return false;
-    tell(Failure{QStringLiteral("Error in SendReceive procedure.  The iSeries is still busy with the running "
-                                "download or list, so this request was not sent.  Please wait until it has ended."),
-                 MsgIcon::Exclamation, BoxTitle()});
-    return true;
-}
-
 HostLink::Wait HostLink::awaitReply(HostSocket* s, bool cancelling) {
     Clock& clock = *services_.clock;
     qint64 lastCount = received_;
@@ -146,7 +145,7 @@ void HostLink::sendChecked(HostSocket* s, const std::string& bytes) {
     s->sendData(bytes);
 }
 
-bool HostLink::sendCancelRequest() {
+std::optional<Failure> HostLink::sendCancelRequest() {
     HostSocket* s = socket();
     exchange_ = SessionState::CancelPending;
     struct Settled {
@@ -157,27 +156,27 @@ bool HostLink::sendCancelRequest() {
     if (awaitReply(s, true) == Wait::Cancelled) {
         // Its reply is still owed: the link is out of step.
         if (!cancel_) throw SocketError(kTimedOut, "The host did not answer the cancel request");
-        closeUnanswered();
-        return false;
+        return closeUnanswered().failure();
     }
     (void)readReply(s);
-    return true;
+    return std::nullopt;
 }
 
-void HostLink::closeUnanswered() {
+LinkAnswer HostLink::closeUnanswered() {
     lose();
-    tell(Failure{.text = kCanceled + QStringLiteral("The iSeries had not answered yet, so the link to it "
-                                                    "has been closed.  Please re-connect."),
-                 .icon = MsgIcon::Information,
-                 .title = BoxTitle(),
-                 .cancelNotice = true});
-    status(kCanceledStatus);
+    return {LinkResult::Cancelled,
+            Failure{.text = kCanceled + QStringLiteral("The iSeries had not answered yet, so the link to it "
+                                                       "has been closed.  Please re-connect."),
+                    .icon = MsgIcon::Information,
+                    .title = BoxTitle(),
+                    .cancelNotice = true}};
 }
 
-LinkResult HostLink::abandonTransfer() {
-    told_.reset();
+LinkAnswer HostLink::abandonTransfer() {
     try {
-        return sendCancelRequest() ? LinkResult::Reply : LinkResult::Cancelled;
+        std::optional<Failure> unanswered = sendCancelRequest();
+        if (!unanswered) return LinkResult::Reply;
+        return {LinkResult::Cancelled, std::move(*unanswered)};
     } catch (const SocketError&) {
         lose();
         return LinkResult::LinkLost;
@@ -198,20 +197,20 @@ void HostLink::disconnect() {
     notify([](LinkObserver* o) { o->linkClosed(); });
 }
 
-LinkResult HostLink::sendReceive(const std::string& request, std::string& reply) {
+LinkAnswer HostLink::sendReceive(const std::string& request, std::string& reply) {
     if (isBlank(request)) return LinkResult::Reply;
-    const LinkResult sent = sendRequest(request);
+    LinkAnswer sent = sendRequest(request);
     if (sent == LinkResult::Reply) return receiveReply(reply);
     // A refused request leaves the caller's reply as it was; a broken link leaves none.
     if (sent == LinkResult::LinkLost) reply.clear();
     return sent;
 }
 
-LinkResult HostLink::sendRequest(const std::string& request) {
-    told_.reset();
+LinkAnswer HostLink::sendRequest(const std::string& request) {
     // A window event during the wait asked for a second exchange: sent now,
     // its reply and the owed one would be taken for each other.
-    if (replyOwed() && refuseWhileBusy()) return LinkResult::Refused;
+    if (replyOwed())
+        if (std::optional<Failure> refused = refusalWhileBusy()) return {LinkResult::Refused, std::move(*refused)};
     // The owed reply alone marks the link busy: a download or list holds it
     // (and tells the windows) for its whole length, a single exchange need not.
     try {
@@ -224,27 +223,26 @@ LinkResult HostLink::sendRequest(const std::string& request) {
     }
 }
 
-LinkResult HostLink::receiveReply(std::string& reply) {
-    told_.reset();
+LinkAnswer HostLink::receiveReply(std::string& reply) {
     try {
         HostSocket* s = socket();
         reply.clear();
         if (awaitReply(s) == Wait::Cancelled) {
             // The reply is still owed: the next one read would be this one.
-            closeUnanswered();
             reply = HostWire::endOfDataReply();
-            return LinkResult::Cancelled;
+            return closeUnanswered();
         }
         reply = readReply(s);
         exchange_ = SessionState::Connected;
         if (cancel_) {
             status(QStringLiteral("Canceling..."));
-            const bool answered = sendCancelRequest();
+            std::optional<Failure> unanswered = sendCancelRequest();
             reply = HostWire::endOfDataReply();
-            if (!answered) return LinkResult::Cancelled;
-            tell(Failure{.text = kCanceled, .icon = MsgIcon::Information, .title = BoxTitle(), .cancelNotice = true});
-            status(kCanceledStatus);
-            return LinkResult::Cancelled;
+            return {LinkResult::Cancelled, unanswered ? std::move(*unanswered)
+                                                      : Failure{.text = kCanceled,
+                                                                .icon = MsgIcon::Information,
+                                                                .title = BoxTitle(),
+                                                                .cancelNotice = true}};
         }
         return LinkResult::Reply;
     } catch (const SocketError& e) {
@@ -252,8 +250,7 @@ LinkResult HostLink::receiveReply(std::string& reply) {
     }
 }
 
-LinkResult HostLink::dropOwedReply(std::string& reply) {
-    told_.reset();
+LinkAnswer HostLink::dropOwedReply(std::string& reply) {
     if (!replyOwed()) return LinkResult::Reply;
     try {
         HostSocket* s = socket();
@@ -266,8 +263,7 @@ LinkResult HostLink::dropOwedReply(std::string& reply) {
                 lose();
                 return LinkResult::LinkLost;
             }
-            closeUnanswered();
-            return LinkResult::Cancelled;
+            return closeUnanswered();
         }
         reply = readReply(s);
         exchange_ = SessionState::Connected;
@@ -279,36 +275,44 @@ LinkResult HostLink::dropOwedReply(std::string& reply) {
     }
 }
 
-void HostLink::tell(Failure failure) {
-    services_.report(failure);
-    told_ = std::move(failure);
-}
-
-LinkResult HostLink::broken(const SocketError& e) {
+LinkAnswer HostLink::broken(const SocketError& e) {
     exchange_ = SessionState::Connected;
-    tell(Failure{QStringLiteral("Error in SendReceive procedure.  ") +
-                     QStringLiteral("  Possible causes:  The link to the iSeries has been lost due to "
-                                    "inactivity.  Please re-connect.") +
-                     QStringLiteral("  (Check the qsysopr message queue.)  If local error, code is ") +
-                     QString::number(e.number) + QLatin1Char(' ') + QString::fromStdString(e.what()),
-                 MsgIcon::Critical, BoxTitle()});
-    lose();
-    return LinkResult::LinkLost;
+    LinkAnswer answer{LinkResult::LinkLost,
+                      Failure{QStringLiteral("Error in SendReceive procedure.  ") +
+                                  QStringLiteral("  Possible causes:  The link to the iSeries has been lost due to "
+                                                 "inactivity.  Please re-connect.") +
+                                  QStringLiteral("  (Check the qsysopr message queue.)  If local error, code is ") +
+                                  QString::number(e.number) + QLatin1Char(' ') + QString::fromStdString(e.what()),
+                              MsgIcon::Critical, BoxTitle()}};
+    answer.closeWhenTold_ = true;
+    return answer;
 }
 
-LinkResult HostLink::sendReceive(const HostRequest& request, HostReply& reply) {
+LinkAnswer HostLink::sendReceive(const HostRequest& request, HostReply& reply) {
     return sendReceive(request.text(), reply.text_);
 }
-LinkResult HostLink::sendRequest(const HostRequest& request) { return sendRequest(request.text()); }
-LinkResult HostLink::receiveReply(HostReply& reply) { return receiveReply(reply.text_); }
-LinkResult HostLink::dropOwedReply(HostReply& reply) { return dropOwedReply(reply.text_); }
+LinkAnswer HostLink::sendRequest(const HostRequest& request) { return sendRequest(request.text()); }
+LinkAnswer HostLink::receiveReply(HostReply& reply) { return receiveReply(reply.text_); }
+LinkAnswer HostLink::dropOwedReply(HostReply& reply) { return dropOwedReply(reply.text_); }
 
-LinkResult SendReceive(HostLink& link, const HostRequest& request, HostReply& reply) {
-    return link.sendReceive(request, reply);
+const std::optional<Failure>& TellLinkFailure(Services& services, HostLink& link, const LinkAnswer& answer) {
+    if (!answer.failure()) return answer.failure();
+    services.report(*answer.failure());
+    if (answer.closeWhenTold_) link.lose();
+    if (answer.failure()->cancelNotice) link.status(kCanceledStatus);
+    return answer.failure();
 }
 
-LinkResult SendReceive(HostLink& link, const std::string& request, std::string& reply) {
-    return link.sendReceive(request, reply);
+LinkAnswer SendReceive(HostLink& link, const HostRequest& request, HostReply& reply) {
+    LinkAnswer answer = link.sendReceive(request, reply);
+    TellLinkFailure(link.services(), link, answer);
+    return answer;
+}
+
+LinkAnswer SendReceive(HostLink& link, const std::string& request, std::string& reply) {
+    LinkAnswer answer = link.sendReceive(request, reply);
+    TellLinkFailure(link.services(), link, answer);
+    return answer;
 }
 
 void Disconnect(HostLink& link) { link.disconnect(); }

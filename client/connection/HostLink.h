@@ -11,6 +11,7 @@
 
 struct SocketError;
 
+class HostLink;
 class HostSocket;
 class Services;
 
@@ -36,6 +37,30 @@ enum class LinkResult {
     Cancelled,  // the user cancelled; the host was told, or the link closed when it could not be
     LinkLost,   // the link broke or the host stopped answering; it is closed
     Refused,    // a reply was still owed: the request was not sent
+};
+
+// What one call of the link came to, with the failure it ended with. The link
+// tells nobody: its caller, which knows whether anybody watches, tells the
+// failure with TellLinkFailure at once (a broken link is closed then).
+class LinkAnswer {
+public:
+    LinkAnswer(LinkResult result = LinkResult::Reply) : result_(result) {}
+    LinkAnswer(LinkResult result, Failure failure) : result_(result), failure_(std::move(failure)) {}
+
+    LinkResult result() const { return result_; }
+    // Not told yet; none when the caller's own failure is the message (a
+    // reply dropped after the caller gave up) or when nothing failed.
+    const std::optional<Failure>& failure() const { return failure_; }
+    friend bool operator==(const LinkAnswer& a, LinkResult r) { return a.result_ == r; }
+
+private:
+    friend class HostLink;
+    friend const std::optional<Failure>& TellLinkFailure(Services&, HostLink&, const LinkAnswer&);
+    LinkResult result_;
+    std::optional<Failure> failure_;
+    // A broken link is closed once its failure has been told: the user reads
+    // why before the windows show the link gone.
+    bool closeWhenTold_ = false;
 };
 
 // Where the link stands: no socket; idle; a request's reply owed; the cancel
@@ -77,8 +102,8 @@ public:
     SessionState state() const { return socket_ ? exchange_ : SessionState::NotConnected; }
 
     // A new download or list that would start while the link is busy is
-    // refused with a message: true then.
-    bool refuseWhileBusy();
+    // refused: the failure to tell then, none while the link is free.
+    std::optional<Failure> refusalWhileBusy() const;
 
     // Marks the link busy for a whole download or list (nests).
     class Hold {
@@ -96,35 +121,36 @@ public:
     void removeObserver(LinkObserver* o);
     void status(const QString& text);
 
-    // One request, one reply. See SendReceive.
-    LinkResult sendReceive(const HostRequest& request, HostReply& reply);
+    // One request, one reply. See SendReceive; the failure is handed back untold.
+    LinkAnswer sendReceive(const HostRequest& request, HostReply& reply);
     // The two halves of sendReceive, for a caller that works while the host
     // answers: the request goes out and its reply is owed until
     // receiveReply reads it (or dropOwedReply reads and drops it). Each half
     // answers as sendReceive does.
-    LinkResult sendRequest(const HostRequest& request);
-    LinkResult receiveReply(HostReply& reply);
+    LinkAnswer sendRequest(const HostRequest& request);
+    LinkAnswer receiveReply(HostReply& reply);
     // Reads the owed reply and drops it, as a cancel does with a reply on its
     // way: it is awaited for the cancel grace only. Reply when it came or none
     // was owed; when none came the link is closed: Cancelled after the user's
-    // Cancel (the user told), LinkLost otherwise.
-    LinkResult dropOwedReply(HostReply& reply);
+    // Cancel (with the cancel's notice to tell), LinkLost otherwise (nothing
+    // to tell: the caller's own failure is the message).
+    LinkAnswer dropOwedReply(HostReply& reply);
     // The same on the records' text, as the download exchange reads them: the
     // request text is placed into the 124 characters as HostRequest does.
-    LinkResult sendReceive(const std::string& request, std::string& reply);
-    LinkResult sendRequest(const std::string& request);
-    LinkResult receiveReply(std::string& reply);
-    LinkResult dropOwedReply(std::string& reply);
+    LinkAnswer sendReceive(const std::string& request, std::string& reply);
+    LinkAnswer sendRequest(const std::string& request);
+    LinkAnswer receiveReply(std::string& reply);
+    LinkAnswer dropOwedReply(std::string& reply);
     // Tells the host to drop the rest of a transfer: Reply once it has. A
     // link that fails here, or a host that does not answer within the cancel
-    // grace, is closed and reported lost (LinkLost); after the user's Cancel
-    // the user is told instead (Cancelled).
-    LinkResult abandonTransfer();
+    // grace, is closed and its observers hear it lost (LinkLost, nothing to
+    // tell); after the user's Cancel the answer is Cancelled, with the
+    // cancel's notice to tell.
+    LinkAnswer abandonTransfer();
     // Closes the socket and tells the observers; never fails.
     void disconnect();
-    // What the link told the user when its last exchange (or abandoned
-    // transfer) failed or was cancelled; empty when it told nothing.
-    const std::optional<Failure>& toldFailure() const { return told_; }
+    // The services the link was made with (its clock, its sockets).
+    Services& services() const { return services_; }
 
     // Limits of our own, so that no wait is without end: a reply may fall
     // silent this long, and must be whole this long after the send (a host
@@ -138,21 +164,22 @@ private:
     enum class Wait { Reply, Cancelled };
     // Sends the cancel request and drops its reply; throws SocketError on a link error.
     // Its reply is awaited for the cancel grace only: when none comes, the link
-    // is out of step. After the user's Cancel it is closed, the user told, and
-    // the answer is false; otherwise that is a SocketError.
-    bool sendCancelRequest();
+    // is out of step. After the user's Cancel it is closed and the answer is
+    // the notice to tell; otherwise that is a SocketError. None when answered.
+    std::optional<Failure> sendCancelRequest();
     // `cancelling`: the reply to a cancel request, awaited for the grace only.
     Wait awaitReply(HostSocket* s, bool cancelling = false);
     void sendChecked(HostSocket* s, const std::string& bytes);
     void lose();
-    // A cancel that no reply ended within the grace: the link is closed and the user told.
-    void closeUnanswered();
-    // A broken link: reported and closed.
-    LinkResult broken(const SocketError& e);
-    // Reports the failure and keeps it as the one told.
-    void tell(Failure failure);
+    // A cancel that no reply ended within the grace: the link is closed; the
+    // answer carries the notice to tell.
+    LinkAnswer closeUnanswered();
+    // A broken link: the answer carries the failure to tell; the link is
+    // closed once it has been told.
+    LinkAnswer broken(const SocketError& e);
     template <class F>
     void notify(F f);
+    friend const std::optional<Failure>& TellLinkFailure(Services&, HostLink&, const LinkAnswer&);
 
     Services& services_;
     std::unique_ptr<HostSocket> socket_;
@@ -162,15 +189,21 @@ private:
     SessionState exchange_ = SessionState::Connected;
     int holds_ = 0;
     std::vector<LinkObserver*> observers_;
-    std::optional<Failure> told_;
 };
 
-// Sends one request and reads the next reply. A reply that is still owed
-// refuses the request: it is reported and not sent. A cancel seen after the
-// reply sends the cancel request and hands back a reply that reads as the end
-// of the data; a cancel during a wait that no reply ends within a second
-// closes the link (it is out of step). A broken link is reported and closed.
-LinkResult SendReceive(HostLink& link, const HostRequest& request, HostReply& reply);
-LinkResult SendReceive(HostLink& link, const std::string& request, std::string& reply);
+// Tells the failure a call of the link handed back, once, and then what
+// follows it: a broken link is closed (its observers hear it lost); after a
+// cancel's notice the status line says the cancel took effect. The answer's
+// failure is what was told (none: nothing was).
+const std::optional<Failure>& TellLinkFailure(Services& services, HostLink& link, const LinkAnswer& answer);
+
+// Sends one request and reads the next reply, and tells what failed. A reply
+// that is still owed refuses the request: it is reported and not sent. A
+// cancel seen after the reply sends the cancel request and hands back a reply
+// that reads as the end of the data; a cancel during a wait that no reply ends
+// within a second closes the link (it is out of step). A broken link is
+// reported and closed.
+LinkAnswer SendReceive(HostLink& link, const HostRequest& request, HostReply& reply);
+LinkAnswer SendReceive(HostLink& link, const std::string& request, std::string& reply);
 // Closes the socket; never fails.
 void Disconnect(HostLink& link);

@@ -21,7 +21,13 @@ ListExchange exchangeList(HostLink& link, Services& services, const ConnectionSt
                           const QString& what, const std::function<void(const HostReply& reply)>& onBlock) {
     ListExchange x;
     HostLink::Hold hold(link);
-    x.result = SendReceive(link, request, x.last);
+    // The list is the step that knows its user: what its link calls hand back
+    // is told at once, before the list goes on.
+    auto told = [&](const LinkAnswer& answer) {
+        TellLinkFailure(services, link, answer);
+        return answer.result();
+    };
+    x.result = told(link.sendReceive(request, x.last));
     if (x.result != LinkResult::Reply) return x;
     x.blocks = 1;
     if (listBlockEnd(x.last.text()) == ListBlockEnd::Invalid) return x;
@@ -32,17 +38,17 @@ ListExchange exchangeList(HostLink& link, Services& services, const ConnectionSt
         // more than its exchange.
         const bool ahead = more && x.blocks < state.maxListBlocks;
         LinkResult sent = LinkResult::Reply;
-        if (ahead) sent = link.sendRequest(request);
+        if (ahead) sent = told(link.sendRequest(request));
         try {
             onBlock(x.last);
         } catch (...) {
             HostReply dropped;
-            if (ahead && sent == LinkResult::Reply) link.dropOwedReply(dropped);
+            if (ahead && sent == LinkResult::Reply) told(link.dropOwedReply(dropped));
             throw;
         }
         if (!more) return x;
         if (ahead) {
-            x.result = sent == LinkResult::Reply ? link.receiveReply(x.last) : sent;
+            x.result = sent == LinkResult::Reply ? told(link.receiveReply(x.last)) : sent;
             if (x.result != LinkResult::Reply) return x;
             ++x.blocks;
             continue;
@@ -54,7 +60,7 @@ ListExchange exchangeList(HostLink& link, Services& services, const ConnectionSt
                                     .arg(x.blocks),
                                 MsgIcon::Exclamation, BoxTitle()});
         // The host still holds the rest; told to drop it, it answers the next request afresh.
-        link.abandonTransfer();
+        told(link.abandonTransfer());
         return x;
     }
 }
@@ -82,7 +88,7 @@ OutqCheck checkOutq(HostLink& link, Services& services, const ConnectionState& s
 
 Outcome ListOutputQueues(HostLink& link, Services& services, ConnectionState& state, const QString& library,
                          OutqListView& view) {
-    if (link.refuseWhileBusy()) return Outcome::Told();
+    if (const std::optional<Failure> refused = link.refusalWhileBusy()) return Outcome::Told(services.tell(*refused));
     setMousePointer(MousePointer::Hourglass);
     view.status(QStringLiteral("Retrieving a list of outqs.  "));
     view.clearOutqs();
@@ -109,7 +115,7 @@ Outcome ListOutputQueues(HostLink& link, Services& services, ConnectionState& st
 Outcome GetSpoolFiles(HostLink& link, Services& services, ConnectionState& state, SplfGrid& grid, const QString& outq,
                       const QString& library, const QString& user, const QString& outqShown) {
     // The grid is not touched while the link is busy with another transfer.
-    if (link.refuseWhileBusy()) return Outcome::Told();
+    if (const std::optional<Failure> refused = link.refusalWhileBusy()) return Outcome::Told(services.tell(*refused));
     int step = 1;
     try {
         setMousePointer(MousePointer::Hourglass);

@@ -35,10 +35,13 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
     // The host's blocks of this report come one by one; nothing else may ask
     // it anything until the report has ended.
     HostLink::Hold hold(ctx.link);
+    // What the link hands back is told at once: the user sees it before the
+    // download goes on (the status line, the file, a box of its own).
+    auto told = [&](const LinkAnswer& answer) { return TellLinkFailure(ctx.services, ctx.link, answer); };
     std::string reply;
     reply.reserve(HostWire::kReplyLength);
-    if (SendReceive(ctx.link, request, reply) != LinkResult::Reply) {
-        r.told = ctx.link.toldFailure();
+    if (const LinkAnswer first = ctx.link.sendReceive(request, reply); first != LinkResult::Reply) {
+        r.told = told(first);
         return r;
     }
     std::string control = HostWire::controlArea(reply);
@@ -55,7 +58,7 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
     if (width == 0) {
         // Records of an unknown width cannot be read: nothing is written.
         r.end = ExchangeEnd::UnknownWidth;
-        if (hostHoldsMore()) ctx.link.abandonTransfer();
+        if (hostHoldsMore()) told(ctx.link.abandonTransfer());
         r.failure = Failure{QStringLiteral("The host sent the report with the record width code \"") +
                                 QString::fromLatin1(r.widthCode.c_str()) +
                                 QStringLiteral("\", which this program cannot read.  Nothing was written."),
@@ -83,7 +86,7 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
         try {
             fn();
         } catch (...) {
-            if (hostHoldsMore()) ctx.link.abandonTransfer();
+            if (hostHoldsMore()) told(ctx.link.abandonTransfer());
             throw;
         }
     };
@@ -101,14 +104,19 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
             style.next == ExchangeStyle::Continue::OnlyOnMore ? startsWith(control, "(MORE)") : !end && !invalid;
         // The next request goes out before this block is written: the host
         // prepares its answer while the writer works.
-        LinkResult sent = LinkResult::Reply;
-        if (more) sent = ctx.link.sendRequest(request);
+        LinkAnswer sent = LinkResult::Reply;
+        if (more) {
+            sent = ctx.link.sendRequest(request);
+            told(sent);
+        }
         const bool owed = more && sent == LinkResult::Reply;
         // What the host answers to the request sent ahead decides whether it
         // still holds blocks, once that answer has been read and dropped.
         auto dropOwed = [&] {
             if (!owed) return true;
-            if (ctx.link.dropOwedReply(dropped) != LinkResult::Reply) return false;
+            const LinkAnswer answer = ctx.link.dropOwedReply(dropped);
+            told(answer);
+            if (answer != LinkResult::Reply) return false;
             control = HostWire::controlArea(dropped);
             return true;
         };
@@ -124,7 +132,7 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
                           });
             sink.blockDone();
         } catch (...) {
-            if (dropOwed() && hostHoldsMore()) ctx.link.abandonTransfer();
+            if (dropOwed() && hostHoldsMore()) told(ctx.link.abandonTransfer());
             throw;
         }
         if (r.records > before)
@@ -147,7 +155,7 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
         }
         if (sent != LinkResult::Reply) {
             r.end = ExchangeEnd::Broken;
-            r.told = ctx.link.toldFailure();
+            r.told = sent.failure();
             return r;
         }
         // The clock runs with the host's own time for each block: a slow host
@@ -157,7 +165,7 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
                                                            ctx.services.clock->nowMs() - quietSinceMs >= kQuietMs);
         if (quiet || lines.plainLinesWritten() > lineLimit || overprintsReceived >= overprintLimit) {
             r.end = ExchangeEnd::Overrun;
-            if (dropOwed() && hostHoldsMore()) ctx.link.abandonTransfer();
+            if (dropOwed() && hostHoldsMore()) told(ctx.link.abandonTransfer());
             const QString stopped = QStringLiteral("  The download was stopped and the host told to cancel it.");
             if (quiet)
                 r.failure =
@@ -174,10 +182,10 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
                             MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright")};
             return r;
         }
-        const LinkResult got = ctx.link.receiveReply(reply);
+        const LinkAnswer got = ctx.link.receiveReply(reply);
         if (got != LinkResult::Reply) {
             r.end = got == LinkResult::Cancelled ? ExchangeEnd::Canceled : ExchangeEnd::Broken;
-            r.told = ctx.link.toldFailure();
+            r.told = told(got);
             return r;
         }
         control = HostWire::controlArea(reply);

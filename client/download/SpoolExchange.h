@@ -81,11 +81,11 @@ struct ExchangeResult {
     ExchangeEnd end = ExchangeEnd::NotStarted;
     qint32 records = 0;
     std::string widthCode;
-    // Why it stopped short: its own failure, still to be told, or what the link told.
+    // Why it stopped short: its own failure, still to be told, or the link's, told on the way.
     std::optional<Failure> failure;
     std::optional<Failure> told;
     bool complete() const { return end == ExchangeEnd::Complete; }
-    // Done, cancelled, failed, or stopped with what the link told.
+    // Done, cancelled, failed, or stopped with the link's failure told.
     Outcome outcome() const {
         if (complete()) return Outcome::Done();
         if (end == ExchangeEnd::Canceled) return Outcome::Cancelled();
@@ -107,6 +107,7 @@ struct ExchangeResult {
 // opened. Whenever the exchange stops while the host still holds blocks (an
 // unknown width, too many blocks, a sink that throws), the host is told to
 // stop, so that the link stays in step. A failure of its own comes back in
-// the result for the caller to tell; the link tells its own.
+// the result for the caller to tell; what the link hands back is told at once,
+// before the download goes on, and comes back as told.
 ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, const ExchangeStyle& style,
                                 SpoolRecordSink& sink, DownloadProgress& progress);

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 
 #include "client/connection/HostLink.h"
 #include "tests/support/core/CoreTestSupport.h"
@@ -339,7 +340,7 @@ TEST_F(SendReceiveTest, AHostThatNeverAnswersTheCancelRequestHoldsNobody) {
 TEST_F(SendReceiveTest, ASecondRequestWhileAReplyIsOwedIsRefusedAndNotSent) {
     host->faults().replyDelayMs = 2000;
     std::string nested = "untouched";
-    LinkResult nestedResult = LinkResult::Reply;
+    LinkAnswer nestedResult = LinkResult::Reply;
     bool busyDuringTheWait = false;
     QTimer::singleShot(0, [&] {
         busyDuringTheWait = t.ctx.link.busy();
@@ -391,5 +392,101 @@ TEST_F(SendReceiveTest, TheLinkSaysWhereItStandsThroughAnExchangeACancelAndALost
     EXPECT_EQ(t.ctx.link.state(), SessionState::NotConnected);
     EXPECT_TRUE(t.boxes->done());
     expectLinkTornDown();
+}
+
+// The link tells nobody: a call hands back the failure it ended with, and its
+// box comes when the caller tells it, once. The user reads it before the
+// windows go on: a broken link is shown lost, and a cancel's status line says
+// it took effect, only after the box.
+TEST_F(SendReceiveTest, ALinkCallHandsItsFailureBackForItsCallerToTell) {
+    // What the windows showed when the box came.
+    struct AtTheBox : Reporter {
+        std::unique_ptr<Reporter> boxes;
+        StatusRecorder& windows;
+        int lost = -1;
+        QString status;
+        AtTheBox(std::unique_ptr<Reporter> b, StatusRecorder& w) : boxes(std::move(b)), windows(w) {}
+        void report(const Failure& failure) override {
+            lost = windows.lost;
+            status = windows.last();
+            boxes->report(failure);
+        }
+    };
+    auto owned = std::make_unique<AtTheBox>(std::move(t.ctx.services.reporter), status);
+    AtTheBox& atTheBox = *owned;
+    t.ctx.services.reporter = std::move(owned);
+
+    const QString canceled = QStringLiteral("Last operation was canceled by user request.");
+    const QString canceling = QStringLiteral("Canceling...");
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        LinkResult result;
+        QString box;
+        bool linkKept;
+        bool lostAtTheBox;  // the notice itself says that the link was closed
+        QString statusAtTheBox;
+    } cases[] = {
+        {"a dropped link", [&] { host->faults().dropAfter = 0; }, LinkResult::LinkLost,
+         kLinkLost + "10053 The connection was closed by the host", false, false, QString()},
+        {"a host that stops answering", [&] { host->faults().silentAfter = 0; }, LinkResult::LinkLost,
+         kLinkLost + "10060 ", false, false, QString()},
+        {"the user's cancel", [&] { t.ctx.link.requestCancel(); }, LinkResult::Cancelled,
+         QStringLiteral("Operation has been canceled by request of the user.  "), true, false, canceling},
+        {"a cancel the host never answers",
+         [&] {
+             host->faults().silentAfter = 1;
+             t.ctx.link.requestCancel();
+         },
+         LinkResult::Cancelled,
+         QStringLiteral("Operation has been canceled by request of the user.  The iSeries had not answered yet, so "
+                        "the link to it has been closed.  Please re-connect."),
+         false, true, canceling},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host->faults() = HostSimFaults{};
+        ASSERT_TRUE(host->connectJobPort(t.ctx));
+        t.ctx.link.clearCancel();
+        status.history.clear();
+        c.arrange();
+        const size_t before = t.boxes->shown().size();
+        std::string reply;
+        // Nothing is expected yet: a box shown by the link itself would throw here.
+        const LinkAnswer answer = t.ctx.link.sendReceive(downloadRequest(), reply);
+        EXPECT_EQ(answer, c.result);
+        ASSERT_TRUE(answer.failure());
+        EXPECT_TRUE(answer.failure()->text.startsWith(c.box)) << answer.failure()->text.toStdString();
+        EXPECT_EQ(t.boxes->shown().size(), before);
+        EXPECT_FALSE(status.history.contains(canceled));
+
+        t.boxes->expect(c.box);
+        TellLinkFailure(t.ctx.services, t.ctx.link, answer);
+        EXPECT_TRUE(t.boxes->done());
+        EXPECT_EQ(t.boxes->shown().size(), before + 1);
+        EXPECT_EQ(atTheBox.lost, c.lostAtTheBox ? 1 : 0);
+        EXPECT_EQ(atTheBox.status, c.statusAtTheBox);
+        EXPECT_EQ(status.last(), c.result == LinkResult::Cancelled ? canceled : QString());
+        if (c.linkKept)
+            EXPECT_NE(t.ctx.link.socketIfOpen(), nullptr);
+        else
+            expectLinkTornDown();
+    }
+    t.ctx.link.clearCancel();
+
+    // A request while a reply is owed is refused, not sent, and handed back untold too.
+    host->faults() = HostSimFaults{};
+    ASSERT_TRUE(host->connectJobPort(t.ctx));
+    const size_t framesBefore = host->jobFrames().size();
+    ASSERT_EQ(t.ctx.link.sendRequest(downloadRequest()), LinkResult::Reply);
+    const LinkAnswer refused = t.ctx.link.sendRequest(downloadRequest());
+    EXPECT_EQ(refused, LinkResult::Refused);
+    ASSERT_TRUE(refused.failure());
+    EXPECT_TRUE(
+        refused.failure()->text.startsWith(QStringLiteral("Error in SendReceive procedure.  The iSeries is "
+                                                          "still busy")));
+    std::string reply;
+    EXPECT_EQ(t.ctx.link.receiveReply(reply), LinkResult::Reply);
+    EXPECT_EQ(host->jobFrames().size(), framesBefore + 1);
 }
 }  // namespace
