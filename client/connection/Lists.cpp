@@ -24,7 +24,7 @@ ListExchange exchangeList(HostLink& link, Services& services, const ConnectionSt
     // The list is the step that knows its user: what its link calls hand back
     // is told at once, before the list goes on.
     auto told = [&](const LinkAnswer& answer) {
-        TellLinkFailure(services, link, answer);
+        if (answer.failure()) x.told = TellLinkFailure(services, link, answer);
         return answer.result();
     };
     x.result = told(link.sendReceive(request, x.last));
@@ -76,7 +76,10 @@ OutqCheck checkOutq(HostLink& link, Services& services, const ConnectionState& s
             first = false;
         });
     check.cut = x.cut;
-    if (x.result != LinkResult::Reply || x.cut) return check;
+    if (x.result != LinkResult::Reply || x.cut) {
+        check.outcome = Outcome::Told(x.told);
+        return check;
+    }
     if (listBlockEnd(x.last.text()) == ListBlockEnd::Invalid) {
         services.report(Failure{QStringLiteral("iSeries library or outq not found."), MsgIcon::None, BoxTitle()});
         check.notFound = true;
@@ -98,7 +101,7 @@ Outcome ListOutputQueues(HostLink& link, Services& services, ConnectionState& st
                                         [&](const HostReply& reply) { view.addOutqs(outqListRows(reply.text())); });
     if (x.result != LinkResult::Reply) {
         if (x.blocks == 0) setMousePointer(MousePointer::Normal);
-        return Outcome::Told();
+        return Outcome::Told(x.told);
     }
     if (x.blocks == 1 && listBlockEnd(x.last.text()) == ListBlockEnd::Invalid) {
         services.report(Failure{QStringLiteral("No output queues selected.  There may be none present in the library."),
@@ -155,7 +158,7 @@ Outcome GetSpoolFiles(HostLink& link, Services& services, ConnectionState& state
             });
         grid.listEnded();
         state.listEnded(x.cut);
-        if (x.result != LinkResult::Reply) return Outcome::Told();
+        if (x.result != LinkResult::Reply) return Outcome::Told(x.told);
         step = 4;
         if (!refused.isEmpty()) {
             services.report(

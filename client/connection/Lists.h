@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "HostLink.h"
@@ -17,6 +18,8 @@ struct ListExchange {
     bool cut = false;                       // the host was still sending at the block limit
     int blocks = 0;
     HostReply last;  // the last reply read
+    // What the list told of the link's failure that stopped it (none: nothing).
+    std::optional<Failure> told;
 };
 
 // Sends `request` and repeats it while the reply reads "(MORE)", handing every

@@ -12,32 +12,31 @@ bool opening(MailRun& run) { return !run.options.attachMultiples || !run.ctx.dow
 // No later report of the download goes into this message.
 bool lastOfMessage(MailRun& run) { return !run.options.attachMultiples || run.ctx.download.gSelectedCount < 2; }
 
-Failure genericError(RunContext& ctx, int number, const QString& description) {
-    return ctx.services.tell(Failure{ErrorText(number, description), MsgIcon::None, BoxTitle()});
+Failure genericError(int number, const QString& description) {
+    return Failure{ErrorText(number, description), MsgIcon::None, BoxTitle()};
 }
 
-Outcome notActivated(RunContext& ctx, const QString& program, const QString& window) {
-    const Failure told = ctx.services.tell(
+Outcome notActivated(const QString& program, const QString& window) {
+    setMousePointer(MousePointer::Normal);
+    return Outcome::Failed(
         Failure{QStringLiteral("The %1 window \"%2\" did not come to the front; the report was not attached.")
                     .arg(program, window),
                 MsgIcon::Critical, BoxTitle()});
-    setMousePointer(MousePointer::Normal);
-    return Outcome::Told(told);
 }
 
+// The body's outcome; a program's error stops it with what `stop` makes of it.
 template <class F>
-Outcome trapped(RunContext& ctx, F body, const std::function<Failure(int, const QString&)>& report) {
-    std::optional<Failure> told;
+Outcome trapped(F body, const std::function<Outcome(int, const QString&)>& stop) {
+    std::optional<Outcome> stopped;
     try {
         return body();
     } catch (const AutomationError& e) {
-        told = report(e.number, e.description);
+        stopped = stop(e.number, e.description);
     } catch (const KeysError& e) {
-        told = report(e.number, QString::fromStdString(e.what()));
+        stopped = stop(e.number, QString::fromStdString(e.what()));
     }
     setMousePointer(MousePointer::Normal);
-    (void)ctx;
-    return Outcome::Told(told);
+    return *stopped;
 }
 }  // namespace
 
@@ -78,13 +77,12 @@ Outcome attachByKeys(MailRun& run, const SpoolFileRow& row, const MailOpening& h
         if (k.startedAtOnce) ctx.download.gMailStarted = true;
     }
     return trapped(
-        ctx,
         [&] {
             for (int i = 0; i < k.roundsBefore; ++i) ctx.services.clock->pumpOnce();
             // The message of an earlier report is activated by its task too:
             // keys never go to whatever window is in front.
             if (!EmailKeys::activateTask(ctx, email.composeTask))
-                return notActivated(ctx, QString::fromLatin1(k.program), QString::fromLatin1(k.window));
+                return notActivated(QString::fromLatin1(k.program), QString::fromLatin1(k.window));
             EmailKeys::send(ctx, QString::fromLatin1(k.menuKeys));
             EmailKeys::type(ctx, file);
             EmailKeys::send(ctx, QString::fromLatin1(k.confirmKeys));
@@ -92,7 +90,7 @@ Outcome attachByKeys(MailRun& run, const SpoolFileRow& row, const MailOpening& h
             ctx.download.gMailStarted = true;
             return MailDone(run, QString::fromLatin1(k.done) + file.trimmed() + QLatin1Char('.'), k.focus);
         },
-        [&](int n, const QString& d) { return genericError(ctx, n, d); });
+        [](int n, const QString& d) { return Outcome::Failed(genericError(n, d)); });
 }
 }  // namespace
 
@@ -112,6 +110,7 @@ Outcome EmailAttachNotes(MailRun run, const SpoolFileRow& row) {
     EmailState& email = Email(ctx);
     if (opening(run)) email.gNotesWorkspace = opened.app;
     QString step = QStringLiteral("12");
+    // Told here: the status that it did not complete follows the message.
     auto notesError = [&](int n, const QString& d) {
         const Failure told = ctx.services.tell(Failure{
             n == NotesSession::kNotSignedOn
@@ -121,10 +120,9 @@ Outcome EmailAttachNotes(MailRun run, const SpoolFileRow& row) {
             MsgIcon::Critical, QString::fromLatin1(Services::kAppTitle)});
         email.releaseNotes();
         run.progress.status(QStringLiteral("Load to Notes did not complete."));
-        return told;
+        return Outcome::Told(told);
     };
     return trapped(
-        ctx,
         [&] {
             step = QStringLiteral("13");
             QString server, mailFile;
@@ -144,7 +142,7 @@ Outcome EmailAttachNotes(MailRun run, const SpoolFileRow& row) {
             const QString window = QStringLiteral("Lotus Notes");
             if (!EmailKeys::activate(ctx, window)) {
                 email.releaseNotes();
-                return notActivated(ctx, QStringLiteral("Lotus Notes"), window);
+                return notActivated(QStringLiteral("Lotus Notes"), window);
             }
             step = QStringLiteral("18");
             bool ok = false;
@@ -180,7 +178,6 @@ Outcome EmailAttachOutlook(MailRun run, const SpoolFileRow& row) {
     EmailState& email = Email(ctx);
     if (opening(run)) email.gOutlookApp = opened.app;
     return trapped(
-        ctx,
         [&] {
             if (opening(run)) email.gOutlookMailItem = email.gOutlookApp->object(QStringLiteral("CreateItem"), {0});
             run.progress.status(QStringLiteral("Loading spool file..."));
@@ -191,9 +188,10 @@ Outcome EmailAttachOutlook(MailRun run, const SpoolFileRow& row) {
             ctx.download.gMailStarted = true;
             return MailDone(run, QStringLiteral("Load to email attachment is complete."));
         },
+        // Told here: the message let go becomes a draft, which is told after it.
         [&](int n, const QString& d) {
-            const Failure told = genericError(ctx, n, d);
+            const Failure told = ctx.services.tell(genericError(n, d));
             email.releaseOutlook();
-            return told;
+            return Outcome::Told(told);
         });
 }

@@ -5,8 +5,8 @@
 
 // A report as an attachment of a new message that the user finishes in the
 // mail program; with "Attach all to single email" the reports of one
-// download go into one message. Done when the file was attached; stopped
-// after telling the user why not.
+// download go into one message. Done when the file was attached; else
+// stopped, with why not (still to be told where nothing follows the message).
 Outcome EmailAttachNetscape(MailRun run, const SpoolFileRow& row);
 Outcome EmailAttachOutlookExpress(MailRun run, const SpoolFileRow& row);
 Outcome EmailAttachNotes(MailRun run, const SpoolFileRow& row);

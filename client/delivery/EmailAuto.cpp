@@ -351,7 +351,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
                                       "No MAILTO: line of report %1 has a part behind it; nothing "
                                       "was mailed.");
         run.progress.status(why.arg(report));
-        return Outcome::Told(ctx.services.tell(Failure{why.arg(report), MsgIcon::Exclamation, BoxTitle()}));
+        return Outcome::Failed(Failure{why.arg(report), MsgIcon::Exclamation, BoxTitle()});
     }
 
     const auto groups = messages(split.parts);
@@ -457,6 +457,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
             status += QLatin1Char(' ') + DraftsWrittenText(drafts) + QLatin1Char('.');
             text += QStringLiteral("\r\n") + DraftsWrittenText(drafts) + QLatin1Char('.');
         }
+        // Told here: the status of the messages sent comes after it.
         told = ctx.services.tell(Failure{text, MsgIcon::Critical, BoxTitle()});
     } else {
         const QString count =

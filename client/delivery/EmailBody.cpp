@@ -58,10 +58,9 @@ private:
     PageModel pages_;
 };
 
-Outcome failed(RunContext& ctx, const QString& text, const QString& title = BoxTitle()) {
-    const Failure told = ctx.services.tell(Failure{text, MsgIcon::Critical, title});
+Outcome failed(const QString& text, const QString& title = BoxTitle()) {
     setMousePointer(MousePointer::Normal);
-    return Outcome::Told(told);
+    return Outcome::Failed(Failure{text, MsgIcon::Critical, title});
 }
 }  // namespace
 
@@ -104,20 +103,19 @@ Outcome ProcEmail(MailRun run, const SpoolFileRow& row) {
                             QString::number(r.records) + QStringLiteral(" records transferred."));
     } catch (const PcFileError& e) {
         sink.file.abandon();
-        Failure told{QStringLiteral("PC level file error:") + (e.number < 0 ? QString() : QStringLiteral(" ")) +
-                         QString::number(e.number) + QStringLiteral("   Description: ") + e.description +
-                         QStringLiteral("  Path and file: ") + name + QLatin1Char(' '),
-                     MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ProcEmail"), e.number};
-        told.fileError = true;
-        told.reason = e.description;
-        told.path = name;
-        ctx.services.report(told);
+        Failure error{QStringLiteral("PC level file error:") + (e.number < 0 ? QString() : QStringLiteral(" ")) +
+                          QString::number(e.number) + QStringLiteral("   Description: ") + e.description +
+                          QStringLiteral("  Path and file: ") + name + QLatin1Char(' '),
+                      MsgIcon::Exclamation, QStringLiteral("iSeries Spoolwright - ProcEmail"), e.number};
+        error.fileError = true;
+        error.reason = e.description;
+        error.path = name;
         setMousePointer(MousePointer::Normal);
-        return Outcome::Told(told);
+        return Outcome::Failed(error);
     }
-    const qint64 task = StartMailProgram(ctx, "Netscape", {QStringLiteral("-compose"), name});
+    const qint64 task = StartMailProgram(ctx, {QStringLiteral("-compose"), name});
     setMousePointer(MousePointer::Normal);
-    return task == 0 ? Outcome::Told(MailProgramNotStarted("Netscape")) : Outcome::Done();
+    return task == 0 ? Outcome::Failed(MailProgramNotStarted("Netscape")) : Outcome::Done();
 }
 
 Outcome EmailBodyOutlookExpress(MailRun run, const SpoolFileRow& row) {
@@ -128,15 +126,14 @@ Outcome EmailBodyOutlookExpress(MailRun run, const SpoolFileRow& row) {
     const qint64 task = opened.task;
     for (int i = 0; i < 1000; ++i) ctx.services.clock->pumpOnce();
     if (!EmailKeys::activateTask(ctx, task))
-        return failed(ctx,
-                      QStringLiteral("The Outlook Express window did not come to the front; no keys were sent to it."));
+        return failed(QStringLiteral("The Outlook Express window did not come to the front; no keys were sent to it."));
     try {
         EmailKeys::send(ctx, QStringLiteral("+{TAB}"));
         EmailKeys::send(ctx, QStringLiteral("%IT"));
         EmailKeys::type(ctx, name);
         EmailKeys::send(ctx, QStringLiteral("%O"));
     } catch (const KeysError& e) {
-        return failed(ctx, ErrorText(e.number, QString::fromStdString(e.what())));
+        return failed(ErrorText(e.number, QString::fromStdString(e.what())));
     }
     for (int i = 0; i < 100; ++i) ctx.services.clock->pumpOnce();
     return MailDone(run, QStringLiteral("Load to email message complete.") + name.trimmed() + QLatin1Char('.'));
@@ -158,8 +155,7 @@ Outcome EmailBodyNotes(MailRun run, const SpoolFileRow& row) {
         ws.openMailDatabase(server, mailFile);
         ws.composeMemo(server, mailFile).fieldAppendText(QStringLiteral("Body"), body);
     } catch (const AutomationError& e) {
-        return failed(ctx,
-                      e.number == NotesSession::kNotSignedOn
+        return failed(e.number == NotesSession::kNotSignedOn
                           ? QStringLiteral("Please login to Lotus Notes first!")
                           : QStringLiteral("An Error has occurred while accessing Lotus Notes:\r\nErr. Number: ") +
                                 QString::number(e.number) + QStringLiteral("\r\nDescription: ") + e.description,
@@ -169,7 +165,6 @@ Outcome EmailBodyNotes(MailRun run, const SpoolFileRow& row) {
 }
 
 Outcome EmailBodyOutlook(MailRun run, const SpoolFileRow& row) {
-    RunContext& ctx = run.ctx;
     const OpenedMail opened = OpenMail(run, row, MailOpenings::BodyOutlook, true);
     if (!opened) return opened.stop;
     const QString& body = opened.body;
@@ -180,7 +175,7 @@ Outcome EmailBodyOutlook(MailRun run, const SpoolFileRow& row) {
         item.setBody(body);
     } catch (const AutomationError& e) {
         run.progress.status(QStringLiteral("Load to email did not complete."));
-        return failed(ctx, ErrorText(e.number, e.description));
+        return failed(ErrorText(e.number, e.description));
     }
     return MailDone(run, QStringLiteral("Load to email is complete."));
 }

@@ -4,8 +4,8 @@
 #include "EmailCommon.h"
 
 // A report as the body of a new message that the user finishes in the mail
-// program. Done when the message was opened with the whole report; stopped
-// after telling the user why not.
+// program. Done when the message was opened with the whole report; else
+// stopped, with why not (still to be told where nothing follows the message).
 Outcome ProcEmail(MailRun run, const SpoolFileRow& row);
 Outcome EmailBodyOutlookExpress(MailRun run, const SpoolFileRow& row);
 Outcome EmailBodyNotes(MailRun run, const SpoolFileRow& row);

@@ -108,12 +108,6 @@ const MailOpening BodyOutlook{MailFile::BodyText,
 }  // namespace MailOpenings
 
 namespace {
-Failure cannotStart(RunContext& ctx, const char* program) {
-    ctx.services.report(MailProgramNotStarted(program));
-    setMousePointer(MousePointer::Normal);
-    return MailProgramNotStarted(program);
-}
-
 // The report as the delivery's work file; empty when the transfer did not
 // write it (`stop` says why then).
 QString writeMailFile(MailRun& run, const SpoolFileRow& row, MailFile kind, Outcome& stop) {
@@ -167,12 +161,12 @@ Failure MailProgramNotStarted(const char* program) {
                    BoxTitle()};
 }
 
-qint64 StartMailProgram(RunContext& ctx, const char* program, const QStringList& arguments) {
+qint64 StartMailProgram(RunContext& ctx, const QStringList& arguments) {
     QStringList args = ProcessStarter::splitCommandLine(Email(ctx).gMailProgram);
     const QString exe = args.isEmpty() ? QString() : args.takeFirst();
     const qint64 task =
         exe.isEmpty() ? 0 : ctx.services.processes->startTask(exe, args + arguments, ProcessStarter::NormalFocus);
-    if (task == 0) cannotStart(ctx, program);
+    if (task == 0) setMousePointer(MousePointer::Normal);
     return task;
 }
 
@@ -187,24 +181,29 @@ OpenedMail OpenMail(MailRun& run, const SpoolFileRow& row, const MailOpening& ho
     const QString loading = QStringLiteral("Loading spool file...");
     if (how.loading == MailOpening::BeforeStart) run.progress.status(loading);
     if (start && how.argument) {
-        out.task = StartMailProgram(ctx, how.program, {QString::fromLatin1(how.argument)});
+        out.task = StartMailProgram(ctx, {QString::fromLatin1(how.argument)});
         if (out.task == 0) {
-            out.stop = Outcome::Told(MailProgramNotStarted(how.program));
+            out.stop = Outcome::Failed(MailProgramNotStarted(how.program));
             return out;
         }
     } else if (start) {
         out.app = reach(ctx, how);
         if (!out.app) {
-            out.stop = Outcome::Told(cannotStart(ctx, how.program));
+            // A status that follows the message is shown after it: the message is told here.
+            if (how.notStarted)
+                out.stop = Outcome::Told(ctx.services.tell(MailProgramNotStarted(how.program)));
+            else
+                out.stop = Outcome::Failed(MailProgramNotStarted(how.program));
+            setMousePointer(MousePointer::Normal);
             if (how.notStarted) run.progress.status(QString::fromLatin1(how.notStarted));
             return out;
         }
     }
     if (how.loading == MailOpening::AfterStart) run.progress.status(loading);
     if (how.file == MailFile::BodyText && !readBody(out.file, out.body)) {
-        out.stop = Outcome::Told(ctx.services.tell(
-            Failure{QStringLiteral("The work file ") + out.file + QStringLiteral(" could not be read."),
-                    MsgIcon::Critical, BoxTitle()}));
+        out.stop =
+            Outcome::Failed(Failure{QStringLiteral("The work file ") + out.file + QStringLiteral(" could not be read."),
+                                    MsgIcon::Critical, BoxTitle()});
         setMousePointer(MousePointer::Normal);
         return out;
     }

@@ -82,21 +82,22 @@ struct OpenedMail {
     QString body;                           // MailFile::BodyText: its lines joined by CR LF
     qint64 task = 0;                        // the started program
     std::shared_ptr<AutomationObject> app;  // the automation program's application object
-    // Done when it opened; else the transfer's or the start's stop.
+    // Done when it opened; else the transfer's or the start's stop, its failure
+    // still to be told unless a status had to follow the message.
     Outcome stop = Outcome::Done();
     explicit operator bool() const { return stop.done(); }
 };
 // Writes the work file, shows the statuses and, when `start` is set, starts
 // the program or reaches its application object; stopped when the transfer
-// or the start failed (the user has been told).
+// or the start failed.
 OpenedMail OpenMail(MailRun& run, const SpoolFileRow& row, const MailOpening& how, bool start);
 // The delivery's last steps: its completion status, the focus back to the
 // screen (unless `focus` is false or in a batch run), the pointer normal; done.
 Outcome MailDone(MailRun& run, const QString& status, bool focus = true);
-// Starts the program's command (gMailProgram) with further arguments; 0 after
-// telling the user that the program could not be started.
-qint64 StartMailProgram(RunContext& ctx, const char* program, const QStringList& arguments);
-// "X could not be started.", as StartMailProgram tells it.
+// Starts the program's command (gMailProgram) with further arguments; 0 when
+// it could not be started (the pointer is normal again then).
+qint64 StartMailProgram(RunContext& ctx, const QStringList& arguments);
+// "X could not be started.": the failure of a program that did not start.
 Failure MailProgramNotStarted(const char* program);
 
 // "Error 5 description" (a minus sign for the blank of a negative number).

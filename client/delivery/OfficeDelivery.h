@@ -16,9 +16,10 @@ class Services;
 // The office deliveries: the report goes through the core transfer into a
 // text work file, which the office program opens, formats and (Excel, Word)
 // saves under a name built from the report. Each is done when the report
-// reached the program (and, where it saves, was saved), else stopped: the
-// user has been told why. The result's writtenAs is the document saved, when
-// one was (empty otherwise).
+// reached the program (and, where it saves, was saved), else stopped, with
+// why: still to be told, except a save folder that is missing (the naming
+// dialog follows its message). The result's writtenAs is the document saved,
+// when one was (empty otherwise).
 //
 // They read the run's settings: the options, the macro fields, and the name a
 // settings file gave the document (the text save name it marks `fromFile`),

@@ -22,13 +22,7 @@ QString VbNumber(int n) { return n >= 0 ? QStringLiteral(" %1").arg(n) : QString
 
 OfficeState& Office(RunContext& ctx) {
     DeliveryState& delivery = DeliveryOf(ctx);
-    if (!delivery.officeState) {
-        delivery.officeState = std::make_shared<OfficeState>();
-        std::weak_ptr<OfficeState> weak = delivery.officeState;
-        delivery.releaseWordProApp = [weak] {
-            if (auto o = weak.lock()) o->gWordProApp.reset();
-        };
-    }
+    if (!delivery.officeState) delivery.officeState = std::make_shared<OfficeState>();
     return *delivery.officeState;
 }
 
@@ -51,15 +45,26 @@ void Run::macrosUnavailable() {
     ctx.services.report(Failure{OfficeMacros::unavailableText(), MsgIcon::Exclamation, BoxTitle()});
 }
 
-void Run::tell(const Failure& failure) {
-    ctx.services.report(failure);
-    told = failure;
+void Run::fail(Failure why) {
+    failure = std::move(why);
+    failureTold = false;
 }
 
-void Run::errorBox(const AutomationError& e, bool withDescriptionLabel, MsgIcon icon) {
-    tell(Failure{QStringLiteral("Error") + VbNumber(e.number) +
+void Run::fail(const AutomationError& e, bool withDescriptionLabel, MsgIcon icon) {
+    fail(Failure{QStringLiteral("Error") + VbNumber(e.number) +
                      (withDescriptionLabel ? QStringLiteral(" Description: ") : QStringLiteral(" ")) + e.description,
                  icon, BoxTitle()});
+}
+
+void Run::tell(const Failure& why) {
+    ctx.services.report(why);
+    failure = why;
+    failureTold = true;
+}
+
+ReportResult Run::stopped() const {
+    if (failure && !failureTold) return {Outcome::Failed(*failure), {}, {}};
+    return {Outcome::Told(failure), {}, {}};
 }
 
 bool RefuseDocumentTarget(Run& run, const QString& document) {
@@ -68,7 +73,7 @@ bool RefuseDocumentTarget(Run& run, const QString& document) {
         SafeOutputFile::checkPlainFile(document);
         return false;
     } catch (const PcFileError& e) {
-        run.tell(Failure{QStringLiteral("The document cannot be saved: ") + e.description +
+        run.fail(Failure{QStringLiteral("The document cannot be saved: ") + e.description +
                              QStringLiteral(".  Nothing was asked of the host."),
                          MsgIcon::Critical, BoxTitle()});
         return true;
@@ -100,7 +105,7 @@ std::shared_ptr<AutomationObject> Connect(Run& run, const QString& progId, const
         if (auto created = automation->createObject(progId)) return created;
     } catch (const AutomationError&) {
     }
-    run.tell(Failure{program + QStringLiteral(" could not be started."), MsgIcon::Critical, BoxTitle()});
+    run.fail(Failure{program + QStringLiteral(" could not be started."), MsgIcon::Critical, BoxTitle()});
     return nullptr;
 }
 
@@ -144,7 +149,7 @@ WorkFileShape ShapeOf(const QString& workFile) {
 bool RefuseOverRowLimit(Run& run, qint64 rows, const QString& program) {
     if (rows <= Worksheet::kRows) return false;
     const QLocale c(QLocale::English, QLocale::UnitedStates);  // "1,048,576"
-    run.tell(Failure{QStringLiteral("The report has %1 lines, more than the %2 rows a worksheet holds: it "
+    run.fail(Failure{QStringLiteral("The report has %1 lines, more than the %2 rows a worksheet holds: it "
                                     "was not loaded into %3.")
                          .arg(c.toString(rows), c.toString(Worksheet::kRows), program),
                      MsgIcon::Exclamation, BoxTitle()});

@@ -23,8 +23,9 @@ struct Run {
     DownloadProgress& progress;
     const SpoolFileRow& row;
     bool macroUnavailableTold = false;
-    // The failure that stopped the delivery, as the user was told it.
-    std::optional<Failure> told;
+    // The failure that stopped the delivery; `failureTold`: the user was told it already.
+    std::optional<Failure> failure;
+    bool failureTold = false;
 
     // The first panel of the spooled-file screen's status bar.
     void status(const QString& text);
@@ -34,12 +35,15 @@ struct Run {
     void clearBatchTag();
     // "macros are not available on this platform", once per delivery.
     void macrosUnavailable();
-    // Tells the failure that stops the delivery and keeps it for the stop.
-    void tell(const Failure& failure);
-    // The delivery stopped after telling why.
-    ReportResult stopped() const { return {Outcome::Told(told), {}, {}}; }
+    // Keeps the failure that stops the delivery, for the stop to hand back untold.
+    void fail(Failure why);
     // "Error 5 text" (`withDescriptionLabel`: "Error 5 Description: text").
-    void errorBox(const AutomationError& e, bool withDescriptionLabel, MsgIcon icon);
+    void fail(const AutomationError& e, bool withDescriptionLabel, MsgIcon icon);
+    // Tells the failure that stops the delivery now, where more follows it
+    // that the user sees after it, and keeps it for the stop.
+    void tell(const Failure& why);
+    // The delivery stopped: with its failure still to be told, or told already.
+    ReportResult stopped() const;
 };
 
 // The report into a work file of `folder` with the core transfer: the
@@ -49,12 +53,12 @@ struct Run {
 ReportResult TransferToWorkFile(Run& run, const QString& folder, bool fullNames, const QString& extension,
                                 const QString& processCode, bool replace);
 // A document whose name leads to something that is no plain file (a folder,
-// device, pipe or socket) is refused with a message before the host is asked:
-// true then.
+// device, pipe or socket) is refused before the host is asked: true then,
+// with the failure kept for the stop.
 bool RefuseDocumentTarget(Run& run, const QString& document);
 // "Checking for an existing instance of X..." and the running program, else
-// "Starting a new instance of X." and a new one; null after "X could not be
-// started." was shown.
+// "Starting a new instance of X." and a new one; null when it could not be
+// started (the stop's failure is then "X could not be started.").
 std::shared_ptr<AutomationObject> Connect(Run& run, const QString& progId, const QString& program, bool lookForRunning);
 // The registry's "Save Path"; not set: the work directory.
 QString SaveFolder(RunContext& ctx);
@@ -71,8 +75,8 @@ struct WorkFileShape {
     std::vector<int> pageLines{0};
 };
 WorkFileShape ShapeOf(const QString& workFile);
-// A report of more rows than a worksheet holds is refused with a message
-// before the program is asked for anything: true then.
+// A report of more rows than a worksheet holds is refused before the program
+// is asked for anything: true then, with the failure kept for the stop.
 bool RefuseOverRowLimit(Run& run, qint64 rows, const QString& program);
 // "10" to "17": a version that takes the work folder as it stands.
 bool IsOfficeVersion(const QString& version);
@@ -86,6 +90,7 @@ void IgnoringErrors(F&& f) {
 }
 // "'book name'!macro": the file part of `path` after its last separator.
 QString MacroReference(const QString& path, const QString& macro);
-// A save's folder is missing: the message and the naming dialog, so that the user can set "Save Path".
+// A save's folder is missing: the message, told at once because the naming
+// dialog follows it, so that the user can set "Save Path".
 void AskForSaveFolder(Run& run);
 }  // namespace OfficeFlow

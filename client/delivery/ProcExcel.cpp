@@ -122,7 +122,7 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
         run.status(QStringLiteral("Loading spool file to Excel."));
         xl.openText(workFile, options.parse == 1);
     } catch (const AutomationError& e) {
-        run.errorBox(e, false, MsgIcon::None);
+        run.fail(e, false, MsgIcon::None);
         return run.stopped();
     }
 
@@ -158,7 +158,7 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
         if (!QFileInfo(QFileInfo(output).absolutePath()).isDir())
             AskForSaveFolder(run);
         else
-            run.errorBox(e, false, MsgIcon::None);
+            run.fail(e, false, MsgIcon::None);
         run.clearBatchTag();
         return run.stopped();
     }

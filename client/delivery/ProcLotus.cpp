@@ -83,7 +83,7 @@ ReportResult ProcLotus123(RunContext& ctx, RunSettings& settings, DownloadProgre
         wb.activate();
         wb.openTextDocument(workFile);
     } catch (const AutomationError& e) {
-        run.errorBox(e, false, MsgIcon::None);
+        run.fail(e, false, MsgIcon::None);
         return run.stopped();
     }
     run.status(QStringLiteral("File has been loaded to Lotus 123.   "));
@@ -121,7 +121,7 @@ ReportResult ProcWordPro(RunContext& ctx, RunSettings& settings, DownloadProgres
             kept.gWordProApp.reset();
             DeliveryOf(ctx).wordProAppHeld = false;
             if (attempt > 0) {
-                run.errorBox(e, true, MsgIcon::Exclamation);
+                run.fail(e, true, MsgIcon::Exclamation);
                 return run.stopped();
             }
         }

@@ -64,7 +64,7 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
                 if (e.number == OfficeMacros::kUnavailable) {
                     run.macrosUnavailable();
                 } else if (e.number != WordApplication::kAddInAlreadyLoaded) {
-                    run.tell(Failure{QStringLiteral("Can't load the macro template (") + tpl +
+                    run.fail(Failure{QStringLiteral("Can't load the macro template (") + tpl +
                                          QStringLiteral("). Error: ") + VbNumber(e.number) +
                                          QStringLiteral(" Description: ") + e.description,
                                      MsgIcon::Exclamation, BoxTitle()});
@@ -109,7 +109,7 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
             if (!QFileInfo(QFileInfo(output).absolutePath()).isDir())
                 AskForSaveFolder(run);
             else
-                run.errorBox(e, true, MsgIcon::Exclamation);
+                run.fail(e, true, MsgIcon::Exclamation);
             run.clearBatchTag();
             return run.stopped();
         }
@@ -155,7 +155,7 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
             if (!link) throw AutomationError(Automation::kNoDdeAnswer, QStringLiteral("No DDE answer"));
         } catch (const AutomationError& e) {
             if (e.number != Automation::kNoDdeAnswer) {
-                run.tell(Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation, BoxTitle()});
+                run.fail(Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation, BoxTitle()});
                 return run.stopped();
             }
             if (attempt == 0) {
@@ -172,7 +172,7 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
                 run.status(QStringLiteral("MS Word started."));
             } else if (attempt >= kept.ddeRetryLimit) {
                 // Our own bound: a Word that never answers must not hold the screen for ever.
-                run.tell(Failure{QStringLiteral("MS Word does not answer.  The report was not loaded into Word."),
+                run.fail(Failure{QStringLiteral("MS Word does not answer.  The report was not loaded into Word."),
                                  MsgIcon::Exclamation, BoxTitle()});
                 return run.stopped();
             } else {
@@ -208,7 +208,7 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
             macroStep(WordBasic::toolsMacroRun(name));
         }
     } catch (const AutomationError& e) {
-        run.tell(Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation, BoxTitle()});
+        run.fail(Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation, BoxTitle()});
         return run.stopped();
     }
     run.status(QStringLiteral("File has been loaded to Word."));

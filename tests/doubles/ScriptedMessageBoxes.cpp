@@ -7,6 +7,7 @@ ScriptedMessageBoxes& ScriptedMessageBoxes::expect(const QString& textPart, int 
 
 int ScriptedMessageBoxes::show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                                int defaultButton) {
+    if (onShow) onShow(text);
     int answer;
     if (!script_.empty() && text.contains(script_.front().first)) {
         answer = script_.front().second;

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/MessageBoxes.h"
@@ -24,6 +25,8 @@ public:
     ScriptedMessageBoxes& expect(const QString& textPart, int answer = vbOK);
     // Answers every box with its default button instead of failing.
     bool answerAllWithDefault = false;
+    // Called with each box's text as it shows: what else the user sees while it is up.
+    std::function<void(const QString& text)> onShow;
 
     int show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title, int defaultButton) override;
     const std::vector<Shown>& shown() const { return shown_; }

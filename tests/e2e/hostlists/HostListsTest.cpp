@@ -99,8 +99,13 @@ TEST_F(HostLists, AHostThatStopsAnsweringEndsTheListAndTheLink) {
     // The first block comes, the second never does.
     start(HostSimFaults{.silentAfter = 1});
     t.boxes->expect("Error in SendReceive procedure.");
-    EXPECT_FALSE(listFiles("PRT01", "MYLIB", "PRT01"));
+    const Outcome listed = listFiles("PRT01", "MYLIB", "PRT01");
+    EXPECT_FALSE(listed);
     EXPECT_TRUE(t.boxes->done());
+    // The list answers with what it told, once.
+    EXPECT_EQ(listed.end(), Outcome::End::Told);
+    ASSERT_NE(listed.why(), nullptr);
+    EXPECT_TRUE(listed.why()->text.startsWith(QStringLiteral("Error in SendReceive procedure.")));
     EXPECT_EQ(linkNews.lost, 1);
     EXPECT_EQ(ctx.link.socketIfOpen(), nullptr);
     EXPECT_EQ(host->jobFrames().size(), 2u);
@@ -131,6 +136,8 @@ TEST_F(HostLists, AQueueCheckThatGetsNoAnswerStopsWithoutASecondMessage) {
     EXPECT_FALSE(check.outcome);
     EXPECT_FALSE(check.notFound);
     EXPECT_TRUE(t.boxes->done());
+    ASSERT_NE(check.outcome.why(), nullptr);
+    EXPECT_TRUE(check.outcome.why()->text.startsWith(QStringLiteral("Error in SendReceive procedure.")));
     EXPECT_TRUE(check.library.isEmpty());
     EXPECT_EQ(linkNews.lost, 1);
 }

@@ -15,6 +15,7 @@
 #include "client/delivery/EmailCommon.h"
 #include "client/delivery/MailSetup.h"
 #include "client/download/TargetDiscovery.h"
+#include "platform/MailAutomation.h"
 #include "platform/MailStandIns.h"
 #include "tests/support/SmtpSink.h"
 #include "tests/support/TestSupport.h"
@@ -345,9 +346,19 @@ TEST_F(MailDelivery, WithNoMailServerEveryMessageIsKeptAndTheMessageSaysWhereToS
     addReport(QStringLiteral("PAYSLIPS"), 1, sixLists());
     connect();
     choose("Outlook e-mail", 1, true);
+    // The drafts the box names are there while it is up; the status with the count comes after it.
+    QStringList statusAtTheBox;
+    qsizetype draftsAtTheBox = -1;
+    t.boxes->onShow = [&](const QString&) {
+        statusAtTheBox << screen.status();
+        draftsAtTheBox = draftFiles().size();
+    };
     t.boxes->expect(QStringLiteral("6 messages: No mail server is set: set \"Mail server\""));
     EXPECT_EQ(run(), std::vector<S>{S::Failed});
     EXPECT_TRUE(t.boxes->done());
+    ASSERT_EQ(statusAtTheBox.size(), 1);
+    EXPECT_FALSE(statusAtTheBox[0].startsWith(u"Load to email attachment did not complete"));
+    EXPECT_EQ(draftsAtTheBox, 6);
     EXPECT_TRUE(t.boxes->texts().join(QString()).contains(QStringLiteral("README, \"E-mail on Linux\"")));
     const QStringList kept = draftFiles();
     ASSERT_EQ(kept.size(), 6);
@@ -529,22 +540,42 @@ TEST_F(MailDelivery, MoreRecipientsThanAMessageTakesAreKeptAsADraftAndTheOthersS
     EXPECT_EQ(ParsedMail::parseFile(earlier).subject, QStringLiteral("kept from yesterday"));
 }
 
-// Keys go only to a window that was brought to the front, and the wait for
-// it is bounded.
-TEST(MailKeys, AWindowThatNeverComesGetsNoKeysAndStopsTheDelivery) {
+namespace {
+// The report "R" on the screen and a work folder, for the mail programs
+// that a test installs itself.
+struct OneReport {
     TestContext t;
     QTemporaryDir spool;
     PlainSplfScreen& screen = TextFileScreen(t.ctx);
-    addReportTo(screen, spool.path(), QStringLiteral("R"), 1, {"001 LINE"});
-    t.ctx.run.connection.gWorkDir = t.paths->cachePath();
-    QDir().mkpath(t.ctx.run.connection.gWorkDir);
+    std::unique_ptr<HostSimFixture> host;
+    OneReport() {
+        addReportTo(screen, spool.path(), QStringLiteral("R"), 1, {"001 LINE"});
+        t.ctx.run.connection.gWorkDir = t.paths->cachePath();
+        QDir().mkpath(t.ctx.run.connection.gWorkDir);
+    }
+    // The host, with its faults; false when it gave no job port.
+    bool connect(HostSimFaults faults = {}) {
+        host = std::make_unique<HostSimFixture>(
+            HostSimFixtureOptions{.spool = spool.path(), .faults = faults, .clock = t.clock});
+        return host->connectJobPort(t.ctx.run);
+    }
+    void choose(const char* type, int email) {
+        screen.setText(ScreenText::ProcessType, QString::fromLatin1(type));
+        screen.setChosen(ScreenChoice::Email, email, true);
+        screen.setText(ScreenText::Tabs, QStringLiteral("1"));
+    }
+};
+}  // namespace
+
+// Keys go only to a window that was brought to the front, and the wait for
+// it is bounded.
+TEST(MailKeys, AWindowThatNeverComesGetsNoKeysAndStopsTheDelivery) {
+    OneReport r;
+    TestContext& t = r.t;
     t.automation->install(QStringLiteral("Notes.NotesUIWorkspace")).install(QStringLiteral("Notes.NotesSession"));
     t.keyboard->canActivate = [](const QString&) { return false; };
-    HostSimFixture host({.spool = spool.path(), .clock = t.clock});
-    ASSERT_TRUE(host.connectJobPort(t.ctx.run));
-    screen.setText(ScreenText::ProcessType, QStringLiteral("Lotus Notes"));
-    screen.setChosen(ScreenChoice::Email, 1, true);
-    screen.setText(ScreenText::Tabs, QStringLiteral("1"));
+    ASSERT_TRUE(r.connect());
+    r.choose("Lotus Notes", 1);
     t.boxes->expect(QStringLiteral("The Lotus Notes window \"Lotus Notes\" did not come to the front"));
     const auto out = RunSelectedDownloads(t.ctx.windows);
     ASSERT_EQ(out.size(), 1u);
@@ -552,6 +583,86 @@ TEST(MailKeys, AWindowThatNeverComesGetsNoKeysAndStopsTheDelivery) {
     EXPECT_TRUE(t.boxes->done());
     EXPECT_TRUE(t.keyboard->sent().empty());
     EXPECT_FALSE(t.keyboard->activations().isEmpty());
+}
+
+// A mail delivery that stops says why in a box. A status line that says the
+// delivery did not complete comes in the order the delivery goes: after the
+// box where the program was to be reached, before it where the message was
+// being filled. The work folder's earlier file stays as it was.
+TEST(MailStops, TheStatusLineAndTheBoxComeInTheDeliverysOrder) {
+    const QString notDone = QStringLiteral("Load to Notes did not complete.");
+    const QString messageNotDone = QStringLiteral("Load to email did not complete.");
+    struct Case {
+        const char* name;
+        const char* type;
+        int email;  // 0: the report is the message, 1: it is attached
+        QStringList programs;
+        const char* failing;  // the program's step that fails (none: null)
+        bool hostStops;
+        const char* box;
+        QString atTheBox;  // the status while the box is up (empty: any but `after`)
+        QString after;     // ... once it is answered (empty: as it was at the box)
+    };
+    const QString workspace = QString::fromLatin1(NotesUIWorkspace::kProgId);
+    const QString session = QString::fromLatin1(NotesSession::kProgId);
+    const QString outlook = QString::fromLatin1(OutlookApplication::kProgId);
+    const Case cases[] = {
+        {"Notes is not there", "Lotus Notes", 1, {}, nullptr, false, "Notes could not be started.", {}, notDone},
+        {"Notes fails",
+         "Lotus Notes",
+         1,
+         {workspace, session},
+         "OpenDatabase",
+         false,
+         "An Error has occurred while accessing Lotus Notes",
+         {},
+         notDone},
+        {"Outlook fails to show the message",
+         "Outlook e-mail",
+         0,
+         {outlook},
+         "Display",
+         false,
+         "Error 287",
+         messageNotDone,
+         {}},
+        {"the host stops answering",
+         "Lotus Notes",
+         1,
+         {workspace, session},
+         nullptr,
+         true,
+         "Error in SendReceive procedure.",
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneReport r;
+        TestContext& t = r.t;
+        const QString earlier = QDir(t.ctx.run.connection.gWorkDir).filePath(QStringLiteral("R.txt"));
+        WriteFileBytes(earlier, "yesterday's report");
+        for (const QString& p : c.programs) t.automation->install(p);
+        if (c.failing) t.automation->fail(QString::fromLatin1(c.failing), 287, QStringLiteral("it failed"));
+        HostSimFaults faults;
+        if (c.hostStops) faults.silentAfter = 0;
+        ASSERT_TRUE(r.connect(faults));
+        r.choose(c.type, c.email);
+        QStringList atTheBox;
+        t.boxes->onShow = [&](const QString&) { atTheBox << r.screen.status(); };
+        t.boxes->expect(QString::fromLatin1(c.box));
+        const auto out = RunSelectedDownloads(t.ctx.windows);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].status, ReportOutcome::Failed);
+        EXPECT_TRUE(t.boxes->done());
+        ASSERT_EQ(atTheBox.size(), 1);
+        if (c.atTheBox.isEmpty())
+            EXPECT_NE(atTheBox[0], c.after);
+        else
+            EXPECT_EQ(atTheBox[0], c.atTheBox);
+        EXPECT_EQ(r.screen.status(), c.after.isEmpty() ? atTheBox[0] : c.after);
+        EXPECT_EQ(ReadFileBytes(earlier), "yesterday's report");
+    }
 }
 
 // Each part of an automatic mail ends with its own last page: the directive

@@ -10,6 +10,7 @@
 #include "client/delivery/DeliveryState.h"
 #include "client/delivery/OfficeDelivery.h"
 #include "client/delivery/ui/frmMacro.h"
+#include "client/download/RunWindows.h"
 #include "client/download/ui/DownloadWindows.h"
 #include "platform/DesktopAutomation.h"
 #include "platform/OfficeAutomation.h"
@@ -54,8 +55,9 @@ public:
         ScreenProgress progress(screen);
         SpoolFileRow::Fields row = SampleRowFields();
         row.pages = QStringLiteral("%1").arg(std::max(pages, 3), 6).toStdString();
-        return proc(t.ctx.windows, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable), progress,
-                    SpoolFileRow::fromFields(row));
+        return TellingFailure(
+            t.ctx.run, proc(t.ctx.windows, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable), progress,
+                            SpoolFileRow::fromFields(row)));
     }
     // The recorded calls, without the fetches of objects that the next line
     // uses and the releases; folders shown as <work> and <out>.
@@ -221,7 +223,8 @@ TEST_F(OfficeDeliveryTest, ExcelFailuresKeepTheEarlierWorkbook) {
     host->script.push_back({ScriptedHost::Step::Silence, {}});
     t.boxes->expect(QStringLiteral("Error in SendReceive procedure."));
     ScreenProgress progress(screen);
-    EXPECT_FALSE(ProcExcel(t.ctx.windows, ReadScreenOptions(screen, false), progress, SampleRow()));
+    EXPECT_FALSE(
+        TellingFailure(t.ctx.run, ProcExcel(t.ctx.windows, ReadScreenOptions(screen, false), progress, SampleRow())));
     EXPECT_TRUE(office.log().isEmpty());
     EXPECT_EQ(ReadFileBytes(earlier), "EARLIER");
 }
@@ -306,6 +309,60 @@ TEST_F(OfficeDeliveryTest, WordTemplateThatCannotLoadStopsAndAFailedSaveIsNoSucc
     EXPECT_FALSE(deliver(ProcWord_8));
     EXPECT_FALSE(lastStatus().startsWith(u"Load to Word complete"));
     EXPECT_EQ(ReadFileBytes(earlier), "EARLIER");
+    EXPECT_TRUE(t.boxes->done());
+}
+
+// A save into a folder that is gone: the box says so first, and then the
+// naming options open, so that the user can choose another folder. The
+// earlier document stays. A host that stops answering opens nothing.
+TEST_F(OfficeDeliveryTest, ASaveIntoAMissingFolderIsToldBeforeTheNamingOptionsOpen) {
+    struct NamingOptionsSeen : RunWindows {
+        int& shown;
+        explicit NamingOptionsSeen(int& s) : shown(s) {}
+        void showNamingOptions(std::optional<int>) override { ++shown; }
+    };
+    int namingOptions = 0;
+    t.ctx.run.installRunWindows(std::make_unique<NamingOptionsSeen>(namingOptions));
+    QList<int> atTheBox;
+    t.boxes->onShow = [&](const QString&) { atTheBox << namingOptions; };
+    StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), out + QStringLiteral("/gone"));
+    struct Case {
+        const char* name;
+        Proc proc;
+        const char* program;
+        bool hostStops;
+        const char* box;
+        int namingOptionsAfter;
+    };
+    const Case cases[] = {
+        {"Excel", ProcExcel, "excel.application", false, "Can not locate the directory you want to use", 1},
+        {"Word", ProcWord_8, "word.application", false, "Can not locate the directory you want to use", 1},
+        {"the host stops answering", ProcExcel, "excel.application", true, "Error in SendReceive procedure.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString earlier = existing(QStringLiteral("Spwrt.xlsx"), "EARLIER");
+        namingOptions = 0;
+        atTheBox.clear();
+        office.install(QString::fromLatin1(c.program), true);
+        office.fail(QStringLiteral("SaveAs"), 1004, QStringLiteral("Cannot access the file"));
+        t.boxes->expect(QString::fromLatin1(c.box));
+        if (c.hostStops) {
+            host->reply(SpoolReplies::reply({SpoolReplies::slot(80, {"001", ' ', "PART"})}, "(MORE)", " 80"));
+            host->script.push_back({ScriptedHost::Step::Silence, {}});
+            ScreenProgress progress(screen);
+            EXPECT_FALSE(TellingFailure(
+                t.ctx.run, c.proc(t.ctx.windows, ReadScreenOptions(screen, false), progress, SampleRow())));
+        } else {
+            EXPECT_FALSE(deliver(c.proc));
+        }
+        EXPECT_TRUE(t.boxes->done());
+        EXPECT_EQ(atTheBox, QList<int>{0});
+        EXPECT_EQ(namingOptions, c.namingOptionsAfter);
+        EXPECT_FALSE(lastStatus().startsWith(u"Load to")) << lastStatus().toStdString();
+        EXPECT_EQ(ReadFileBytes(earlier), "EARLIER");
+        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/gone")));
+    }
 }
 
 TEST_F(OfficeDeliveryTest, TheParseChoiceGivesLotusItsTextOrAutoParseOption) {
@@ -358,6 +415,22 @@ TEST_F(OfficeDeliveryTest, WordProIsKeptFoundAgainAndCreatedOnceMoreWhenClosed) 
     EXPECT_EQ(callsWith(QStringLiteral("OpenDocument")).size(), 1);
 }
 
+// The run's end lets the WordPro it kept go, once: the program is no longer
+// held open by a run that has ended.
+TEST_F(OfficeDeliveryTest, TheWordProKeptForTheRunIsLetGoWhenTheRunEnds) {
+    office.install(QStringLiteral("WordPro.Application"));
+    office.answer(QStringLiteral("Find"), 0, 2).answer(QStringLiteral("Find"), 1, 1);
+    ASSERT_TRUE(deliver(ProcWordPro, 3, "132"));
+    EXPECT_TRUE(office.logged(QStringLiteral("Release")).isEmpty()) << "kept between reports";
+    DeliveryState& delivery = DeliveryOf(t.ctx.run);
+    delivery.releaseWordProApp();
+    EXPECT_EQ(office.logged(QStringLiteral("Release")), QStringList({"Release WordPro.Application"}));
+    EXPECT_FALSE(delivery.wordProAppHeld);
+    office.clearLog();
+    delivery.releaseWordProApp();
+    EXPECT_TRUE(office.log().isEmpty());
+}
+
 TEST_F(OfficeDeliveryTest, Word6StartsWordOnceWhenItDoesNotAnswerThenSendsTheCommands) {
     office.installDde(QStringLiteral("Winword"), QStringLiteral("System"));
     office.fail(QStringLiteral("DDEInitiate"), 282, QStringLiteral("no answer"), 2);
@@ -383,6 +456,7 @@ TEST_F(OfficeDeliveryTest, Word6StartsWordOnceWhenItDoesNotAnswerThenSendsTheCom
     t.boxes->expect(QStringLiteral("MS Word does not answer."));
     EXPECT_FALSE(deliver(ProcWord_6));
     EXPECT_EQ(callsWith(QStringLiteral("DDEInitiate")).size(), Office(t.ctx.run).ddeRetryLimit + 1);
+    EXPECT_TRUE(t.boxes->done());
 }
 
 TEST_F(OfficeDeliveryTest, AWorksheetTakesItsLimitOfPageBreaksAndEveryMarkRowStillGoes) {

@@ -41,14 +41,15 @@ protected:
         s.options.tabs = s.options.tabs2 = QStringLiteral("1");
         return s;
     }
-    // One report through the destination's procedure: whether it was delivered.
+    // One report through the destination's procedure, its failure told as the
+    // run tells it: whether it was delivered.
     bool deliver(RunSettings& s, QString& document) {
         const std::optional<DeliveryProcedure> d =
             OfficeMailDeliveryFor(t.ctx, s, progress, *FindProcessType(s.options.destination));
         EXPECT_TRUE(d.has_value());
         document.clear();
         if (!d) return false;
-        const ReportResult result = (*d)(document, SampleRow());
+        const ReportResult result = TellingFailure(t.ctx, (*d)(document, SampleRow()));
         document = result.writtenAs;
         return bool(result);
     }
@@ -109,6 +110,7 @@ TEST_F(OfficeMailCore, AMailDeliveryOfAReportTheHostStopsSendingLeavesNoDraft) {
     EXPECT_EQ(draftFiles(), QStringList{QStringLiteral("earlier.eml")});
     EXPECT_EQ(ReadFileBytes(earlier), "an earlier draft");
     EXPECT_TRUE(calls(QStringLiteral("Attachments.Add")).isEmpty());
+    EXPECT_TRUE(t.boxes->done());
 }
 
 // A settings file names the workbook and the macro: the first report is saved
@@ -155,6 +157,7 @@ TEST_F(OfficeMailCore, AnOfficeDeliveryOfAReportTheHostStopsSendingLeavesTheDocu
     EXPECT_FALSE(deliver(s, document));
     EXPECT_EQ(ReadFileBytes(target), "last night's workbook");
     EXPECT_TRUE(t.automation->log().isEmpty()) << t.automation->log().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(t.boxes->done());
 }
 
 // Every office and mail destination has its procedure here, and no other does.
