@@ -37,6 +37,7 @@
 #include "client/download/VB2PDF.h"
 #include "platform/Clock.h"
 #include "platform/HostSocket.h"
+#include "tests/doubles/TestSocketFactory.h"
 
 namespace {
 using bench::argValue;
@@ -190,7 +191,8 @@ using DocumentProc = ReportResult (*)(RunContext&, const DownloadOptions&, Downl
 double throughProc(DocumentProc proc, const QString& file, const std::vector<std::string>& replies) {
     RunContext ctx;
     ctx.services.clock = std::make_unique<RealClock>();
-    ctx.services.makeSocket = [&replies] { return std::make_unique<MemoryHostSocket>(&replies); };
+    ctx.services.sockets =
+        std::make_unique<TestSocketFactory>([&replies] { return std::make_unique<MemoryHostSocket>(&replies); });
     ctx.link.discardSocket();
     DownloadOptions options;
     options.htmlFontSize = QStringLiteral("10");

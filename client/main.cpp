@@ -42,6 +42,24 @@ void withoutSizeHintNotes(QtMsgType type, const QMessageLogContext& where, const
     if (text == QLatin1String("This plugin does not support propagateSizeHints()")) return;
     gQtMessages(type, where, text);
 }
+
+// "End the program" inside a window event: the stop sequence has done its
+// steps; the remembered values are put down and the process ends at once,
+// as nothing that was waiting underneath may run on.
+class EndAtOnce : public EndOfProcess {
+public:
+    explicit EndAtOnce(AppContext& ctx) : ctx_(ctx) {}
+    void endProcess(const ProgramEnd& e) override {
+        // An end that came before the stop sequence leaves no work folder behind either.
+        ctx_.run.connection.clearWorkDirectory();
+        ctx_.run.services.settings.reset();
+        std::fflush(nullptr);
+        std::_Exit(e.exitStatus);
+    }
+
+private:
+    AppContext& ctx_;
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,16 +99,7 @@ int main(int argc, char** argv) {
     installWindows(ctx);
     installDownloadWindows(ctx.windows);
     InstallMailStandIns(ctx.run);
-    // "End the program" inside a window event: the stop sequence has done its
-    // steps; the remembered values are put down and the process ends at once,
-    // as nothing that was waiting underneath may run on.
-    ctx.run.services.endInEvent = [&ctx](const ProgramEnd& e) {
-        // An end that came before the stop sequence leaves no work folder behind either.
-        ctx.run.connection.clearWorkDirectory();
-        ctx.run.services.settings.reset();
-        std::fflush(nullptr);
-        std::_Exit(e.exitStatus);
-    };
+    ctx.run.services.endInEvent = std::make_unique<EndAtOnce>(ctx);
     try {
         Main(ctx);
         return QApplication::exec();

@@ -30,6 +30,8 @@ bool dispatchPending() {
 
 qint64 RealClock::nowMs() { return monotonicMs(); }
 
+QDateTime RealClock::wallTime() { return QDateTime::currentDateTime(); }
+
 void RealClock::pumpOnce() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 bool RealClock::waitUntil(const std::function<bool()>& cond, qint64 limitMs) {
@@ -56,6 +58,8 @@ bool RealClock::waitUntil(const std::function<bool()>& cond, qint64 limitMs) {
     }
     return true;
 }
+
+QDateTime VirtualClock::wallTime() { return wall_ ? *wall_ : QDateTime::currentDateTime(); }
 
 void VirtualClock::pumpOnce() { dispatchPending(); }
 

@@ -1,16 +1,21 @@
 #pragma once
+#include <QDateTime>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 
 // Every wait of the program goes through a Clock: it lets window and socket
 // events run while it waits, so the window stays responsive and Cancel works.
 // A wait for a condition ends as soon as the condition holds; every wait has a
-// limit.
+// limit. It also tells the date and time of day, which a run puts on what it
+// writes; waits and time-outs never go by that.
 class Clock {
 public:
     virtual ~Clock() = default;
     // Monotonic milliseconds.
     virtual qint64 nowMs() = 0;
+    // The date and time of day.
+    virtual QDateTime wallTime() = 0;
     // Let pending events run once, without blocking.
     virtual void pumpOnce() = 0;
     // Let events run until cond() holds or limitMs have passed; true when cond held.
@@ -25,17 +30,21 @@ public:
 class RealClock : public Clock {
 public:
     qint64 nowMs() override;
+    QDateTime wallTime() override;
     void pumpOnce() override;
     bool waitUntil(const std::function<bool()>& cond, qint64 limitMs) override;
 };
 
 // Virtual time for tests: events are served as they come; whenever none is
 // pending, time jumps ahead by a step, so a 45-second wait costs almost nothing
-// while real loopback traffic still flows.
+// while real loopback traffic still flows. The date and time of day are the
+// system's until a test sets them; they stand still then.
 class VirtualClock : public Clock {
 public:
     explicit VirtualClock(qint64 stepMs = 250) : step_(stepMs) {}
     qint64 nowMs() override { return now_; }
+    QDateTime wallTime() override;
+    void setWallTime(const QDateTime& when) { wall_ = when; }
     void pumpOnce() override;
     bool waitUntil(const std::function<bool()>& cond, qint64 limitMs) override;
     void advance(qint64 ms) { now_ += ms; }
@@ -46,4 +55,5 @@ private:
     qint64 now_ = 1'000'000;
     qint64 step_;
     qint64 waited_ = 0;
+    std::optional<QDateTime> wall_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -53,4 +54,11 @@ public:
 signals:
     void dataArrival(qint64 bytesTotal);
     void peerClosed();
+};
+
+// Makes the socket a link to the host opens, one for each connection.
+class HostSocketFactory {
+public:
+    virtual ~HostSocketFactory() = default;
+    virtual std::unique_ptr<HostSocket> makeSocket() = 0;
 };

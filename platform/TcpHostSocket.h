@@ -32,3 +32,9 @@ private:
     bool failed_ = false;
     qint64 reported_ = 0;
 };
+
+// The program's sockets: TCP.
+class TcpHostSocketFactory : public HostSocketFactory {
+public:
+    std::unique_ptr<HostSocket> makeSocket() override { return std::make_unique<TcpHostSocket>(); }
+};

@@ -35,11 +35,7 @@ Fields present(const std::optional<Fields>& fields) {
 }  // namespace
 
 void frmMain::Form_Unload() {
-    tolerant([&] {
-        DeliveryState& delivery = DeliveryOf(ctx_.run);
-        if (delivery.wordProAppHeld && delivery.releaseWordProApp) delivery.releaseWordProApp();
-        delivery.wordProAppHeld = false;
-    });
+    tolerant([&] { DeliveryOf(ctx_.run).releaseWordProApp(); });
     {
         PointerGuard busy;
         tolerant([&] {

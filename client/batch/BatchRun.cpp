@@ -268,9 +268,7 @@ std::optional<int> checkSettings(RunContext& ctx, const Parameters& p, const Run
 
 // The stop sequence of a run: the link ends, and the work folder's files go.
 int finish(RunContext& ctx, int status) {
-    DeliveryState& delivery = DeliveryOf(ctx);
-    if (delivery.wordProAppHeld && delivery.releaseWordProApp) delivery.releaseWordProApp();
-    delivery.wordProAppHeld = false;
+    DeliveryOf(ctx).releaseWordProApp();
     Disconnect(ctx.link);
     ctx.connection.clearWorkDirectory();
     return status;

@@ -65,8 +65,6 @@ void Services::seed(const char* name, const QString& value) {
     if (!HasValue(stored(name))) store(name, value);
 }
 
-QDateTime Services::now() const { return wallClock ? wallClock() : QDateTime::currentDateTime(); }
-
 int Services::msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title, int defaultButton) {
     return ShowBox(msg.get(), text, buttons, icon, title, defaultButton);
 }
@@ -99,7 +97,7 @@ void Services::runHandler(const std::function<void()>& handler) {
         handler();
     } catch (const ProgramEnd& e) {
         if (endInEvent)
-            endInEvent(e);
+            endInEvent->endProcess(e);
         else
             programEnded = e;
     } catch (const std::exception& e) {

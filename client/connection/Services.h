@@ -30,6 +30,14 @@ struct ProgramEnd {
     QString reason;
 };
 
+// What ends the process when a window's handler ends the program: the
+// executable installs one.
+class EndOfProcess {
+public:
+    virtual ~EndOfProcess() = default;
+    virtual void endProcess(const ProgramEnd& end) = 0;
+};
+
 // The platform services of one run and the helpers every layer uses on them
 // (settings, message boxes, the end of the program). The desktop program puts
 // the real ones in; tests put doubles. Replaceable before first use.
@@ -46,25 +54,27 @@ public:
     static constexpr const char* kAppTitle = "iSeries Spoolwright";
     static constexpr const char* kSection = "Settings";
 
-    std::unique_ptr<Clock> clock;
+    // Waits, time-outs, and the date and time of day a run puts on what it
+    // writes (the documents, a settings file's save time, the batch run's
+    // start): the system's until a run or a test puts another.
+    std::unique_ptr<Clock> clock = std::make_unique<RealClock>();
     std::unique_ptr<MessageBoxes> msg;
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<MachineRegistry> machineRegistry;
     std::unique_ptr<Presenter> presenter;
     std::unique_ptr<ProcessStarter> processes;
     std::unique_ptr<Paths> paths;
-    std::function<std::unique_ptr<HostSocket>()> makeSocket;
+    // The sockets of the link to the host.
+    std::unique_ptr<HostSocketFactory> sockets;
+    std::unique_ptr<HostSocket> makeSocket() { return sockets->makeSocket(); }
     std::unique_ptr<Keyboard> keyboard;
     std::unique_ptr<Automation> automation;
     std::unique_ptr<Printer> printer;
     // Runs FTP command scripts (the server start) in place of ftp.exe.
     std::unique_ptr<FtpScriptRunner> ftp;
     ProgramVersion version;
-    // The date and time of day a run puts on what it writes (the documents, a
-    // settings file's save time, the batch run's start): the system's unless
-    // a test sets one. Waits and time-outs go by `clock` instead.
-    std::function<QDateTime()> wallClock;
-    QDateTime now() const;
+    // The date and time of day, as the clock tells them.
+    QDateTime now() const { return clock->wallTime(); }
     // The folders this run's downloads write in, tidied by `now()`.
     SafeOutputFile::Folders outputFolders;
     // Where failures and questions go: the windows show them, an unattended
@@ -119,10 +129,10 @@ public:
     [[noreturn]] void endProgram(int status, const QString& reason = {});
     // Runs a window's event handler: nothing it throws crosses the event loop.
     // A ProgramEnd goes to endInEvent (the executable ends the process there)
-    // or, when that is unset (tests), is kept in programEnded; anything else is
+    // or, when there is none (tests), is kept in programEnded; anything else is
     // reported and the program goes on.
     void runHandler(const std::function<void()>& handler);
-    std::function<void(const ProgramEnd&)> endInEvent;
+    std::unique_ptr<EndOfProcess> endInEvent;
     std::optional<ProgramEnd> programEnded;
     // Exit status of the stop sequence's end (a batch run sets what happened).
     int stopExitStatus = 0;

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <memory>
 
 struct EmailState;
@@ -25,7 +24,8 @@ struct DeliveryState {
     bool gExcelMacroFormLoaded = false;
     bool gWordMacroFormLoaded = false;
     bool wordProAppHeld = false;
-    std::function<void()> releaseWordProApp;
+    // Lets the WordPro automation object go, when it is held (the stop sequence's first step).
+    void releaseWordProApp();
 };
 
 // The run's delivery state, made on first use.

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 #include "DeliveryState.h"
 #include "OfficeDelivery.h"
@@ -16,24 +17,31 @@ const TextKey& MacroNameSetting(MacroProgram program) {
 
 QString MacroDefaultFolder() { return QDir::homePath() + QStringLiteral("/Templates/"); }
 
-bool MacroFileReadable(Services& services, MacroProgram program, const QString& file) {
+namespace {
+// Why the macro file cannot serve, none when it can.
+std::optional<Failure> macroFileProblem(MacroProgram program, const QString& file) {
     const QString path = file.trimmed();
     // A path names a folder with either separator; a bare name is looked up by the program.
-    if (path.isEmpty() || (!path.contains(QLatin1Char('\\')) && !path.contains(QLatin1Char('/')))) return true;
+    if (path.isEmpty() || (!path.contains(QLatin1Char('\\')) && !path.contains(QLatin1Char('/')))) return std::nullopt;
     QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) return true;
+    if (f.open(QIODevice::ReadOnly)) return std::nullopt;
     // 53/76 (not there) have their own message; 70 no permission, 75 any other access error.
     const QString notFound =
         program == MacroProgram::Excel
             ? QStringLiteral("Macro workbook by that name not found...")
             : QStringLiteral(
                   "Macro template file by that name not found.  Please specify the full path and file name.");
-    services.report(
-        Failure{!QFileInfo::exists(path)
-                    ? notFound
-                    : QStringLiteral("File Error ") + VbNumber(f.error() == QFileDevice::PermissionsError ? 70 : 75),
-                MsgIcon::Exclamation, QStringLiteral("Macro Load")});
-    return false;
+    return Failure{!QFileInfo::exists(path)
+                       ? notFound
+                       : QStringLiteral("File Error ") + VbNumber(f.error() == QFileDevice::PermissionsError ? 70 : 75),
+                   MsgIcon::Exclamation, QStringLiteral("Macro Load")};
+}
+}  // namespace
+
+bool MacroFileReadable(Services& services, MacroProgram program, const QString& file) {
+    const std::optional<Failure> problem = macroFileProblem(program, file);
+    if (problem) services.report(*problem);
+    return !problem;
 }
 
 RunSettings::Macro MacroFor(RunContext& ctx, const RunSettings& settings, MacroProgram program) {
@@ -60,6 +68,9 @@ RunSettings::Macro MacroFor(RunContext& ctx, const RunSettings& settings, MacroP
         kept = m;
     }
     if (kept->document.trimmed().isEmpty()) kept->document = MacroDefaultFolder();
-    MacroFileReadable(ctx.services, program, kept->document);
+    if (const std::optional<Failure> problem = macroFileProblem(program, kept->document)) {
+        ctx.services.report(*problem);
+        if (!office.macroFileTold) office.macroFileTold = problem;
+    }
     return *kept;
 }

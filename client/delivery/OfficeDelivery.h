@@ -51,6 +51,10 @@ struct OfficeState {
     int ddeRetryWaitMs = 200;
     // The macro fields of a run without the macro dialogs, once loaded.
     std::optional<RunSettings::Macro> excelMacro, wordMacro;
+    // What the macro fields' check told in the delivery under way (a macro
+    // file that is not there): the first the user read of it, so the
+    // report's reason when the delivery then stops.
+    std::optional<Failure> macroFileTold;
     // The macro dialogs, set by the windows. None: the fields kept above.
     std::unique_ptr<MacroWindows> macroWindows;
 };

@@ -22,13 +22,7 @@ QString VbNumber(int n) { return n >= 0 ? QStringLiteral(" %1").arg(n) : QString
 
 OfficeState& Office(RunContext& ctx) {
     DeliveryState& delivery = DeliveryOf(ctx);
-    if (!delivery.officeState) {
-        delivery.officeState = std::make_shared<OfficeState>();
-        std::weak_ptr<OfficeState> weak = delivery.officeState;
-        delivery.releaseWordProApp = [weak] {
-            if (auto o = weak.lock()) o->gWordProApp.reset();
-        };
-    }
+    if (!delivery.officeState) delivery.officeState = std::make_shared<OfficeState>();
     return *delivery.officeState;
 }
 

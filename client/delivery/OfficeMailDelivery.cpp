@@ -1,5 +1,7 @@
 #include "OfficeMailDelivery.h"
 
+#include <utility>
+
 #include "EmailAttach.h"
 #include "EmailAuto.h"
 #include "EmailBody.h"
@@ -32,7 +34,11 @@ std::optional<DeliveryProcedure> OfficeMailDeliveryFor(RunContext& ctx, RunSetti
     auto office = [&](OfficeProc proc, bool busy) -> DeliveryProcedure {
         return [&ctx, &settings, &progress, proc, busy](const QString&, const SpoolFileRow& row) {
             if (busy) setMousePointer(MousePointer::ArrowHourglass);
-            return proc(ctx, settings, progress, row);
+            std::optional<Failure>& macroTold = Office(ctx).macroFileTold;
+            macroTold.reset();
+            ReportResult result = proc(ctx, settings, progress, row);
+            result.toldFirst = std::exchange(macroTold, std::nullopt);
+            return result;
         };
     };
     switch (type.id) {

@@ -67,6 +67,7 @@ ReportOutcome deliver(ReportRun& run, const DownloadOptions& options, const Spoo
     // A failure handed back is told here, once; with one told on the way it is the report's reason.
     if (result.outcome.failure) ctx.services.report(*result.outcome.failure);
     if (const Failure* why = result.outcome.why()) out.failure = *why;
+    if (!result.outcome.done() && result.toldFirst) out.failure = *result.toldFirst;
     const bool exists = !fileName.isEmpty() && QFileInfo::exists(fileName);
     if (exists) run.writtenThisRun.insert(QFileInfo(fileName).absoluteFilePath());
     out.target = fileName;

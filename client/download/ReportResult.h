@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 #include "client/connection/Reporting.h"
 
@@ -16,6 +17,9 @@ struct ReportResult {
     QString writtenAs;
     // The host accepted the report but sent none of its records: no file was left for it.
     bool nothingArrived = false;
+    // Told on the way before what stopped the report, and its cause (a macro
+    // file that is not there): the report's reason, when it stopped.
+    std::optional<Failure> toldFirst;
 
     explicit operator bool() const { return outcome.done(); }
 };

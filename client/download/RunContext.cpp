@@ -3,7 +3,7 @@
 #include "platform/TcpHostSocket.h"
 
 RunContext::RunContext() {
-    services.makeSocket = [] { return std::make_unique<TcpHostSocket>(); };
+    services.sockets = std::make_unique<TcpHostSocketFactory>();
     link.addObserver(&jobPortReset_);
 }
 

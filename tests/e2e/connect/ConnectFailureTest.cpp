@@ -85,7 +85,7 @@ public:
 // nothing here.
 TEST_F(NoHostFixture, ListenerThatClosesAtOnceOffersTheServerStartWithTheSocketsReason) {
     StoreSetting(ctx.services, "URL", uniqueLoopbackAddress());
-    ctx.services.makeSocket = [] { return std::make_unique<ClosedAtOnceSocket>(); };
+    ctx.services.sockets = std::make_unique<TestSocketFactory>([] { return std::make_unique<ClosedAtOnceSocket>(); });
     t.boxes->expect(
         "Please note:  The Spoolwright server program on the iSeries may not be active. Would you like to "
         "attempt to start the server from this program?  (FTP must be active on the iSeries and you'll be "

@@ -113,11 +113,11 @@ struct ClientRun {
             return s && s->state() == HostSocket::ResolvingHost;
         };
         boxes->panel = clock->panel;
-        ctx.services.makeSocket = [this] {
+        ctx.services.sockets = std::make_unique<TestSocketFactory>([this] {
             return std::make_unique<CountingSocket>([this](int port) {
                 connects.push_back({port, view.lastStatus()});
             });
-        };
+        });
         QDir().mkpath(t.dir.path() + "/save");
         StoreSetting(ctx.services, "Save Path", t.dir.path() + "/save/");
     }

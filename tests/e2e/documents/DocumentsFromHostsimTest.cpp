@@ -94,7 +94,7 @@ const Sample kSamples[] = {{"QGPL/QPRINT/01-invoice.splf", "invoice_80", 80, 595
 class DocumentsFromHostsim : public ::testing::Test {
 protected:
     void SetUp() override {
-        t.ctx.run.services.wallClock = [] { return QDateTime(QDate(2024, 2, 29), QTime(9, 8, 7)); };
+        t.clock->setWallTime(QDateTime(QDate(2024, 2, 29), QTime(9, 8, 7)));
         // Every record as the host holds it, overprints included.
         screen.setCheck(ScreenCheck::SuppressOverprinting, 0);
         screen.setText(ScreenText::ProcessType, QStringLiteral("PDF document"));

@@ -232,7 +232,8 @@ TEST_F(OpenAndBrowse, AnEmptyQueueSaysSoAndShowsNoScreen) {
 
 TEST_F(OpenAndBrowse, AFailedConnectStopsWithoutASecondError) {
     Disconnect(t.ctx.run.link);
-    t.ctx.run.services.makeSocket = [] { return std::make_unique<NeverResolvingSocket>(); };
+    t.ctx.run.services.sockets =
+        std::make_unique<TestSocketFactory>([] { return std::make_unique<NeverResolvingSocket>(); });
     StoreSetting(t.ctx.run.services, QStringLiteral("URL"), QStringLiteral("unresolvable.example"));
     t.boxes->answerAllWithDefault = true;  // the connect's own message
     select("QPRINT", "QGPL", "");

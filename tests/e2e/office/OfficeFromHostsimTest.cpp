@@ -13,6 +13,8 @@
 
 #include "client/control/ScreenOptions.h"
 #include "client/control/ui/DownloadDriver.h"
+#include "client/delivery/OfficeDelivery.h"
+#include "client/delivery/ui/OfficeWindows.h"
 #include "client/download/ProcTxt.h"
 #include "client/download/ui/DownloadWindows.h"
 #include "platform/Clock.h"
@@ -196,6 +198,57 @@ TEST_F(OfficeFromHostsim, AHostThatStopsAnsweringLeavesTheEarlierWorkbookAndNoPr
     EXPECT_NE(deliver("Microsoft Excel"), ReportOutcome::Delivered);
     EXPECT_EQ(ReadFileBytes(earlier), "EARLIER");
     EXPECT_TRUE(opened().isEmpty());
+}
+
+// A macro workbook that is not there stops the Excel delivery, and a run over
+// reports says so as the report's reason, not the spreadsheet's own error that
+// follows it; the earlier workbook of the batch name stays. A host that stops
+// answering stops the report before any macro is looked for.
+TEST_F(OfficeFromHostsim, AMissingMacroWorkbookIsWhyTheReportFailed) {
+    t.ctx.run.mode.gBatchMode = true;
+    t.ctx.run.mode.gBatchNoDialogs = true;
+    // As in a run without windows: no macro dialog, the fields as remembered.
+    OfficeWindowsOf(t.ctx.windows);
+    Office(t.ctx.run).macroWindows.reset();
+    frmSaveAs& save = SaveDialog(t.ctx.windows, frmSaveAs::Kind::Text);
+    const QString earlier = out.filePath(QStringLiteral("batch.xlsx"));
+    WriteFileBytes(earlier, "EARLIER");
+    StoreSetting(t.ctx.run.services, QStringLiteral("Excel macro sheet"), out.filePath(QStringLiteral("gone.xlsm")));
+    screen.setCheck(ScreenCheck::RunMacro, 1);
+    const struct {
+        const char* name;
+        bool hostSilent;
+        const char* reason;
+        QStringList boxes;
+    } cases[] = {
+        {"the host answers",
+         false,
+         "Macro workbook by that name not found...",
+         {QStringLiteral("Macro workbook by that name not found..."), QStringLiteral("Error 1004")}},
+        {"the host stops answering",
+         true,
+         "Error in SendReceive procedure.",
+         {QStringLiteral("Error in SendReceive procedure.")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.hostSilent) {
+            host->faults().silentAfter = 0;
+            ASSERT_TRUE(host->connectJobPort(t.ctx.run));
+        }
+        for (const QString& box : c.boxes) t.boxes->expect(box);
+        save.txtSave->setText(earlier);
+        save.setTxtSaveTag(QStringLiteral("1"));
+        screen.grdSplf().setCellSelected(1, 1, true);
+        screen.setText(ScreenText::ProcessType, QStringLiteral("Microsoft Excel"));
+        const std::vector<ReportOutcome> outcomes = RunSelectedDownloads(t.ctx.windows);
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes.front().status, ReportOutcome::Failed);
+        EXPECT_TRUE(outcomes.front().reason.startsWith(QString::fromLatin1(c.reason)))
+            << outcomes.front().reason.toStdString();
+        EXPECT_TRUE(t.boxes->done()) << t.boxes->texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(ReadFileBytes(earlier), "EARLIER");
+    }
 }
 
 // A Word delivery that does not get the report (the host stops answering, the

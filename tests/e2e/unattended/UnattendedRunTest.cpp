@@ -194,7 +194,8 @@ TEST(UnattendedRun, ARunThatCannotGoOnEndsByItselfBeforeItConnects) {
 // that is no success; nothing was connected before it.
 TEST(UnattendedRun, AnErrorInTheRunEndsItWithItsMessage) {
     UnattendedHost h;
-    h.t.ctx.services.makeSocket = []() -> std::unique_ptr<HostSocket> { throw std::runtime_error("no route"); };
+    h.t.ctx.services.sockets = std::make_unique<TestSocketFactory>(
+        []() -> std::unique_ptr<HostSocket> { throw std::runtime_error("no route"); });
     const RunEnd r = h.run({h.settingsFile("Text file"), QStringLiteral("FILE:*ALL")});
     EXPECT_NE(r.status, 0);
     EXPECT_TRUE(h.t.boxes->texts().join(u'\n').contains(u"Error 5 no route"))

@@ -13,6 +13,7 @@
 #include "client/app/frmMain.h"
 #include "client/connection/PlainSplfScreen.h"
 #include "client/delivery/DeliveryState.h"
+#include "client/delivery/OfficeDelivery.h"
 
 namespace {
 
@@ -115,13 +116,13 @@ TEST(StopSequence, AWindowThatIsNotThereIsPassedOver) {
 TEST(StopSequence, ReleasesDisconnectsMinimisesAndEndsWithTheRunsStatus) {
     Stop s;
     frmMain& m = s.main();
-    bool released = false;
+    s.t.automation->install(QStringLiteral("WordPro.Application"));
+    Office(s.t.ctx.run).gWordProApp = s.t.automation->createObject(QStringLiteral("WordPro.Application"));
     DeliveryOf(s.t.ctx.run).wordProAppHeld = true;
-    DeliveryOf(s.t.ctx.run).releaseWordProApp = [&] { released = true; };
     s.t.ctx.run.services.stopExitStatus = 4;
     m.show();
     EXPECT_EQ(s.run(), 4);
-    EXPECT_TRUE(released);
+    EXPECT_EQ(s.t.automation->logged(QStringLiteral("Release")), QStringList({"Release WordPro.Application"}));
     EXPECT_FALSE(DeliveryOf(s.t.ctx.run).wordProAppHeld);
     EXPECT_EQ(m.statusPanel(), "Bye...");
     EXPECT_TRUE(m.isMinimized());

@@ -126,7 +126,7 @@ TEST(SettingsFile, TheSavedLineIsTheTimeOfTheSave) {
     Ctx c;
     for (const QDateTime& when :
          {QDateTime(QDate(2024, 2, 29), QTime(9, 8, 7)), QDateTime(QDate(2031, 12, 1), QTime(23, 59))}) {
-        c.t.ctx.run.services.wallClock = [when] { return when; };
+        c.t.clock->setWallTime(when);
         const QStringList lines =
             QString::fromLatin1(SettingsFile::contents(c.t.ctx.windows)).split(QStringLiteral("\r\n"));
         EXPECT_EQ(lines.value(2), QStringLiteral("Saved=") + QLocale::system().toString(when, QLocale::ShortFormat));

@@ -2,6 +2,7 @@
 
 #include "client/download/RunContext.h"
 #include "client/download/SpoolDownload.h"
+#include "tests/doubles/TestSocketFactory.h"
 
 void ScriptedHostSocket::sendData(const std::string& bytes) {
     if (state_ != Connected) throw SocketError(40006, "Wrong protocol or connection state");
@@ -37,7 +38,8 @@ std::string ScriptedHostSocket::getData(qsizetype maxBytes) {
 
 std::shared_ptr<ScriptedHost> UseScriptedHost(RunContext& ctx) {
     auto host = std::make_shared<ScriptedHost>();
-    ctx.services.makeSocket = [host] { return std::make_unique<ScriptedHostSocket>(host); };
+    ctx.services.sockets =
+        std::make_unique<TestSocketFactory>([host] { return std::make_unique<ScriptedHostSocket>(host); });
     ctx.link.discardSocket();
     return host;
 }

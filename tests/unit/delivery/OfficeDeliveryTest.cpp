@@ -462,6 +462,22 @@ TEST_F(OfficeDeliveryTest, WordProIsKeptFoundAgainAndCreatedOnceMoreWhenClosed) 
     EXPECT_EQ(callsWith(QStringLiteral("OpenDocument")).size(), 1);
 }
 
+// The run's end lets the WordPro it kept go, once: the program is no longer
+// held open by a run that has ended.
+TEST_F(OfficeDeliveryTest, TheWordProKeptForTheRunIsLetGoWhenTheRunEnds) {
+    office.install(QStringLiteral("WordPro.Application"));
+    office.answer(QStringLiteral("Find"), 0, 2).answer(QStringLiteral("Find"), 1, 1);
+    ASSERT_TRUE(deliver(ProcWordPro, 3, "132"));
+    EXPECT_TRUE(office.logged(QStringLiteral("Release")).isEmpty()) << "kept between reports";
+    DeliveryState& delivery = DeliveryOf(t.ctx.run);
+    delivery.releaseWordProApp();
+    EXPECT_EQ(office.logged(QStringLiteral("Release")), QStringList({"Release WordPro.Application"}));
+    EXPECT_FALSE(delivery.wordProAppHeld);
+    office.clearLog();
+    delivery.releaseWordProApp();
+    EXPECT_TRUE(office.log().isEmpty());
+}
+
 TEST_F(OfficeDeliveryTest, Word6StartsWordOnceWhenItDoesNotAnswerThenSendsTheCommands) {
     office.installDde(QStringLiteral("Winword"), QStringLiteral("System"));
     office.fail(QStringLiteral("DDEInitiate"), 282, QStringLiteral("no answer"), 2);
