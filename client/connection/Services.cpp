@@ -36,9 +36,10 @@ std::optional<int> Services::getSetting(const NumberKey& key) {
     const QString v = stored(key.name);
     if (!HasValue(v)) return key.whenNotSet;
     const bool loose = key.reading == Reading::Loose;
+    const QString digits = key.reading == Reading::AsWritten ? v : v.trimmed();
     bool ok = false;
-    const int n = (loose ? v.trimmed() : v).toInt(&ok);
-    if (!ok || (!loose && QString::number(n) != v)) return std::nullopt;
+    const int n = digits.toInt(&ok);
+    if (!ok || (!loose && QString::number(n) != digits)) return std::nullopt;
     return n;
 }
 

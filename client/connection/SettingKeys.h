@@ -28,11 +28,12 @@ enum class SettingKind {
 };
 
 // How a truth or a number is read: as the program writes it ("True" or
-// "False", blanks around them aside; digits and nothing else), or loosely, as
-// a hand may have written it (readAsBoolean: either case or a number, 0 being
-// false; a number with blanks around it). Each entry is read one way only, the
-// way its readers have always read it.
-enum class Reading { AsWritten, Loose };
+// "False", blanks around them aside; digits and nothing else), as it writes
+// it with blanks around it aside (a check box's state), or loosely, as a hand
+// may have written it (readAsBoolean: either case or a number, 0 being false;
+// a number with blanks around it). Each entry is read one way only, the way
+// its readers have always read it.
+enum class Reading { AsWritten, BlanksAside, Loose };
 
 template <SettingKind Kind>
 struct SettingKey {
@@ -91,8 +92,8 @@ inline constexpr TextKey Wrksplf{"Wrksplf"};
 // (FirstStart below).
 inline constexpr TextKey SavePath{"Save Path"};
 inline constexpr NumberKey FullName{.name = "FullName", .firstStart = "1"};
-inline constexpr NumberKey RemoveBlanks{.name = "RemoveBlanks", .firstStart = "0"};
-inline constexpr NumberKey MinusSign{.name = "MinusSign", .firstStart = "1"};
+inline constexpr NumberKey RemoveBlanks{.name = "RemoveBlanks", .firstStart = "0", .reading = Reading::BlanksAside};
+inline constexpr NumberKey MinusSign{.name = "MinusSign", .firstStart = "1", .reading = Reading::BlanksAside};
 // Written "True"/"False" by the screen; the first start writes "0".
 inline constexpr TruthKey Email{"Email", false, "0"};
 inline constexpr TruthKey AddReplace{.name = "Add replace", .reading = Reading::Loose};
@@ -129,18 +130,18 @@ inline constexpr TextKey PageLength{"Page length"};
 inline constexpr TextKey NotesTabs{"Notes tabs"};
 inline constexpr TextKey NotesTabs2{"Notes tabs 2"};
 inline constexpr TruthKey Parse[] = {{"Parse0", false}, {"Parse1", false}, {"Parse2", false}};
-inline constexpr NumberKey RunMacro{"RunMacro"};
+inline constexpr NumberKey RunMacro{.name = "RunMacro", .reading = Reading::BlanksAside};
 // The macro box's state once more; nothing reads it back.
 inline constexpr NumberKey RunMacroToo{"Run macro"};
-inline constexpr NumberKey AttachMultiples{"AttachMultiples"};
-inline constexpr NumberKey AutoSend{"AutoSend"};
-inline constexpr NumberKey AutoFormat{"Auto format"};
+inline constexpr NumberKey AttachMultiples{.name = "AttachMultiples", .reading = Reading::BlanksAside};
+inline constexpr NumberKey AutoSend{.name = "AutoSend", .reading = Reading::BlanksAside};
+inline constexpr NumberKey AutoFormat{.name = "Auto format", .reading = Reading::BlanksAside};
 // The auto-format box's state once more, written as its digits; the screen
 // reads it as a truth.
 inline constexpr TruthKey AutoEmail{.name = "Auto email", .reading = Reading::Loose};
-inline constexpr NumberKey RunSilent{"Run silent"};
+inline constexpr NumberKey RunSilent{.name = "Run silent", .reading = Reading::BlanksAside};
 inline constexpr TruthKey TextOrPdf{"Text or PDF"};
-inline constexpr NumberKey SuppressOverprinting{"SuppressOverprinting"};
+inline constexpr NumberKey SuppressOverprinting{.name = "SuppressOverprinting", .reading = Reading::BlanksAside};
 inline constexpr NumberKey PrintControl{"PRTCTL"};
 inline constexpr TruthKey PrintControlFormat{.name = "PRTCTL format", .reading = Reading::Loose};
 // The list's texts, as the screen shows them.

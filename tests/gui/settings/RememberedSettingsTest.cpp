@@ -130,7 +130,19 @@ TEST(RememberedSettings, EachValueAndItsEdgeCases) {
          {{"Email", " True "}},
          [](Loaded& s) { return s.splf->optEmail[0]->isChecked(); }},
         {"Email 1 sends as attachment", {{"Email", "1"}}, [](Loaded& s) { return s.splf->optEmail[1]->isChecked(); }},
+        {"check box states written by hand with blanks around them",
+         {{"RemoveBlanks", " 1"}, {"MinusSign", "0 "}, {"SuppressOverprinting", " 0 "}, {"RunMacro", "  2"}},
+         [](Loaded& s) {
+             return s.splf->chkBlankLines->isChecked() && !s.splf->chkORMinusSign->isChecked() &&
+                    !s.splf->chkOverprinting->isChecked() && s.splf->chkMacro->checkState() == Qt::PartiallyChecked;
+         }},
         // Values no control can take keep the default, never a wrong state.
+        {"check box state written with a leading zero or sign",
+         {{"RemoveBlanks", "01"}, {"MinusSign", "+0"}, {"AttachMultiples", " 01 "}},
+         [](Loaded& s) {
+             return !s.splf->chkBlankLines->isChecked() && s.splf->chkORMinusSign->isChecked() &&
+                    !s.splf->chkAttachMultiples->isChecked();
+         }},
         {"check box value x",
          {{"RemoveBlanks", "x"}, {"MinusSign", "7"}, {"SuppressOverprinting", "-1"}},
          [](Loaded& s) {
