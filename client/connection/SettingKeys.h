@@ -31,8 +31,8 @@ enum class SettingKind {
 // "False", blanks around them aside; digits and nothing else), as it writes
 // it with blanks around it aside (a check box's state), or loosely, as a hand
 // may have written it (readAsBoolean: either case or a number, 0 being false;
-// a number with blanks around it). Each entry is read one way only, the way
-// its readers have always read it.
+// a number with blanks around it). An entry is read its own way; a reader
+// that has always read it otherwise names its reading (readAs).
 enum class Reading { AsWritten, BlanksAside, Loose };
 
 template <SettingKind Kind>
@@ -56,6 +56,8 @@ struct SettingKey {
     // The same entry read with another value while not set (a reader that
     // falls back on its own).
     constexpr SettingKey otherwise(Default value) const { return {name, value, firstStart, reading}; }
+    // The same entry read another way.
+    constexpr SettingKey readAs(Reading other) const { return {name, whenNotSet, firstStart, other}; }
 
 private:
     static constexpr Default defaultWhenNotSet() {

@@ -130,7 +130,8 @@ void frmFormat::setOption(QRadioButton* button, bool selected) {
 }
 
 void frmFormat::Form_Load() {
-    const std::optional<int> n = ctx_.run.services.getSetting(Setting::FullName);
+    // The dialog reads its values as a hand may have written them.
+    const std::optional<int> n = ctx_.run.services.getSetting(Setting::FullName.readAs(Reading::Loose));
     chkFullName->setCheckState(!n        ? Qt::Checked
                                : *n == 0 ? Qt::Unchecked
                                : *n == 2 ? Qt::PartiallyChecked
@@ -141,7 +142,7 @@ void frmFormat::Form_Load() {
         {Setting::UseJobNumber, optUseJobNumber}, {Setting::UseDateAndTime, optUseDateandTime},
         {Setting::UseUserName, optUseUserName},   {Setting::UseUserData, optUseUserData}};
     for (const auto& [key, button] : loadOrder) {
-        setOption(button, ctx_.run.services.getSetting(key).value_or(true));
+        setOption(button, ctx_.run.services.getSetting(key.readAs(Reading::Loose)).value_or(true));
     }
     QString savePath = ctx_.run.services.getSetting(Setting::SavePath);
     if (!HasValue(savePath)) savePath = SystemTempFolder(ctx_.run.services);
@@ -176,7 +177,8 @@ bool frmFormat::cmdApply_Click() {
     // A value not stored yet or other than the control's is stored, and the
     // names remembered after the earlier naming are cleared.
     auto keep = [this](const auto& key, const auto& control) {
-        if (ctx_.run.services.isStored(key) && ctx_.run.services.getSetting(key) == control) return;
+        if (ctx_.run.services.isStored(key) && ctx_.run.services.getSetting(key.readAs(Reading::Loose)) == control)
+            return;
         ctx_.run.services.saveSetting(key, control);
         clearRememberedNames();
     };

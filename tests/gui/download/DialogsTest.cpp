@@ -283,6 +283,36 @@ TEST_F(DialogsTest, NamingOptionsFirstOpening) {
     EXPECT_EQ(&NamingOptionsWindow(t.ctx.windows), &f);  // OK keeps the window loaded
 }
 
+// Values written by hand: the dialog shows what they say, and OK stores
+// nothing over them when they say what it shows (the remembered names stay).
+TEST_F(DialogsTest, NamingOptionsReadValuesWrittenByHand) {
+    StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), t.dir.path());
+    for (const auto& [k, v] : {std::pair{"FullName", " 1"},
+                               {"Use file name", "false"},
+                               {"Use job name", "true"},
+                               {"Use job number", "0"},
+                               {"Use user name", "FALSE"},
+                               {"Use date and time", " False"},
+                               {"Use user data", "False "}})
+        StoreSetting(t.ctx.run.services, QString::fromLatin1(k), QString::fromLatin1(v));
+    StoreSetting(t.ctx.run.services, QStringLiteral("Text file"), QStringLiteral("keep.txt"));
+    frmFormat& f = NamingOptionsWindow(t.ctx.windows);
+    EXPECT_TRUE(f.chkFullName->isChecked());
+    EXPECT_TRUE(f.optUseJobName->isChecked());
+    for (QRadioButton* b :
+         {f.optUseFileName, f.optUseJobNumber, f.optUseUserName, f.optUseDateandTime, f.optUseUserData})
+        EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+    f.cmdOK_Click();
+    EXPECT_EQ(t.setting(QStringLiteral("Text file")), QStringLiteral("keep.txt"));
+    EXPECT_EQ(t.setting(QStringLiteral("Use job name")), QStringLiteral("true"));
+    EXPECT_EQ(t.setting(QStringLiteral("Use job number")), QStringLiteral("0"));
+
+    // A full-name box written "0 " is clear.
+    StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("0 "));
+    f.Form_Load();
+    EXPECT_FALSE(f.chkFullName->isChecked());
+}
+
 TEST_F(DialogsTest, TheCheckBoxEnablesTheAttributeChoice) {
     frmFormat& f = NamingOptionsWindow(t.ctx.windows);
     f.chkFullName->setChecked(false);
