@@ -41,11 +41,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     ctx->useBatchMessageBoxes();
     if (ctx->run.services.presenter) ctx->run.services.presenter->unattended = true;
     installWindows(*ctx);
-    installDownloadWindows(*ctx);
+    installDownloadWindows(ctx->windows);
     // Every window and font the inputs reach is loaded once here: what the
     // libraries keep of that for the run is no leak of an input.
-    const QByteArray all = SettingsFile::contents(*ctx);
-    SettingsFile::apply(*ctx, SettingsFile::lines(all, SettingsFile::Reader::Window));
+    const QByteArray all = SettingsFile::contents(ctx->windows);
+    SettingsFile::apply(ctx->windows, SettingsFile::lines(all, SettingsFile::Reader::Window));
     QCoreApplication::processEvents();
     return 0;
 }
@@ -62,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(withoutTime(SettingsFile::contents(settings, QStringLiteral("now"))) == before);
         return 0;
     }
-    SettingsFile::apply(*ctx, SettingsFile::lines(bytes, Reader::Window));
-    const QByteArray before = withoutTime(SettingsFile::contents(*ctx));
-    SettingsFile::apply(*ctx, SettingsFile::lines(SettingsFile::contents(*ctx), Reader::Window));
-    require(withoutTime(SettingsFile::contents(*ctx)) == before);
+    SettingsFile::apply(ctx->windows, SettingsFile::lines(bytes, Reader::Window));
+    const QByteArray before = withoutTime(SettingsFile::contents(ctx->windows));
+    SettingsFile::apply(ctx->windows, SettingsFile::lines(SettingsFile::contents(ctx->windows), Reader::Window));
+    require(withoutTime(SettingsFile::contents(ctx->windows)) == before);
     return 0;
 }
