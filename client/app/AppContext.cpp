@@ -25,7 +25,6 @@
 
 AppContext::AppContext() {
     // The desktop services; nothing here touches a file or a device until it is used.
-    run.services.clock = std::make_unique<RealClock>();
     run.services.paths = std::make_unique<DesktopPaths>();
     run.services.msg = std::make_unique<QtMessageBoxes>(QString::fromLatin1(Services::kAppTitle));
     run.services.settings =

@@ -5,6 +5,7 @@
 
 #include "DeliveryState.h"
 #include "OfficeDelivery.h"
+#include "OfficeFlow.h"
 #include "client/connection/SettingValues.h"
 #include "client/download/RunContext.h"
 
@@ -44,7 +45,9 @@ bool MacroFileReadable(Services& services, MacroProgram program, const QString& 
     return !problem;
 }
 
-RunSettings::Macro MacroFor(RunContext& ctx, const RunSettings& settings, MacroProgram program) {
+RunSettings::Macro MacroFor(OfficeFlow::Run& run, MacroProgram program) {
+    RunContext& ctx = run.ctx;
+    const RunSettings& settings = run.settings;
     OfficeState& office = Office(ctx);
     if (office.macroWindows) return office.macroWindows->askMacro(program);
     const bool excel = program == MacroProgram::Excel;
@@ -70,7 +73,7 @@ RunSettings::Macro MacroFor(RunContext& ctx, const RunSettings& settings, MacroP
     if (kept->document.trimmed().isEmpty()) kept->document = MacroDefaultFolder();
     if (const std::optional<Failure> problem = macroFileProblem(program, kept->document)) {
         ctx.services.report(*problem);
-        if (!office.macroFileTold) office.macroFileTold = problem;
+        if (!run.toldFirst) run.toldFirst = problem;
     }
     return *kept;
 }

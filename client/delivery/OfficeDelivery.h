@@ -12,6 +12,9 @@
 
 class RunContext;
 class Services;
+namespace OfficeFlow {
+struct Run;
+}
 
 // The office deliveries: the report goes through the core transfer into a
 // text work file, which the office program opens, formats and (Excel, Word)
@@ -51,10 +54,6 @@ struct OfficeState {
     int ddeRetryWaitMs = 200;
     // The macro fields of a run without the macro dialogs, once loaded.
     std::optional<RunSettings::Macro> excelMacro, wordMacro;
-    // What the macro fields' check told in the delivery under way (a macro
-    // file that is not there): the first the user read of it, so the
-    // report's reason when the delivery then stops.
-    std::optional<Failure> macroFileTold;
     // The macro dialogs, set by the windows. None: the fields kept above.
     std::unique_ptr<MacroWindows> macroWindows;
 };
@@ -63,8 +62,9 @@ OfficeState& Office(RunContext& ctx);
 // The macro a delivery runs: the macro dialog's answer where the windows
 // show it; else the fields as the dialog would hold them (its defaults and
 // the remembered values, with a settings file's on top), checked as its Open
-// checks them.
-RunSettings::Macro MacroFor(RunContext& ctx, const RunSettings& settings, MacroProgram program);
+// checks them. A file that fails the check is told, and kept as the run's
+// first told (the report's reason if the delivery then stops).
+RunSettings::Macro MacroFor(OfficeFlow::Run& run, MacroProgram program);
 // The folder offered when no macro file is named.
 QString MacroDefaultFolder();
 // The macro file's check of the dialog's Open: a path (with either separator)

@@ -63,8 +63,9 @@ void Run::tell(const Failure& why) {
 }
 
 ReportResult Run::stopped() const {
-    if (failure && !failureTold) return {Outcome::Failed(*failure), {}, {}};
-    return {Outcome::Told(failure), {}, {}};
+    ReportResult result{failure && !failureTold ? Outcome::Failed(*failure) : Outcome::Told(failure), {}, {}};
+    result.toldFirst = toldFirst;
+    return result;
 }
 
 bool RefuseDocumentTarget(Run& run, const QString& document) {

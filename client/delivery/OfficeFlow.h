@@ -29,6 +29,9 @@ struct Run {
     // The failure that stopped the delivery; `failureTold`: the user was told it already.
     std::optional<Failure> failure;
     bool failureTold = false;
+    // Told on the way before what stopped the delivery, and its cause (a macro
+    // file that is not there): the report's reason when the delivery stops.
+    std::optional<Failure> toldFirst;
 
     // The first panel of the spooled-file screen's status bar.
     void status(const QString& text);

@@ -1,7 +1,5 @@
 #include "OfficeMailDelivery.h"
 
-#include <utility>
-
 #include "EmailAttach.h"
 #include "EmailAuto.h"
 #include "EmailBody.h"
@@ -34,11 +32,7 @@ std::optional<DeliveryProcedure> OfficeMailDeliveryFor(RunContext& ctx, RunSetti
     auto office = [&](OfficeProc proc, bool busy) -> DeliveryProcedure {
         return [&ctx, &settings, &progress, proc, busy](const QString&, const SpoolFileRow& row) {
             if (busy) setMousePointer(MousePointer::ArrowHourglass);
-            std::optional<Failure>& macroTold = Office(ctx).macroFileTold;
-            macroTold.reset();
-            ReportResult result = proc(ctx, settings, progress, row);
-            result.toldFirst = std::exchange(macroTold, std::nullopt);
-            return result;
+            return proc(ctx, settings, progress, row);
         };
     };
     switch (type.id) {

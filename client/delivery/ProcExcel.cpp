@@ -111,7 +111,7 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
     try {
         run.status(QStringLiteral("Transferring to Excel."));
         if (options.runMacro) {
-            macro = MacroFor(ctx, settings, MacroProgram::Excel);
+            macro = MacroFor(run, MacroProgram::Excel);
             const QString sheet = macro->document.trimmed();
             if (!sheet.isEmpty()) {
                 run.status(QStringLiteral("Loading Excel macro sheet") + sheet + QStringLiteral("."));

@@ -53,7 +53,7 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
             word.setWindowState(0);
         });
     const std::optional<RunSettings::Macro> macro =
-        options.runMacro ? std::optional(MacroFor(ctx, settings, MacroProgram::Word)) : std::nullopt;
+        options.runMacro ? std::optional(MacroFor(run, MacroProgram::Word)) : std::nullopt;
     if (macro) {
         const QString tpl = macro->document.trimmed();
         if (!tpl.isEmpty()) {
@@ -185,7 +185,7 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
     try {
         QString tpl, name;
         if (options.runMacro) {
-            const RunSettings::Macro macro = MacroFor(ctx, settings, MacroProgram::Word);
+            const RunSettings::Macro macro = MacroFor(run, MacroProgram::Word);
             tpl = macro.document.trimmed();
             name = macro.name.trimmed();
         }
