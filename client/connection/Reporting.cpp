@@ -7,7 +7,7 @@
 int ShowBox(MessageBoxes* boxes, const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
             int defaultButton) {
     if (boxes) return boxes->show(text, buttons, icon, title, defaultButton);
-    std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+    std::fprintf(stderr, "%s\n", qPrintable(HeadedLines(title, text)));
     return MessageBoxes::defaultAnswer(buttons, defaultButton);
 }
 

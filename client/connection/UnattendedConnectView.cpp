@@ -4,12 +4,13 @@
 
 #include "ConnectionState.h"
 #include "HostLink.h"
+#include "Reporting.h"
 #include "platform/MessageBoxes.h"
 
 UnattendedConnectView::UnattendedConnectView(ConnectionState& state, HostLink& link, std::optional<SignOnAnswer> given)
     : tell([](const QString& text) {
           // Names from the settings or the host reach a terminal: no escape sequence may act there.
-          std::fprintf(stderr, "Tolvane: %s\n", qPrintable(PrintableText(text)));
+          std::fprintf(stderr, "%s\n", qPrintable(HeadedLines(BoxTitle(), text)));
           std::fflush(stderr);
       }),
       state_(state),

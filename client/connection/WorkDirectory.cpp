@@ -53,12 +53,17 @@ Outcome throughOwnLinks(const QString& dir) {
     }
 }
 
-Outcome workDirectoryNotFound(const QString& dir) {
-    return Outcome::Failed(
-        Failure{QStringLiteral("Directory ") + dir +
-                    QStringLiteral(" not found.  Please specify a valid directory in the following screen and then "
-                                   "restart the Spoolwright."),
-                MsgIcon::None, QStringLiteral("iSeries Spoolwright")});
+// With the windows the naming options follow the message; a run without
+// them has no screen to follow, and its "Save Path" is set in the window.
+Outcome workDirectoryNotFound(Services& services, const QString& dir) {
+    return Outcome::Failed(Failure{
+        QStringLiteral("Directory ") + dir +
+            (services.nobodyAnswers()
+                 ? QStringLiteral(" not found.  Please specify a valid directory in Naming Options in the "
+                                  "program's window and then run again.")
+                 : QStringLiteral(" not found.  Please specify a valid directory in the following screen and then "
+                                  "restart the Spoolwright.")),
+        MsgIcon::None, QStringLiteral("iSeries Spoolwright")});
 }
 }  // namespace
 
@@ -96,7 +101,7 @@ Outcome ApplyWorkDirectoryRule(Services& services, ConnectionState& state) {
     const QString dir = WorkDirectoryUnder(services, savePath);
     if (!MakeWorkDirectory(services, savePath)) {
         state.gWorkDir.clear();
-        return workDirectoryNotFound(dir);
+        return workDirectoryNotFound(services, dir);
     }
     state.gWorkDir = dir;
     return Outcome::Done();
@@ -106,16 +111,17 @@ Outcome CheckSavePath(Services& services) {
     QString savePath = services.getSetting(Setting::SavePath);
     if (!HasValue(savePath)) savePath = SystemTempFolder(services);
     const QString dir = WorkDirectoryUnder(services, savePath);
-    if (savePath != SystemTempFolder(services) && !QFileInfo(savePath).isDir()) return workDirectoryNotFound(dir);
+    if (savePath != SystemTempFolder(services) && !QFileInfo(savePath).isDir())
+        return workDirectoryNotFound(services, dir);
     if (const Outcome own = throughOwnLinks(dir); !own) return own;
     // What stands at the work folder's name already must be fit for the reports.
     struct stat st {};
     if (::lstat(QFile::encodeName(dir).constData(), &st) == 0) {
-        if (!fitForReports(dir)) return workDirectoryNotFound(dir);
+        if (!fitForReports(dir)) return workDirectoryNotFound(services, dir);
     } else if (savePath != SystemTempFolder(services) &&
                ::access(QFile::encodeName(savePath).constData(), W_OK | X_OK) != 0) {
         // A "Save Path" the user may not write (another user's, a read-only disk) can take no work folder.
-        return workDirectoryNotFound(dir);
+        return workDirectoryNotFound(services, dir);
     }
     return Outcome::Done();
 }
