@@ -667,8 +667,8 @@ protected:
                 return differ(asaPlacement(lines("Text")), host);
             }
             case Where::MailPart: {
-                MailDirectives::Part part;
-                for (const std::string& l : asSent()) part.lines << Codec::toUnicode(l);
+                QStringList part;
+                for (const std::string& l : asSent()) part << Codec::toUnicode(l);
                 return differ(mailPartRows(MailDirectives::layout(part, r.removeBlank)), own);
             }
             case Where::Pdf:
