@@ -320,11 +320,16 @@ TEST_F(MailLayer, PlainServerIsRefusedWhenTlsIsRequired) {
     EXPECT_TRUE(sink.messages().empty());
 }
 
-TEST_F(MailLayer, AnAddressThatIsNoAddressIsRefusedBeforeAnythingIsSent) {
+// A message for the user to finish that names a recipient who is no address
+// is opened with that entry as it was given: the user mends it there.
+TEST_F(MailLayer, ADraftToFinishKeepsARecipientWhoIsNoAddressForTheUserToMend) {
     message.to << QStringLiteral("two words@");
     const MailOutbox::Result r = service.openDraft(message);
-    EXPECT_FALSE(r.ok());
-    EXPECT_FALSE(QDir(service.draftsFolder).exists() && !QDir(service.draftsFolder).isEmpty());
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_TRUE(r.opened);
+    const ParsedMail kept = ParsedMail::parseFile(r.draftPath);
+    EXPECT_EQ(kept.header("To"), QByteArray("ann@example.org, bob@example.com, two words@"));
+    expectSameAttachments(kept, message);
 }
 
 // A message that names a recipient who is no address goes to nobody (a relay
