@@ -628,12 +628,13 @@ TEST_F(OfficeFromHostsim, DefaultParsingPutsEveryAmountOfTheSamplesInItsColumnAs
 
 // A host page longer than the page length goes on to a page of its own in
 // the workbook where the text file has it.
-TEST_F(OfficeFromHostsim, AHostPageLongerThanThePageLengthBreaksWhereTheTextFileDoes) {
+TEST_F(OfficeFromHostsim, AHostPageLongerThanThePageLengthIsOnePrintedPageOfTheWorkbook) {
     std::string splf = "name=MONTHEND\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\n[records]\n001 FIRST PAGE\n";
     for (int l = 2; l <= 70; ++l) splf += "   1LINE " + std::to_string(l) + "\n";
     splf += "001 SECOND PAGE\n   2LAST\n";
     HostSimFixture::writeSpooledFile(spool.path(), "SALES", "PRT01", QStringLiteral("MONTHEND.splf"), splf);
     screen.setText(ScreenText::PageLength, QStringLiteral("66"));
+    // The text file's pages keep their 66 lines: the host's first page goes on to a second.
     const QString text = out.filePath(QStringLiteral("MONTHEND.txt"));
     screen.setText(ScreenText::ProcessType, QStringLiteral("Text file"));
     const DownloadOptions options = ReadScreenOptions(screen, false);
@@ -642,16 +643,20 @@ TEST_F(OfficeFromHostsim, AHostPageLongerThanThePageLengthBreaksWhereTheTextFile
                         SpoolFileRow::fromGrid(screen.grdSplf(), 1, options.translation)));
     const QStringList textLines =
         QString::fromLatin1(QByteArray::fromStdString(ReadFileBytes(text))).split(QStringLiteral("\r\n"));
-    QList<int> textPages;  // a text file of 66-line pages
-    for (int i = 66; i < textLines.size() - 1; i += 66) textPages << i;
-    ASSERT_EQ(textPages, QList<int>({66, 132}));
+    ASSERT_EQ(textLines.size(), 3 * 66 + 1);
+    EXPECT_EQ(textLines.at(66 + 3), QStringLiteral("LINE 70"));
+    EXPECT_EQ(textLines.at(132), QStringLiteral("SECOND PAGE"));
 
+    // The workbook breaks where the host begins a page, and prints the long page on one.
     ASSERT_EQ(deliver("Microsoft Excel"), ReportOutcome::Delivered);
     const QJsonObject book = XlsxFacts(out.filePath(QStringLiteral("Spwrt.xlsx")));
-    QList<int> rowStarts;
-    for (const QJsonValue& b : book.value(QStringLiteral("rowBreaks")).toArray()) rowStarts << b.toInt();
-    EXPECT_EQ(placed(columnA(book), rowStarts), placed(textLines, textPages));
-    EXPECT_EQ(rowStarts.size(), 2);
+    QList<int> rowBreaks;
+    for (const QJsonValue& b : book.value(QStringLiteral("rowBreaks")).toArray()) rowBreaks << b.toInt();
+    EXPECT_EQ(rowBreaks, QList<int>({70}));
+    EXPECT_EQ(columnA(book).at(70), QStringLiteral("SECOND PAGE"));
+    const QJsonObject printed = book.value(QStringLiteral("printed")).toObject();
+    EXPECT_EQ(printed.value(QStringLiteral("down")).toInt(), 2);
+    EXPECT_EQ(printed.value(QStringLiteral("starts")).toArray(), QJsonArray({1, 71}));
 }
 
 // A report of more rows than a worksheet holds is told as such before the
