@@ -113,9 +113,6 @@ MailOutbox::Result MailService::writeDraft(const MailMessage& m) {
 MailOutbox::Result MailService::openDraft(const MailMessage& message) {
     MailMessage m = message;
     if (m.from.isEmpty() && config) m.from = config().sender;
-    // A message the user is to finish is opened only with recipients that are addresses.
-    const QStringList notAddresses = notAddressesOf(m);
-    if (!notAddresses.isEmpty()) return Result{MimeMessage::notAnAddressText(notAddresses), {}, false};
     Result r = writeDraft(m);
     if (!r.ok()) return r;
     ProcessStarter* p = starter ? starter() : nullptr;

@@ -5,6 +5,7 @@
 // file that a failed report would have written is byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -331,6 +332,51 @@ TEST(OverlappingRuns, ARunStoppedBySigtermEndsAsACancelDoes) {
             EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
             EXPECT_EQ(readAll(daily).startsWith(kEarlier), adds);
         }
+    }
+}
+
+// A run whose log nobody reads (standard output or error a pipe that is
+// full) is still stopped by SIGTERM: the line it cannot write is dropped,
+// never waited for, the report in hand ends as a cancel does (the file added
+// to byte for byte as it was), the work folder goes, and the status is 143.
+TEST(OverlappingRuns, ARunWhoseLogIsAFullPipeStillEndsAtItsSignal) {
+    const LongSpool longSpool;
+    for (const bool output : {true, false}) {
+        SCOPED_TRACE(output ? "standard output full" : "standard error full");
+        HostSimFaults faults;
+        faults.replyDelayMs = 20;
+        BatchHost b(faults, longSpool.path());
+        b.limitMs = 10000;
+        const QString daily = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
+        writeEarlier(daily);
+        b.remember("Add replace", QStringLiteral("False"));
+        const QString sets =
+            b.settingsFile("d.spw", QStringLiteral("Text file"), "QPRINT", {QStringLiteral("Text file=") + daily});
+        // A pipe with a reader that never reads, filled to the brim.
+        const QByteArray fifo = QFile::encodeName(QDir(b.home.path()).filePath(QStringLiteral("log.fifo")));
+        ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        const int filler = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(filler, 0);
+        const std::string block(4096, 'x');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        ::close(filler);
+        QProcess stopped;
+        if (output)
+            stopped.setStandardOutputFile(QFile::decodeName(fifo));
+        else
+            stopped.setStandardErrorFile(QFile::decodeName(fifo));
+        b.start(stopped, invoiceOnly(sets));
+        ASSERT_TRUE(serveUntil([&] { return b.host.jobFrames().size() >= 7; })) << "the report never began";
+        stopped.terminate();
+        const RunResult r = b.finish(stopped);
+        ::close(reader);
+        EXPECT_EQ(r.exitStatus, QProcess::NormalExit);
+        EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.err.toStdString();
+        ::unlink(fifo.constData());
+        expectOnlyTheEarlierFile(b.outDir, daily);
     }
 }
 

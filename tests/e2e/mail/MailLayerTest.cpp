@@ -56,6 +56,17 @@ protected:
         message.attachments = {{writeFile(files, QStringLiteral("sales.txt"), "A & B <1>\r\nline 2\r\n"), {}},
                                {writeFile(files, QStringLiteral("stock.pdf"), pdfBytes()), {}}};
     }
+    // A draft the user has already: no later message may cost it.
+    struct EarlierDraft {
+        QString path;
+        QByteArray content;
+        bool unchanged() const { return !path.isEmpty() && bytes(path) == content; }
+    };
+    EarlierDraft keepEarlierDraft() {
+        const MailOutbox::Result r = service.openDraft(message);
+        EXPECT_TRUE(r.ok()) << r.error.toStdString();
+        return {r.draftPath, bytes(r.draftPath)};
+    }
     QTemporaryDir tmp;
     QDir files;
     RecordingProcessStarter starter;
@@ -320,11 +331,16 @@ TEST_F(MailLayer, PlainServerIsRefusedWhenTlsIsRequired) {
     EXPECT_TRUE(sink.messages().empty());
 }
 
-TEST_F(MailLayer, AnAddressThatIsNoAddressIsRefusedBeforeAnythingIsSent) {
+// A message for the user to finish that names a recipient who is no address
+// is opened with that entry as it was given: the user mends it there.
+TEST_F(MailLayer, ADraftToFinishKeepsARecipientWhoIsNoAddressForTheUserToMend) {
     message.to << QStringLiteral("two words@");
     const MailOutbox::Result r = service.openDraft(message);
-    EXPECT_FALSE(r.ok());
-    EXPECT_FALSE(QDir(service.draftsFolder).exists() && !QDir(service.draftsFolder).isEmpty());
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_TRUE(r.opened);
+    const ParsedMail kept = ParsedMail::parseFile(r.draftPath);
+    EXPECT_EQ(kept.header("To"), QByteArray("ann@example.org, bob@example.com, two words@"));
+    expectSameAttachments(kept, message);
 }
 
 // A message that names a recipient who is no address goes to nobody (a relay
@@ -337,9 +353,7 @@ TEST_F(MailLayer, AMessageToARecipientWhoIsNoAddressGoesNowhereAndIsKeptWithEver
     ASSERT_TRUE(sink.running()) << sink.problem().toStdString();
     config.url = sink.url();
     desktop = false;
-    const MailOutbox::Result earlier = service.openDraft(message);
-    ASSERT_TRUE(earlier.ok()) << earlier.error.toStdString();
-    const QByteArray earlierBytes = bytes(earlier.draftPath);
+    const EarlierDraft earlier = keepEarlierDraft();
     const struct {
         const char* entry;
         const char* written;  // as the draft's To header holds it
@@ -386,7 +400,7 @@ TEST_F(MailLayer, AMessageToARecipientWhoIsNoAddressGoesNowhereAndIsKeptWithEver
     EXPECT_EQ(kept.header("Cc"), QByteArray("@example.org, dora@example.org"));
     EXPECT_TRUE(sink.messages().empty());
     EXPECT_TRUE(sink.recipientsGiven().isEmpty());
-    EXPECT_EQ(bytes(earlier.draftPath), earlierBytes);
+    EXPECT_TRUE(earlier.unchanged());
 }
 
 // An address with characters outside ASCII goes to a server that offers
@@ -395,9 +409,7 @@ TEST_F(MailLayer, AMessageToARecipientWhoIsNoAddressGoesNowhereAndIsKeptWithEver
 // that stops answering keeps it as a draft too.
 TEST_F(MailLayer, AnAddressOutsideAsciiGoesOnlyToAServerThatOffersSmtputf8) {
     desktop = false;
-    const MailOutbox::Result earlier = service.openDraft(message);
-    ASSERT_TRUE(earlier.ok()) << earlier.error.toStdString();
-    const QByteArray earlierBytes = bytes(earlier.draftPath);
+    const EarlierDraft earlier = keepEarlierDraft();
     const QString wide = QString::fromUtf8("j\u00f6rg.m\u00fcller@example.org");
     message.to = {QStringLiteral("ann@example.org"), wide};
     for (const bool offers : {true, false}) {
@@ -442,7 +454,7 @@ TEST_F(MailLayer, AnAddressOutsideAsciiGoesOnlyToAServerThatOffersSmtputf8) {
         EXPECT_EQ(ParsedMail::parseFile(r.draftPath).to, message.to);
     }
     EXPECT_TRUE(stalls.messages().empty());
-    EXPECT_EQ(bytes(earlier.draftPath), earlierBytes);
+    EXPECT_TRUE(earlier.unchanged());
 }
 
 // A large message goes whole and right, and is kept whole and right when the
@@ -450,9 +462,7 @@ TEST_F(MailLayer, AnAddressOutsideAsciiGoesOnlyToAServerThatOffersSmtputf8) {
 // draft stays as it was.
 TEST_F(MailLayer, ALargeMessageIsSentAndKeptWhole) {
     desktop = false;
-    const MailOutbox::Result earlier = service.openDraft(message);
-    ASSERT_TRUE(earlier.ok()) << earlier.error.toStdString();
-    const QByteArray earlierBytes = bytes(earlier.draftPath);
+    const EarlierDraft earlier = keepEarlierDraft();
     QByteArray text, binary;
     for (int i = 0; text.size() < 6 * 1024 * 1024; ++i)
         text += "ACCOUNT " + QByteArray::number(i).rightJustified(8) + "  OPENING BALANCE   1,234.56\r\n";
@@ -474,7 +484,7 @@ TEST_F(MailLayer, ALargeMessageIsSentAndKeptWhole) {
         expectSameMessage(parsed, message);
         EXPECT_EQ(parsed.unsent, stall ? QStringLiteral("1") : QString());
     }
-    EXPECT_EQ(bytes(earlier.draftPath), earlierBytes);
+    EXPECT_TRUE(earlier.unchanged());
 }
 
 // A recipient written with its name ("Ann Smith <ann@example.org>", as a

@@ -219,26 +219,30 @@ TEST(WorkDirectory, BuiltFromSavePathAndUserPrivately) {
     t.ctx.services.paths = std::make_unique<FolderPaths>(t.dir.path());
     ApplyWorkDirectoryRule(t.ctx.services, t.ctx.connection);
     EXPECT_EQ(t.setting(QStringLiteral("Save Path")), t.dir.path() + QLatin1Char('/'));
-    EXPECT_EQ(t.ctx.connection.gWorkDir, t.dir.path() + QStringLiteral("/Default"));
+    // The user's folder, and the run's own in it.
+    const QString users = QFileInfo(t.ctx.connection.gWorkDir).path();
+    EXPECT_EQ(users, t.dir.path() + QStringLiteral("/Default"));
     // Nothing for the group or for others.
-    const auto perms = QFileInfo(t.ctx.connection.gWorkDir).permissions();
-    EXPECT_TRUE(perms & QFileDevice::WriteOwner);
-    EXPECT_EQ(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                       QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
-              QFileDevice::Permissions());
+    for (const QString& folder : {users, t.ctx.connection.gWorkDir}) {
+        const auto perms = QFileInfo(folder).permissions();
+        EXPECT_TRUE(perms & QFileDevice::WriteOwner);
+        EXPECT_EQ(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+                  QFileDevice::Permissions());
+    }
 
     StoreSetting(t.ctx.services, QStringLiteral("Save Path"), t.dir.path());
     StoreSetting(t.ctx.services, QStringLiteral("User"), QStringLiteral("../JSMITH"));
     ApplyWorkDirectoryRule(t.ctx.services, t.ctx.connection);
-    EXPECT_EQ(t.ctx.connection.gWorkDir, t.dir.path() + QStringLiteral("/.._JSMITH"));
+    const QString jsmith = QFileInfo(t.ctx.connection.gWorkDir).path();
+    EXPECT_EQ(jsmith, t.dir.path() + QStringLiteral("/.._JSMITH"));
     EXPECT_TRUE(QFileInfo(t.ctx.connection.gWorkDir).isDir());
 
     // A folder left open to others by an earlier run is closed again.
-    QFile::setPermissions(t.ctx.connection.gWorkDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                         QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                         QFileDevice::ExeOther);
+    QFile::setPermissions(jsmith, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadOther | QFileDevice::ExeOther);
     ApplyWorkDirectoryRule(t.ctx.services, t.ctx.connection);
-    EXPECT_FALSE(QFileInfo(t.ctx.connection.gWorkDir).permissions() & (QFileDevice::ReadOther | QFileDevice::ExeOther));
+    EXPECT_FALSE(QFileInfo(jsmith).permissions() & (QFileDevice::ReadOther | QFileDevice::ExeOther));
 }
 
 TEST(WorkDirectory, TheWriterNotesOnlyTheFilesItCreates) {

@@ -404,6 +404,28 @@ TEST(Word6StandIn, AWorkFileWhosePathHoldsQuotesOpens) {
     EXPECT_EQ(word6.documents().front()->pageBreakCount(), 1);
 }
 
+// Word 6/95 sets the size the Word delivery does by the report's width: 9
+// points for a report of 80 columns, even where its widest line fills all
+// 80, and 6 for a wider one. The work file it opened stays as it was.
+TEST(Word6StandIn, AReportOfEightyColumnsIsInNinePointsAndAWiderOneInSix) {
+    const struct {
+        int widest;
+        double size;
+    } cases[] = {{79, 9}, {80, 9}, {81, 6}, {132, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.widest);
+        Desk d;
+        const QString line = QString(c.widest - 1, QLatin1Char('X')) + QLatin1Char('|');
+        const QString text = d.report(QStringLiteral("SPW 0001.txt"), {{QStringLiteral("HEAD"), line}, {line}});
+        const QByteArray before = readBytes(text);
+        WordBasicStandIn word6(d.desk);
+        word6.execute(WordBasic::fileOpen(text));
+        ASSERT_EQ(word6.documents().size(), 1u);
+        EXPECT_EQ(word6.documents().front()->fontSize, c.size);
+        EXPECT_EQ(readBytes(text), before);
+    }
+}
+
 // A file the user shared (or closed) by its permissions keeps them when a
 // later save replaces it.
 TEST_P(SavedFile, AFileReplacedKeepsItsPermissions) {
