@@ -111,7 +111,8 @@ def main():
         ok = (auth_data.login.decode() == a.user and auth_data.password.decode() == a.password)
         return AuthResult(success=ok)
 
-    kwargs = {"enable_SMTPUTF8": a.smtputf8}
+    # No size limit: the benchmark mails reports of 10,000 pages and more.
+    kwargs = {"enable_SMTPUTF8": a.smtputf8, "data_size_limit": None}
     if a.user:
         kwargs.update(authenticator=check, auth_required=True, auth_require_tls=False)
     c = Controller(Recorder(a.dir, a.refuse, a.stall), hostname="127.0.0.1", port=port, **kwargs)
