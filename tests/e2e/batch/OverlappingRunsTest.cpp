@@ -19,6 +19,7 @@
 
 #include "BatchHost.h"
 #include "client/batch/BatchRun.h"
+#include "tests/support/SmtpSink.h"
 #include "tests/support/core/TransferTestSupport.h"
 
 namespace {
@@ -218,6 +219,59 @@ struct LongSpool : QTemporaryDir {
     }
 };
 }  // namespace
+
+// A long automatic e-mail run (ten reports of three messages each, every
+// report from a work file that goes when its messages have gone) with short
+// runs of the same user starting and ending beside it, into the same "Save
+// Path": each works in a folder of its own, so no short run's end takes the
+// folder from under the long one between two of its work files. Every run
+// delivers everything, every message goes, the user's file stays and no work
+// folder is left.
+TEST(OverlappingRuns, ALongMailRunBesideShortRunsOfTheSameUserLosesNoMessage) {
+    SmtpSink sink;
+    ASSERT_TRUE(sink.running()) << sink.problem().toStdString();
+    constexpr int kReports = 10, kLists = 3;
+    const QTemporaryDir spool;
+    for (int n = 1; n <= kReports; ++n) {
+        std::string report = "name=REGIONS\njob=NIGHTLY\nuser=SWUSER\njobnumber=2000" + std::to_string(10 + n) +
+                             "\nnumber=1\nwidth=80\nformtype=*STD\ndate=2024-06-30\ntime=23:59:01\n"
+                             "userdata=JUNE\n[records]\n001 SALES BY REGION\n";
+        for (int i = 1; i <= kLists; ++i)
+            report += "   1MAILTO:r" + std::to_string(i) + "@x.org REPORT:" + std::to_string(i) + "\n   1REGION " +
+                      std::to_string(i) + " widgets 12\n";
+        HostSimFixture::writeSpooledFile(spool.path(), QStringLiteral("QGPL"), QStringLiteral("MAILQ"),
+                                         QStringLiteral("R%1.splf").arg(n), report);
+    }
+    HostSimFaults slow;
+    slow.replyDelayMs = 40;  // each report's work file comes a while after the last one went
+    BatchHost mail(slow, spool.path());
+    mail.remember("Mail server", sink.url());
+    mail.remember("Mail TLS", QStringLiteral("No"));
+    mail.remember("Mail sender", QStringLiteral("reports@acme.example"));
+    mail.remember("Company name", QStringLiteral("ACME"));
+    const QString daily = QDir(mail.outDir).filePath(QStringLiteral("daily.txt"));
+    writeEarlier(daily);
+    const QString mailSets = mail.settingsFile("m.spw", QStringLiteral("Outlook e-mail"), "MAILQ",
+                                               {QStringLiteral("Email=False"), QStringLiteral("Auto send=1")});
+    BatchHost shortRuns;
+    shortRuns.remember("Save Path", mail.outDir);
+    const QStringList shortArgs = invoiceOnly(shortRuns.settingsFile("t.spw", QStringLiteral("Text file")));
+
+    QProcess longRun;
+    mail.start(longRun, {QStringLiteral("SETS:") + mailSets, QStringLiteral("FILE:*ALL")});
+    int shortOnes = 0;
+    while (longRun.state() != QProcess::NotRunning && shortOnes < 12) {
+        const RunResult r = shortRuns.run(shortArgs);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        ++shortOnes;
+    }
+    const RunResult r = mail.finish(longRun);
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_GE(shortOnes, 2) << "the long run was over before the short ones could run beside it";
+    EXPECT_EQ(sink.messages().size(), size_t(kReports * kLists)) << r.err.toStdString();
+    EXPECT_EQ(readAll(daily), kEarlier);
+    EXPECT_FALSE(QFileInfo::exists(QDir(mail.outDir).filePath(QStringLiteral("SWUSER")))) << "a work folder was left";
+}
 
 // A run killed (SIGKILL) in the middle of a report, then another run at
 // once: a file being replaced is byte for byte as it was; one being added to
