@@ -6,6 +6,7 @@
 
 #include "client/app/AppContext.h"
 #include "client/app/ControlWindows.h"
+#include "client/app/SignalStop.h"
 #include "client/app/Startup.h"
 #include "client/batch/BatchRun.h"
 #include "client/control/ui/frmSplf.h"
@@ -100,6 +101,8 @@ int main(int argc, char** argv) {
     installDownloadWindows(ctx.windows);
     InstallMailStandIns(ctx.run);
     ctx.run.services.endInEvent = std::make_unique<EndAtOnce>(ctx);
+    // A session that logs out ends the program as its close box does during a download.
+    const WindowsStopOnSignal stopOnSignal(ctx);
     try {
         Main(ctx);
         return QApplication::exec();

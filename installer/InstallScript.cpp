@@ -161,8 +161,10 @@ Outcome judge(const FtpRunResult& run, const QString& password) {
     bool done[8] = {};
     auto failAt = [&](Step step, const QString& reply) {
         out.succeeded = false;
+        // A step of several lines (the user ID, then the password) that
+        // failed on a later line is failed, not done.
         for (const Step s : kRequired)
-            if (done[static_cast<int>(s)]) out.doneSteps << stepName(s);
+            if (done[static_cast<int>(s)] && s != step) out.doneSteps << stepName(s);
         out.failedStep = stepName(step);
         out.reply = maskPassword(oneLine(reply), password);
         if (!out.reply.isEmpty() && !out.reply.endsWith(QLatin1Char('.'))) out.reply += QLatin1Char('.');
@@ -210,14 +212,16 @@ QString completionMessage(const Outcome& outcome, const QString& host) {
                 ? QStringLiteral("  Nothing was done before it.")
                 : QStringLiteral("  Done before it: %1.").arg(outcome.doneSteps.join(QStringLiteral(", ")));
     text += QStringLiteral("  Nothing after it was run on the iSeries.");
+    // The installer ends after this message: it asks for nothing that
+    // cannot be done from here.
     if (outcome.status == FtpRunStatus::ConnectionFailed)
         text += QStringLiteral(
             "  Please make sure that the FTP server is active on the iSeries (command "
-            "STRTCPSVR SERVER(*FTP)) and try again.");
+            "STRTCPSVR SERVER(*FTP)) before the next install.");
     else if (outcome.status == FtpRunStatus::LogonRefused)
         text += QStringLiteral(
-            "  Please check the user ID and password (the password is sent in capitals) and try "
-            "again.");
+            "  Please check the user ID and password (the password is sent in capitals) before the next "
+            "install.");
     return text;
 }
 

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStringDecoder>
-#include <cstdio>
 #include <memory>
+#include "StopSignals.h"
 
 #include "SafeOutputFile.h"
 
@@ -272,7 +272,7 @@ void IniSettingsStore::report(const QString& message) {
     if (problem_)
         problem_(message);
     else
-        std::fprintf(stderr, "%s\n", qPrintable(message));
+        WriteStandardStream(2, (message + QLatin1Char('\n')).toLocal8Bit());
 }
 
 IniSettingsStore::File& IniSettingsStore::file(const QString& app) {

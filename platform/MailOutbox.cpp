@@ -1,10 +1,16 @@
 #include "MailOutbox.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "MimeMessage.h"
 #include "ProcessStarter.h"
@@ -29,6 +35,27 @@ QString freeDraftName(const QString& base, const QSet<QString>& passedOver) {
         name = base + QStringLiteral(" (%1).eml").arg(n);
     return name;
 }
+// The recipient entries of a message that are no address, in order.
+QStringList notAddressesOf(const MailMessage& m) {
+    QStringList out;
+    for (const QStringList* list : {&m.to, &m.cc})
+        for (const QString& a : *list)
+            if (!MimeMessage::isAddress(a)) out << a;
+    return out;
+}
+
+// A file of the user's alone in `folder` that no name reaches and that goes
+// when it is closed, even by a run that is killed. -1 with errno.
+int anonymousFile(const QString& folder) {
+    const QByteArray dir = QFile::encodeName(folder);
+    int fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
+    // A file system without such files: one with a name, unlinked at once.
+    QByteArray name = dir + "/.message-XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(name.constData());
+    return fd;
+}
 }  // namespace
 
 QDateTime MailService::timeOfDay() const { return now ? now() : QDateTime::currentDateTime(); }
@@ -38,23 +65,22 @@ bool MailService::haveDesktop() {
 }
 
 // Drafts hold whole reports: the folder and every file in it are the user's alone.
-MailOutbox::Result MailService::writeDraft(const MailMessage& m) {
-    Result r;
-    const QDateTime now = timeOfDay();
-    const MimeMessage::Result mime = MimeMessage::build(m, true, now);
-    if (!mime.ok()) {
-        r.error = mime.error;
-        return r;
-    }
+QString MailService::makeDraftsFolder() const {
     QDir dir(draftsFolder);
     if (!dir.mkpath(QStringLiteral(".")) ||
         !QFile::setPermissions(dir.absolutePath(),
-                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
-        r.error = QStringLiteral("The drafts folder %1 cannot be created.").arg(QDir::toNativeSeparators(draftsFolder));
-        return r;
-    }
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return QStringLiteral("The drafts folder %1 cannot be created.").arg(QDir::toNativeSeparators(draftsFolder));
+    return {};
+}
+
+MailOutbox::Result MailService::writeDraft(const MailMessage& m) {
+    Result r;
+    const QDateTime now = timeOfDay();
+    r.error = makeDraftsFolder();
+    if (!r.ok()) return r;
     // A draft never replaces another: a name that another run takes meanwhile is passed over.
-    const QString base = draftBase(dir, m.subject, now);
+    const QString base = draftBase(QDir(draftsFolder), m.subject, now);
     QString path = freeDraftName(base, {});
     SafeOutputFile f;
     try {
@@ -62,7 +88,13 @@ MailOutbox::Result MailService::writeDraft(const MailMessage& m) {
         o.ownerOnly = true;
         o.nextFreeName = [base](const QSet<QString>& passedOver) { return freeDraftName(base, passedOver); };
         f.open(path, o);
-        f.write(std::string_view(mime.bytes.constData(), static_cast<size_t>(mime.bytes.size())));
+        // The message goes into the file as it is made, nothing of it in the file's buffer.
+        const QString error = MimeMessage::write(m, true, now, f.descriptor());
+        if (!error.isEmpty()) {
+            f.discard();
+            r.error = error;
+            return r;
+        }
         // A draft is whole or not there: a write that fails here is discarded,
         // where one failing inside commit() would be kept as it stands.
         f.flush();
@@ -95,26 +127,31 @@ MailOutbox::Result MailService::send(const MailMessage& message) {
     MailMessage m = message;
     m.from = c.sender;
     // A recipient that is no address stops the whole message before anything
-    // goes; the message is kept with the recipients that are, and every one
-    // left out is named, so nothing of it is lost.
-    QStringList notAddresses;
-    for (QStringList* list : {&m.to, &m.cc})
-        list->removeIf([&](const QString& a) {
-            if (MimeMessage::isAddress(a)) return false;
-            notAddresses << a;
-            return true;
-        });
+    // goes; the message is kept with every recipient entry as it was given
+    // (the user mends it there and sends it), and each one is named.
+    const QStringList notAddresses = notAddressesOf(m);
     if (!notAddresses.isEmpty()) {
         r.error = MimeMessage::notAnAddressText(notAddresses);
+    } else if (const QString problem = SmtpSender::problem(c, m.to + m.cc); !problem.isEmpty()) {
+        // Nothing to send it to: the message is only kept.
+        r.error = problem;
     } else {
-        const MimeMessage::Result mime = MimeMessage::build(m, false, timeOfDay());
-        if (!mime.ok()) {
-            r.error = mime.error;
+        // The message is made into a file of no name in the drafts folder
+        // (the user's alone) and read from there as the server takes it.
+        r.error = makeDraftsFolder();
+        if (!r.ok()) return r;
+        QFile message;
+        const int fd = anonymousFile(QDir(draftsFolder).absolutePath());
+        if (fd < 0 || !message.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            r.error = QStringLiteral("The message cannot be written in %1: %2")
+                          .arg(QDir::toNativeSeparators(draftsFolder), QString::fromLocal8Bit(strerror(errno)));
+            if (fd >= 0) ::close(fd);
             return r;
         }
-        const SmtpSender::Result sent =
-            SmtpSender::send(c, MimeMessage::envelopeAddresses(m.to + m.cc), mime.bytes, whileSending);
-        r.error = sent.error;
+        r.error = MimeMessage::write(m, false, timeOfDay(), fd);
+        if (!r.ok()) return r;
+        message.seek(0);
+        r.error = SmtpSender::send(c, MimeMessage::envelopeAddresses(m.to + m.cc), message, whileSending).error;
         if (r.ok()) return r;
     }
     // What did not go is kept, as it would have gone, for the user to send later.

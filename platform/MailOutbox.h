@@ -50,5 +50,7 @@ public:
 
 private:
     Result writeDraft(const MailMessage& message);
+    // The drafts folder, made the user's alone; why it cannot be, or empty.
+    QString makeDraftsFolder() const;
     QDateTime timeOfDay() const;
 };

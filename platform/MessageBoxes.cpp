@@ -1,7 +1,7 @@
 #include "MessageBoxes.h"
 
 #include <algorithm>
-#include <cstdio>
+#include "StopSignals.h"
 
 int MessageBoxes::defaultAnswer(MsgButtons buttons, int defaultButton) {
     static const int kAnswers[6][3] = {{vbOK, vbOK, vbOK},           {vbOK, vbCancel, vbCancel},
@@ -52,8 +52,7 @@ int BatchMessageBoxes::show(const QString& text, MsgButtons buttons, MsgIcon, co
     if (write_) {
         write_(line);
     } else {
-        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-        std::fflush(stderr);
+        WriteStandardStream(2, (line + QLatin1Char('\n')).toLocal8Bit());
     }
     return answer;
 }

@@ -3,11 +3,17 @@
 
 #include "MimeMessage.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QMimeDatabase>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 QStringList MailMessage::splitAddresses(const QString& field) {
@@ -40,7 +46,10 @@ struct Ref {
 // taken by a relay as a local user of its own.
 InternetAddressList* parseOne(const QString& a) {
     InternetAddressList* parsed = internet_address_list_parse(nullptr, a.toUtf8().constData());
-    bool one = parsed && internet_address_list_length(parsed) == 1;
+    // A ";" outside quotes parts a list: the parser would keep its first address only.
+    static const QRegularExpression quoted(QStringLiteral("\"(?:[^\"\\\\]|\\\\.)*\""));
+    bool one =
+        parsed && internet_address_list_length(parsed) == 1 && !QString(a).remove(quoted).contains(QLatin1Char(';'));
     if (one) {
         InternetAddress* first = internet_address_list_get_address(parsed, 0);
         const QString addr = INTERNET_ADDRESS_IS_MAILBOX(first)
@@ -88,18 +97,19 @@ GMimeObject* textPart(const MailMessage& m) {
     return GMIME_OBJECT(part);
 }
 
+// The attachment's content is its file, read when the message is written.
 GMimeObject* attachmentPart(const MailMessage::Attachment& a, QString& error) {
-    QFile f(a.path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("The attachment %1 cannot be read: %2").arg(a.path, f.errorString());
+    const int fd = ::open(QFile::encodeName(a.path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error =
+            QStringLiteral("The attachment %1 cannot be read: %2").arg(a.path, QString::fromLocal8Bit(strerror(errno)));
         return nullptr;
     }
-    const QByteArray data = f.readAll();
     const QString name = a.name.isEmpty() ? QFileInfo(a.path).fileName() : a.name;
     const QByteArray type = contentTypeFor(name).toLatin1();
     const int slash = type.indexOf('/');
     GMimePart* part = g_mime_part_new_with_type(type.left(slash).constData(), type.mid(slash + 1).constData());
-    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(data.constData(), static_cast<size_t>(data.size()));
+    GMimeStream* stream = g_mime_stream_fs_new(fd);  // closes fd when it goes
     GMimeDataWrapper* content = g_mime_data_wrapper_new_with_stream(stream, GMIME_CONTENT_ENCODING_DEFAULT);
     g_mime_part_set_content(part, content);
     // Our text files are written in the single-byte code page of the reports.
@@ -110,6 +120,37 @@ GMimeObject* attachmentPart(const MailMessage::Attachment& a, QString& error) {
     g_mime_part_set_filename(part, name.toUtf8().constData());
     g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
     return GMIME_OBJECT(part);
+}
+
+bool allAddresses(const QStringList& entries) {
+    return std::all_of(entries.begin(), entries.end(), [](const QString& a) { return isAddress(a); });
+}
+
+// A recipient header of a draft whose entries are not all addresses: each
+// entry as it was given, one to a line, so that the user sees and mends it.
+// An address is written as a header writes it; any other entry keeps its
+// text, with its line breaks and other control characters as blanks: no
+// entry can end the header and start another (a "Bcc:" of its own).
+QByteArray rawAddressHeader(const char* name, const QStringList& entries) {
+    QList<QByteArray> lines;
+    for (const QString& a : entries) {
+        InternetAddressList* parsed = parseOne(a);
+        if (parsed) {
+            GMimeFormatOptions* options = g_mime_format_options_new();
+            char* text = internet_address_list_to_string(parsed, options, TRUE);
+            lines << QByteArray(text);
+            g_free(text);
+            g_mime_format_options_free(options);
+            g_object_unref(parsed);
+            continue;
+        }
+        QString text = a;
+        for (QChar& c : text)
+            if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                c = QLatin1Char(' ');
+        lines << text.toUtf8();
+    }
+    return QByteArray(name) + ": " + lines.join(",\r\n ") + "\r\n";
 }
 }  // namespace
 
@@ -154,13 +195,23 @@ QStringList envelopeAddresses(const QStringList& addresses) {
     return out;
 }
 
-Result build(const MailMessage& m, bool draft, const QDateTime& date) {
+QString write(const MailMessage& m, bool draft, const QDateTime& date, int fd) {
     ensureInit();
-    Result r;
+    QString error;
     Ref<GMimeMessage> msg(g_mime_message_new(TRUE));
-    if (!m.from.isEmpty() && !addAddresses(msg.p, GMIME_ADDRESS_TYPE_FROM, {m.from}, r.error)) return r;
-    if (!addAddresses(msg.p, GMIME_ADDRESS_TYPE_TO, m.to, r.error)) return r;
-    if (!addAddresses(msg.p, GMIME_ADDRESS_TYPE_CC, m.cc, r.error)) return r;
+    if (!m.from.isEmpty() && !addAddresses(msg.p, GMIME_ADDRESS_TYPE_FROM, {m.from}, error)) return error;
+    QByteArray rawHeaders;
+    const struct {
+        GMimeAddressType type;
+        const char* name;
+        const QStringList& entries;
+    } recipients[] = {{GMIME_ADDRESS_TYPE_TO, "To", m.to}, {GMIME_ADDRESS_TYPE_CC, "Cc", m.cc}};
+    for (const auto& r : recipients) {
+        if (draft && !allAddresses(r.entries))
+            rawHeaders += rawAddressHeader(r.name, r.entries);
+        else if (!addAddresses(msg.p, r.type, r.entries, error))
+            return error;
+    }
     g_mime_message_set_subject(msg.p, m.subject.toUtf8().constData(), "utf-8");
     GDateTime* when = g_date_time_new_from_unix_local(date.toSecsSinceEpoch());
     g_mime_message_set_date(msg.p, when);
@@ -179,21 +230,29 @@ Result build(const MailMessage& m, bool draft, const QDateTime& date) {
         g_mime_multipart_add(mixed.p, body);
         g_object_unref(body);
         for (const MailMessage::Attachment& a : m.attachments) {
-            GMimeObject* part = attachmentPart(a, r.error);
-            if (!part) return r;
+            GMimeObject* part = attachmentPart(a, error);
+            if (!part) return error;
             g_mime_multipart_add(mixed.p, part);
             g_object_unref(part);
         }
         g_mime_message_set_mime_part(msg.p, GMIME_OBJECT(mixed.p));
     }
 
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+        return QStringLiteral("The message cannot be written: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+    Ref<GMimeStream> file(g_mime_stream_fs_new(own));
+    Ref<GMimeStream> out(g_mime_stream_buffer_new(file.p, GMIME_STREAM_BUFFER_BLOCK_WRITE));
     GMimeFormatOptions* options = g_mime_format_options_new();
     g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
-    Ref<GMimeStream> out(g_mime_stream_mem_new());
-    g_mime_object_write_to_stream(GMIME_OBJECT(msg.p), options, out.p);
+    errno = 0;
+    const bool written =
+        (rawHeaders.isEmpty() || g_mime_stream_write(out.p, rawHeaders.constData(), size_t(rawHeaders.size())) >= 0) &&
+        g_mime_object_write_to_stream(GMIME_OBJECT(msg.p), options, out.p) >= 0 && g_mime_stream_flush(out.p) == 0;
     g_mime_format_options_free(options);
-    GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.p));
-    r.bytes = QByteArray(reinterpret_cast<const char*>(bytes->data), static_cast<qsizetype>(bytes->len));
-    return r;
+    if (!written)
+        return QStringLiteral("The message cannot be written: %1")
+            .arg(QString::fromLocal8Bit(strerror(errno ? errno : EIO)));
+    return {};
 }
 }  // namespace MimeMessage

@@ -9,14 +9,13 @@
 // non-ASCII headers, quoted-printable or base64 bodies, multipart/mixed when
 // files are attached.
 namespace MimeMessage {
-struct Result {
-    QByteArray bytes;  // CR LF line ends
-    QString error;     // empty when the message was built
-    bool ok() const { return error.isEmpty(); }
-};
-// draft: marks the message unsent (X-Unsent: 1) for a mail program to open.
-// The message is dated `date`.
-Result build(const MailMessage& message, bool draft, const QDateTime& date);
+// Writes the message (CR LF line ends) to the file descriptor `fd` as it is
+// made: each attachment is read from its file and encoded in pieces, so that
+// no report is ever held whole. Returns why it could not be written, or
+// empty. draft: marks the message unsent (X-Unsent: 1) for a mail program to
+// open, and keeps every recipient entry as it was given, addresses or not
+// (the user mends them there). The message is dated `date`.
+QString write(const MailMessage& message, bool draft, const QDateTime& date, int fd);
 // One mailbox with its domain ("Ann <ann@example.org>", "ann@example.org").
 bool isAddress(const QString& address);
 // "\"bob@\" is not an e-mail address.", or every one of several named.

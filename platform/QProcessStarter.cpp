@@ -1,7 +1,7 @@
 #include "QProcessStarter.h"
 
 #include <QProcess>
-#include <cstdio>
+#include "StopSignals.h"
 
 #include "Clock.h"
 
@@ -42,6 +42,6 @@ int QProcessStarter::run(const QString& program, const QStringList& args, int ti
         return -1;
     }
     const QByteArray said = proc.readAll();
-    if (!said.isEmpty()) std::fwrite(said.constData(), 1, static_cast<size_t>(said.size()), stderr);
+    if (!said.isEmpty()) WriteStandardStream(2, said);
     return proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -1;
 }

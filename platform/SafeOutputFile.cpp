@@ -81,13 +81,13 @@ mode_t newFileMode() {
     return 0644;
 }
 
-// Gives `from` the name `to` unless `to` exists (a link included).
-int renameNoReplace(const QByteArray& from, const QByteArray& to) {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+// Gives `from` the name `to` in the folder open at `dirFd` unless `to` exists (a link included).
+int renameNoReplace(int dirFd, const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(dirFd, from.constData(), dirFd, to.constData(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return -1;
     // A file system without the flag: a second name fails the same way on a taken one.
-    if (::link(from.constData(), to.constData()) != 0) return -1;
-    ::unlink(from.constData());
+    if (::linkat(dirFd, from.constData(), dirFd, to.constData(), 0) != 0) return -1;
+    ::unlinkat(dirFd, from.constData(), 0);
     return 0;
 }
 
@@ -118,16 +118,18 @@ PcFileError folderLinkOfAnotherUser(const QString& path) {
     return {75, QStringLiteral("%1 is a link to a folder of another user, not written").arg(path)};
 }
 
-// A file that another user put at the name in a shared folder (sticky,
-// writable by others, as /tmp): writing it would hand them the report (an
-// addition goes into their file, a replacement keeps their mode), so it is
-// left alone, as the kernel's protected regular files are.
-bool putThereByAnother(const QByteArray& name, const struct stat& file) {
+// A file of another user in a folder that someone besides its owner (and
+// this user) may write, sticky or not: writing it would hand that someone the
+// report (an addition goes into their file, a replacement keeps their mode),
+// so it is left alone, as the kernel leaves such files in a shared folder.
+bool putThereByAnother(const struct stat& folder, const struct stat& file) {
     if (file.st_uid == ::geteuid()) return false;
+    return (folder.st_mode & (S_IWGRP | S_IWOTH)) || (folder.st_uid != file.st_uid && folder.st_uid != ::geteuid());
+}
+bool putThereByAnother(const QByteArray& name, const struct stat& file) {
     struct stat folder {};
     const QByteArray dir = nativeName(QFileInfo(QFile::decodeName(name)).path());
-    return ::stat(dir.constData(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
-           (folder.st_mode & (S_IWGRP | S_IWOTH)) && folder.st_uid != file.st_uid;
+    return file.st_uid != ::geteuid() && ::stat(dir.constData(), &folder) == 0 && putThereByAnother(folder, file);
 }
 PcFileError fileOfAnotherUser(const QString& path) {
     return {75, QStringLiteral("%1 is a file of another user in a shared folder, not written").arg(path)};
@@ -241,12 +243,39 @@ int openNoLinks(const QByteArray& name, int flags, mode_t mode = 0) {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Whether `name` is still the file open at `fd`: in a folder that others may
-// write, what stands at the name of our file beside may have been swapped.
-bool holdsName(int fd, const QByteArray& name) {
+// Whether `name` in the folder open at `dirFd` is still the file open at
+// `fd`: in a folder that others may write, what stands at the name of our
+// file beside may have been swapped.
+bool holdsName(int dirFd, int fd, const QByteArray& name) {
     struct stat opened {
     }, named{};
-    return ::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &named) == 0 && sameFile(opened, named);
+    return ::fstat(fd, &opened) == 0 && ::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           sameFile(opened, named);
+}
+
+// A folder, opened once for every name made, checked and removed in it: a
+// folder renamed or swapped for a link later is still the one found.
+int openFolder(const QByteArray& folder) {
+    const int fd = openNoLinks(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw PcFileErrorFromErrno(errno == ELOOP ? ENOENT : errno, true);
+    return fd;
+}
+
+std::optional<struct stat> statOf(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::nullopt;
+    return st;
+}
+
+// Whether the folder's name still leads to the folder open at `dirFd`.
+bool folderInPlace(int dirFd, const QByteArray& folder) {
+    const int fd = openNoLinks(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat named {
+    }, opened{};
+    const bool same = ::fstat(fd, &named) == 0 && ::fstat(dirFd, &opened) == 0 && sameFile(named, opened);
+    ::close(fd);
+    return same;
 }
 
 // The record of an addition in progress: the file's identity, the length to
@@ -308,24 +337,22 @@ void restoreAddition(int dirFd, int lockFd, bool fullPaths) {
 
 enum class Taken { Yes, Held, NoLockHere };
 
-// Takes the lock of `fileName` in the folder without waiting. A lock file
-// that a killed run left is taken over (its addition cut back first).
-Taken lockName(const QByteArray& folder, const QByteArray& fileName, SafeOutputFile::NameLock& out,
-               bool fullPaths = false) {
-    const QByteArray lockPath = folder + '/' + lockNameFor(fileName);
+// Takes the lock of `fileName` in the folder open at `dirFd` without
+// waiting. A lock file that a killed run left is taken over (its addition cut
+// back first).
+Taken lockName(int dirFd, const QByteArray& fileName, SafeOutputFile::NameLock& out, bool fullPaths = false) {
+    const QByteArray lockFile = lockNameFor(fileName);
     for (int tries = 0; tries < 8; ++tries) {
-        // A target's folder is as resolved (no link); the records' is the user's own.
-        const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-        const int fd = fullPaths ? ::open(lockPath.constData(), flags, 0600) : openNoLinks(lockPath, flags, 0600);
+        const int fd =
+            ::openat(dirFd, lockFile.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (fd < 0) {
             struct stat there {};
             // Another user's lock, or something planted at its name: held.
-            if (::lstat(lockPath.constData(), &there) == 0) return Taken::Held;
+            if (::fstatat(dirFd, lockFile.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) return Taken::Held;
             // A folder that takes no new file (a file added to in a folder the user may not write).
             return Taken::NoLockHere;
         }
-        struct stat opened {
-        }, named{};
+        struct stat opened {};
         // Only a lock file of this user's own, and no second name of some
         // other file: what it records is acted on, and it is emptied.
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid() ||
@@ -339,15 +366,12 @@ Taken lockName(const QByteArray& folder, const QByteArray& fileName, SafeOutputF
         }
         // The lock counts only while the name still holds this file: its last
         // holder removes it before letting go.
-        if (::lstat(lockPath.constData(), &named) == 0 && sameFile(opened, named)) {
-            const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (dirFd >= 0) {
-                restoreAddition(dirFd, fd, fullPaths);
-                ::close(dirFd);
-            }
+        if (holdsName(dirFd, fd, lockFile)) {
+            restoreAddition(dirFd, fd, fullPaths);
             (void)::ftruncate(fd, 0);
             out.fd = fd;
-            out.path = lockPath;
+            out.dirFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+            out.name = lockFile;
             return Taken::Yes;
         }
         ::close(fd);
@@ -355,12 +379,15 @@ Taken lockName(const QByteArray& folder, const QByteArray& fileName, SafeOutputF
     return Taken::Held;
 }
 
+// Removes the lock file through the folder it was made in (wherever that
+// folder is by now), only while the name still holds it.
 void unlockName(SafeOutputFile::NameLock& lock) noexcept {
     if (lock.fd < 0) return;
-    ::unlink(lock.path.constData());
+    if (lock.dirFd >= 0 && holdsName(lock.dirFd, lock.fd, lock.name)) ::unlinkat(lock.dirFd, lock.name.constData(), 0);
     ::close(lock.fd);
-    lock.fd = -1;
-    lock.path.clear();
+    if (lock.dirFd >= 0) ::close(lock.dirFd);
+    lock.fd = lock.dirFd = -1;
+    lock.name.clear();
 }
 
 // Tidies what killed runs left in this folder, before anything is written
@@ -369,8 +396,8 @@ void unlockName(SafeOutputFile::NameLock& lock) noexcept {
 // both from before it writes until it is done, and a killed one holds
 // nothing). Only plain files of our own naming, owned by this user, are
 // touched; anything else there is left alone.
-void tidyFolder(const QByteArray& folder, bool fullPaths) {
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void tidyFolder(int folder, bool fullPaths) {
+    const int dirFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return;
     DIR* dir = ::fdopendir(dirFd);
     if (!dir) {
@@ -405,9 +432,9 @@ void tidyFolder(const QByteArray& folder, bool fullPaths) {
 // A folder is tidied at the first open there of a run, and again once what
 // was written meanwhile could have grown stale: reading a folder of thousands
 // of reports at every open would make a long queue slower report by report.
-bool tidiedLately(std::map<std::string, time_t>& tidied, const QByteArray& folder, time_t now) {
+bool tidiedLately(std::map<std::string, time_t>& tidied, int dirFd, const QByteArray& folder, time_t now) {
     struct stat st {};
-    if (::stat(folder.constData(), &st) != 0) return false;
+    if (::fstat(dirFd, &st) != 0) return false;
     char* real = ::realpath(folder.constData(), nullptr);
     // The same folder, not one made since under its name.
     std::string key = (real ? std::string(real) : folder.toStdString()) + '\n' + std::to_string(st.st_dev) + ':' +
@@ -575,10 +602,25 @@ void SafeOutputFile::checkPlainFile(const QString& path) {
         throw notPlainFile(path, st.st_mode);
 }
 
+void SafeOutputFile::openFolderOf(const QString& target) {
+    const QByteArray folder = folderOf(target);
+    if (dirFd_ >= 0 && folder == folder_) return;
+    closeFolder();
+    dirFd_ = openFolder(folder);
+    folder_ = folder;
+}
+
+void SafeOutputFile::closeFolder() noexcept {
+    if (dirFd_ >= 0) ::close(dirFd_);
+    dirFd_ = -1;
+    folder_.clear();
+}
+
 void SafeOutputFile::takeNextFreeName() {
     passedOver_.insert(QFileInfo(given_).absoluteFilePath());
     given_ = options_.nextFreeName(passedOver_);
     path_ = realTarget(given_, false);
+    openFolderOf(path_);
 }
 
 void SafeOutputFile::open(const QString& path, const Options& options) {
@@ -586,6 +628,7 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
     options_ = options;
     passedOver_.clear();
     partPath_.clear();
+    partName_.clear();
     originalSize_ = -1;
     earlierDev_ = 0;
     earlierIno_ = 0;
@@ -595,43 +638,55 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
     path_ = realTarget(path, followsLinks(options));
     Existing e = checkTarget(path_, given_, options);
     buf_.reserve(kBufferSize);
-    const QByteArray folder = folderOf(path_);
-    tidyOnce(folder, false);
-    if (const QString records = additionRecordsFolder(); !records.isEmpty()) tidyOnce(nativeName(records), true);
-
-    if (keepsNameFree()) {
-        // A name someone else is writing, or has written meanwhile, is theirs.
-        for (;;) {
-            if (!e.exists) {
-                const Taken t = lockName(folder, baseName(path_), lock_);
-                if (t == Taken::NoLockHere) break;
-                if (t == Taken::Yes) {
-                    e = lookAt(nativeName(path_));
-                    if (!e.exists) break;
-                    releaseName();
-                }
-            }
-            takeNextFreeName();
-            e = checkTarget(path_, given_, options);
-        }
-    } else {
-        for (qint64 waited = 0; lockName(folder, baseName(path_), lock_) == Taken::Held; waited += kLockPollMs) {
-            if (waited >= options.lockWaitMs) throw beingWritten(given_);
-            pauseFor(options, kLockPollMs);
-        }
-    }
+    openFolderOf(path_);
     try {
+        tidyOnce(dirFd_, folder_, false);
+        if (const QString records = additionRecordsFolder(); !records.isEmpty()) {
+            const int recordsFd = openNoLinks(nativeName(records), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (recordsFd >= 0) {
+                tidyOnce(recordsFd, nativeName(records), true);
+                ::close(recordsFd);
+            }
+        }
+
+        if (keepsNameFree()) {
+            // A name someone else is writing, or has written meanwhile, is theirs.
+            for (;;) {
+                if (!e.exists) {
+                    const Taken t = lockName(dirFd_, baseName(path_), lock_);
+                    if (t == Taken::NoLockHere) break;
+                    if (t == Taken::Yes) {
+                        e = lookAt(nativeName(path_));
+                        if (!e.exists) break;
+                        releaseName();
+                    }
+                }
+                takeNextFreeName();
+                e = checkTarget(path_, given_, options);
+            }
+        } else {
+            for (qint64 waited = 0; lockName(dirFd_, baseName(path_), lock_) == Taken::Held; waited += kLockPollMs) {
+                if (waited >= options.lockWaitMs) throw beingWritten(given_);
+                pauseFor(options, kLockPollMs);
+            }
+        }
+        // The name was resolved before the wait: a folder on the way moved or
+        // swapped for a link since is not the one this run writes in.
+        if (!folderInPlace(dirFd_, folder_)) throw vbError(76);
         // What stands there now: another run may have written it while this one waited.
         e = checkTarget(path_, given_, options);
         existed_ = e.exists;
+        const QByteArray name = baseName(path_);
 
         if (appendsInPlace(e, options)) {
             // Never blocks: a pipe put at the name meanwhile is refused below.
-            fd_ = openNoLinks(nativeName(path_), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (fd_ < 0) throw PcFileErrorFromErrno(errno == EISDIR ? EACCES : errno, true);
+            fd_ = ::openat(dirFd_, name.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd_ < 0) throw PcFileErrorFromErrno(errno == EISDIR || errno == ELOOP ? EACCES : errno, true);
             struct stat st {};
             if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) throw notPlainFile(given_, st.st_mode);
-            recordName_ = baseName(path_);
+            if (const auto folder = statOf(dirFd_); folder && putThereByAnother(*folder, st))
+                throw fileOfAnotherUser(given_);
+            recordName_ = name;
             if (lock_.fd < 0) {
                 // No lock file in a folder the user may not write: the file itself is locked.
                 for (qint64 waited = 0; !lockWhole(fd_, F_WRLCK); waited += kLockPollMs) {
@@ -640,14 +695,21 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
                 }
                 // And the addition is recorded in the user's own folder.
                 if (const QByteArray records = makeAdditionRecordsFolder(); !records.isEmpty()) {
-                    recordName_ = nativeName(QFileInfo(path_).absoluteFilePath());
-                    for (qint64 waited = 0; lockName(records, recordName_, lock_, true) == Taken::Held;
-                         waited += kLockPollMs) {
-                        if (waited >= options.lockWaitMs) throw beingWritten(given_);
-                        pauseFor(options, kLockPollMs);
+                    const int recordsFd = openNoLinks(records, O_PATH | O_DIRECTORY | O_CLOEXEC);
+                    if (recordsFd >= 0) {
+                        recordName_ = nativeName(QFileInfo(path_).absoluteFilePath());
+                        for (qint64 waited = 0; lockName(recordsFd, recordName_, lock_, true) == Taken::Held;
+                             waited += kLockPollMs) {
+                            if (waited >= options.lockWaitMs) {
+                                ::close(recordsFd);
+                                throw beingWritten(given_);
+                            }
+                            pauseFor(options, kLockPollMs);
+                        }
+                        ::close(recordsFd);
+                        // Taking the record over may have cut back what a killed run added.
+                        if (::fstat(fd_, &st) != 0) throw PcFileErrorFromErrno(errno, true);
                     }
-                    // Taking the record over may have cut back what a killed run added.
-                    if (::fstat(fd_, &st) != 0) throw PcFileErrorFromErrno(errno, true);
                 }
             }
             if (lock_.fd >= 0) {
@@ -675,22 +737,21 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
             keepMode_ = newFileMode();
         keepOwner_ = replaces && options.keepOwner ? std::optional(std::pair(e.st.st_uid, e.st.st_gid)) : std::nullopt;
         for (int i = 0; i < kTempTries; ++i) {
-            const QByteArray part = folder + '/' + newTempName();
+            const QByteArray part = newTempName();
             // Only this run's own new file: a name already there, or a link planted at it, is passed over.
-            const int fd = openNoLinks(part, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            const int fd =
+                ::openat(dirFd_, part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd < 0) {
                 if (errno != EEXIST) throw PcFileErrorFromErrno(errno, true);
                 continue;
             }
             // Held before anything is written, until it has the target's name or is gone. Another
             // run's tidy that took it in the moment before removes it: this one draws another name.
-            struct stat opened {
-            }, named{};
             const bool held = lockWhole(fd, F_WRLCK) || (errno != EAGAIN && errno != EACCES);
-            if (held && ::fstat(fd, &opened) == 0 && ::lstat(part.constData(), &named) == 0 &&
-                sameFile(opened, named)) {
+            if (held && holdsName(dirFd_, fd, part)) {
                 fd_ = fd;
-                partPath_ = QFile::decodeName(part);
+                partName_ = part;
+                partPath_ = QFile::decodeName(folder_ + '/' + part);
                 return;
             }
             ::close(fd);
@@ -699,14 +760,16 @@ void SafeOutputFile::open(const QString& path, const Options& options) {
     } catch (const PcFileError&) {
         closeFd();
         releaseName();
+        closeFolder();
         throw;
     }
 }
 
 int SafeOutputFile::openEarlier() const {
     if (!writesBeside() || earlierIno_ == 0) return -1;
-    const int fd = openNoLinks(nativeName(path_), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw PcFileErrorFromErrno(errno, false);
+    // The name in the folder found at open, and only the file found there then (no file linked there since).
+    const int fd = ::openat(dirFd_, baseName(path_).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw PcFileErrorFromErrno(errno == ELOOP ? EACCES : errno, false);
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == earlierDev_ && st.st_ino == earlierIno_) return fd;
     ::close(fd);
@@ -778,24 +841,30 @@ void SafeOutputFile::commit() {
         abandon();
         throw;
     }
+    // The addition is whole: from here no run may cut it back, even when this one is killed before its lock goes.
+    if (!writesBeside() && lock_.fd >= 0) (void)::ftruncate(lock_.fd, 0);
     const int fd = std::exchange(fd_, -1);
-    const QByteArray part = nativeName(std::exchange(partPath_, QString()));
+    const QByteArray part = std::exchange(partName_, QByteArray());
+    partPath_.clear();
     // The file beside stays held until it has the target's name: a tidy never takes it.
     const int holding = part.isEmpty() ? -1 : ::dup(fd);
     int err = 0;
     // Another program may have put something else at its name: that is
     // never put in the target's place, nor removed.
-    const bool swapped = holding >= 0 && !holdsName(holding, part);
+    const bool swapped = holding >= 0 && !holdsName(dirFd_, holding, part);
     if (::close(fd) != 0 && errno != EINTR) {
         err = errno;
     } else if (swapped) {
         err = ENOENT;
+    } else if (!part.isEmpty() && !folderInPlace(dirFd_, folder_)) {
+        // The folder was moved, or swapped for a link: the report does not go where its name no longer leads.
+        err = ENOENT;
     } else if (!part.isEmpty()) {
-        const QByteArray folder = folderOf(path_);
         for (;;) {
             const bool mustBeFree = options_.newOnly || keepsNameFree();
-            const QByteArray target = nativeName(path_);
-            if ((mustBeFree ? renameNoReplace(part, target) : ::rename(part.constData(), target.constData())) == 0)
+            const QByteArray target = baseName(path_);
+            if ((mustBeFree ? renameNoReplace(dirFd_, part, target)
+                            : ::renameat(dirFd_, part.constData(), dirFd_, target.constData())) == 0)
                 break;
             err = errno;
             if (err != EEXIST || !keepsNameFree()) break;
@@ -805,23 +874,30 @@ void SafeOutputFile::commit() {
                 do {
                     releaseName();
                     takeNextFreeName();
-                } while (lockName(folder, baseName(path_), lock_) == Taken::Held);
+                } while (lockName(dirFd_, baseName(path_), lock_) == Taken::Held);
             } catch (const PcFileError&) {
                 err = EACCES;
                 break;
             }
         }
     }
+    if (err != 0 && !part.isEmpty() && !swapped && holding >= 0 && holdsName(dirFd_, holding, part))
+        ::unlinkat(dirFd_, part.constData(), 0);
     if (holding >= 0) ::close(holding);
     releaseName();
+    closeFolder();
     if (err == 0) return;
-    if (!part.isEmpty() && !swapped) ::unlink(part.constData());
     throw PcFileErrorFromErrno(err, true);
+}
+
+void SafeOutputFile::removePart(int fd) noexcept {
+    if (!partName_.isEmpty() && holdsName(dirFd_, fd, partName_)) ::unlinkat(dirFd_, partName_.constData(), 0);
 }
 
 void SafeOutputFile::abandon() noexcept {
     if (fd_ < 0) {
         releaseName();
+        closeFolder();
         return;
     }
     if (!writesBeside()) {
@@ -829,15 +905,15 @@ void SafeOutputFile::abandon() noexcept {
         if (originalSize_ >= 0) (void)::ftruncate(fd_, originalSize_);
         closeFd();
         releaseName();
+        closeFolder();
         return;
     }
-    const QByteArray part = nativeName(partPath_);
-    partPath_.clear();
     if (existed_) {
         buf_.clear();
-        if (holdsName(fd_, part)) ::unlink(part.constData());
+        removePart(fd_);
         closeFd();
         releaseName();
+        closeFolder();
         return;
     }
     // No earlier file: what arrived is kept under the target's name.
@@ -849,16 +925,18 @@ void SafeOutputFile::abandon() noexcept {
     // an empty file would only pass for a report.
     struct stat st {};
     if (::fstat(fd_, &st) == 0 && st.st_size == 0) {
-        if (holdsName(fd_, part)) ::unlink(part.constData());
+        removePart(fd_);
         closeFd();
         releaseName();
+        closeFolder();
         return;
     }
     (void)::fchmod(fd_, keepMode_);
     // A name taken meanwhile is left alone; the part file then stays beside it.
-    if (holdsName(fd_, part)) (void)renameNoReplace(part, nativeName(path_));
+    if (holdsName(dirFd_, fd_, partName_)) (void)renameNoReplace(dirFd_, partName_, baseName(path_));
     closeFd();
     releaseName();
+    closeFolder();
 }
 
 void SafeOutputFile::discard() noexcept {
@@ -866,23 +944,24 @@ void SafeOutputFile::discard() noexcept {
         abandon();
         return;
     }
-    const QByteArray part = nativeName(partPath_);
-    partPath_.clear();
-    if (holdsName(fd_, part)) ::unlink(part.constData());
+    removePart(fd_);
     closeFd();
     releaseName();
+    closeFolder();
 }
 
 void SafeOutputFile::closeFd() noexcept {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     buf_.clear();
+    partName_.clear();
+    partPath_.clear();
 }
 
 void SafeOutputFile::releaseName() noexcept { unlockName(lock_); }
 
-void SafeOutputFile::tidyOnce(const QByteArray& folder, bool fullPaths) const {
+void SafeOutputFile::tidyOnce(int dirFd, const QByteArray& folder, bool fullPaths) const {
     Folders* run = options_.folders;
     const time_t now = run && run->now ? run->now() : ::time(nullptr);
-    if (!run || !tidiedLately(run->tidied_, folder, now)) tidyFolder(folder, fullPaths);
+    if (!run || !tidiedLately(run->tidied_, dirFd, folder, now)) tidyFolder(dirFd, fullPaths);
 }

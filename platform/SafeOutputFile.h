@@ -43,7 +43,11 @@ PcFileError PcFileErrorFromErrno(int err, bool creating);
 // user who runs the program (a folder's link may be the system's, root's);
 // anything else is refused before anything is opened: "... is a link to a
 // file (folder) of another user, not written". A followed link stays a
-// link: the file it names is replaced beside itself.
+// link: the file it names is replaced beside itself. Its folder is opened
+// once too: the lock, the record and the file beside are made, checked and
+// removed in the folder found at open, wherever it is moved meanwhile; a
+// replacement whose folder no longer stands at its name fails and leaves
+// nothing of its own there; an addition ends in the file found at open.
 //
 // One name, one writer: while a file is open its name is locked (a hidden
 // lock file beside it, removed at the end), so a second run that would write
@@ -166,10 +170,12 @@ public:
     const QString& partPath() const { return partPath_; }
     int descriptor() const { return fd_; }
 
-    // The lock file that holds a name while it is written.
+    // The lock file that holds a name while it is written, and the folder it
+    // is in (opened once: it is removed there, wherever the folder is by now).
     struct NameLock {
         int fd = -1;
-        QByteArray path;
+        int dirFd = -1;
+        QByteArray name;
     };
     // An addition in progress, as its lock file records it.
     struct AddRecord {
@@ -192,11 +198,22 @@ private:
     void releaseName() noexcept;
     // Replace: passes the name over for the next free one (Options::nextFreeName).
     void takeNextFreeName();
-    // Tidies the folder unless the run did so lately.
-    void tidyOnce(const QByteArray& folder, bool fullPaths) const;
+    // Tidies the folder open at `dirFd` unless the run did so lately.
+    void tidyOnce(int dirFd, const QByteArray& folder, bool fullPaths) const;
+    // The target's folder, opened (again, when a next free name is in another).
+    void openFolderOf(const QString& target);
+    void closeFolder() noexcept;
+    // Replace: the file beside is gone from the folder found at open, only while its name still holds it.
+    void removePart(int fd) noexcept;
     void writeRecord();
 
     int fd_ = -1;
+    // The target's folder as open() found it: every name of ours there (the
+    // file added to, the file beside, the lock) is made, checked and removed
+    // through it, never through a path looked up again.
+    int dirFd_ = -1;
+    QByteArray folder_;    // its path, to tell whether it is still where it was
+    QByteArray partName_;  // the file beside, by its name in that folder
     std::string buf_;
     QString given_;     // the name as the caller gave it (or the next free one)
     QString path_;      // the real target: no link on the way; the lock, the file beside and the record go by it

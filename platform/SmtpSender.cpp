@@ -6,25 +6,21 @@
 
 #include <sys/socket.h>
 
-#include <cstring>
+#include <QBuffer>
+
+#include <algorithm>
 #include <mutex>
 
 namespace SmtpSender {
 namespace {
-struct Upload {
-    const QByteArray* data;
-    qsizetype offset = 0;
-};
-
+// The message in pieces, as the server takes it.
 size_t readBody(char* buffer, size_t size, size_t count, void* user) {
-    auto* up = static_cast<Upload*>(user);
-    const size_t room = size * count;
-    const size_t left = static_cast<size_t>(up->data->size() - up->offset);
-    const size_t n = left < room ? left : room;
-    std::memcpy(buffer, up->data->constData() + up->offset, n);
-    up->offset += static_cast<qsizetype>(n);
-    return n;
+    auto* message = static_cast<QIODevice*>(user);
+    const qint64 n = message->read(buffer, static_cast<qint64>(size * count));
+    return n < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(n);
 }
+
+size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 struct Progress {
     const std::function<bool()>* whileSending;
@@ -44,9 +40,10 @@ QByteArray angle(const QString& address) { return "<" + address.trimmed().toUtf8
 // own words, which say more than the reply code alone.
 struct Dialogue {
     QByteArray lastCommand;
-    QByteArray refused;    // the address of the RCPT the server refused
-    QByteArray refusal;    // its reply
-    QByteArray lastError;  // the last 4xx or 5xx reply to anything
+    QByteArray refused;       // the address of the RCPT the server refused
+    QByteArray refusal;       // its reply
+    QByteArray lastError;     // the last 4xx or 5xx reply to anything
+    bool offersUtf8 = false;  // the last EHLO's answer named SMTPUTF8
 };
 
 int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
@@ -54,6 +51,10 @@ int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     const QByteArray text = QByteArray(data, static_cast<qsizetype>(size)).trimmed();
     if (type == CURLINFO_HEADER_OUT) {
         d->lastCommand = text;
+        if (text.toUpper().startsWith("EHLO")) d->offersUtf8 = false;
+    } else if (type == CURLINFO_HEADER_IN && d->lastCommand.toUpper().startsWith("EHLO")) {
+        for (const QByteArray& line : text.split('\n'))
+            if (line.startsWith("250") && line.mid(4).trimmed().toUpper() == "SMTPUTF8") d->offersUtf8 = true;
     } else if (type == CURLINFO_HEADER_IN && !text.isEmpty() && (text[0] == '4' || text[0] == '5')) {
         d->lastError = text;
         if (d->refused.isEmpty() && d->lastCommand.toUpper().startsWith("RCPT TO:")) {
@@ -89,34 +90,53 @@ QString plainReason(CURLcode rc, const char* libraryText) {
     text.remove(errnoNote);
     return text;
 }
+
+// An address that a server without SMTPUTF8 cannot take: characters
+// outside ASCII before its "@" (a domain's are sent in their ASCII form
+// where the library can make it).
+bool needsUtf8(const QString& address) {
+    auto ascii = [](const QString& t) {
+        return std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+    const bool idn = curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_IDN;
+    return !ascii(address.left(at < 0 ? address.size() : at)) || (at >= 0 && !idn && !ascii(address.mid(at + 1)));
+}
 }  // namespace
 
-Result send(const SmtpConfig& config, const QStringList& recipients, const QByteArray& message,
-            const std::function<bool()>& whileSending) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    Result r;
+QString problem(const SmtpConfig& config, const QStringList& recipients) {
     // The settings file named is the one in use (XDG_CONFIG_HOME moves it).
     const QString where = QStringLiteral(" (") +
                           (config.settingsFile.isEmpty() ? QString() : config.settingsFile + QStringLiteral("; ")) +
                           QStringLiteral("README, \"E-mail on Linux\").");
-    if (config.url.trimmed().isEmpty()) {
-        r.error = QStringLiteral(
-                      "No mail server is set: set \"Mail server\" (and \"Mail sender\") in the [Settings] section "
-                      "of the settings file") +
-                  where;
-        return r;
-    }
-    if (config.sender.trimmed().isEmpty()) {
-        r.error = QStringLiteral(
-                      "No sender address is set: set \"Mail sender\" in the [Settings] section of the settings file") +
-                  where;
-        return r;
-    }
-    if (recipients.isEmpty()) {
-        r.error = QStringLiteral("The message has no recipient.");
-        return r;
-    }
+    if (config.url.trimmed().isEmpty())
+        return QStringLiteral(
+                   "No mail server is set: set \"Mail server\" (and \"Mail sender\") in the [Settings] section "
+                   "of the settings file") +
+               where;
+    if (config.sender.trimmed().isEmpty())
+        return QStringLiteral(
+                   "No sender address is set: set \"Mail sender\" in the [Settings] section of the settings file") +
+               where;
+    if (recipients.isEmpty()) return QStringLiteral("The message has no recipient.");
+    return {};
+}
+
+Result send(const SmtpConfig& config, const QStringList& recipients, const QByteArray& message,
+            const std::function<bool()>& whileSending) {
+    QBuffer buffer;
+    buffer.setData(message);
+    buffer.open(QIODevice::ReadOnly);
+    return send(config, recipients, buffer, whileSending);
+}
+
+Result send(const SmtpConfig& config, const QStringList& recipients, QIODevice& message,
+            const std::function<bool()>& whileSending) {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    Result r;
+    r.error = problem(config, recipients);
+    if (!r.ok()) return r;
     CURL* curl = curl_easy_init();
     if (!curl) {
         r.error = QStringLiteral("The mail library could not start.");
@@ -129,7 +149,9 @@ Result send(const SmtpConfig& config, const QStringList& recipients, const QByte
     const QByteArray password = config.password.toUtf8();
     curl_slist* rcpt = nullptr;
     for (const QString& a : recipients) rcpt = curl_slist_append(rcpt, angle(a).constData());
-    Upload upload{&message};
+    QStringList wide;
+    for (const QString& a : QStringList{config.sender} + recipients)
+        if (needsUtf8(a.trimmed())) wide << a.trimmed();
 
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
@@ -142,10 +164,7 @@ Result send(const SmtpConfig& config, const QStringList& recipients, const QByte
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
     }
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readBody);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, config.connectTimeoutSec);
     // The bound is on waiting, not on the whole send: a large report over a
     // slow line takes as long as it takes while its bytes keep moving.
@@ -163,7 +182,23 @@ Result send(const SmtpConfig& config, const QStringList& recipients, const QByte
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     }
 
-    const CURLcode rc = curl_easy_perform(curl);
+    // An address outside ASCII: the server's greeting (a NOOP after it, on
+    // the connection the message then takes) says first whether it may go.
+    CURLcode rc = CURLE_OK;
+    bool refusedUtf8 = false;
+    if (!wide.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
+        rc = curl_easy_perform(curl);
+        refusedUtf8 = rc == CURLE_OK && !dialogue.offersUtf8;
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
+    }
+    if (rc == CURLE_OK && !refusedUtf8) {
+        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, readBody);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &message);
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        rc = curl_easy_perform(curl);
+    }
     if (progress.stopped || rc == CURLE_OPERATION_TIMEDOUT) {
         // The goodbye at cleanup would wait for this server once more, for
         // the whole bound: a cancelled or unanswered send ends now.
@@ -171,7 +206,12 @@ Result send(const SmtpConfig& config, const QStringList& recipients, const QByte
         if (curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &fd) == CURLE_OK && fd != CURL_SOCKET_BAD)
             ::shutdown(fd, SHUT_RDWR);
     }
-    if (rc != CURLE_OK) {
+    if (refusedUtf8) {
+        r.error = QStringLiteral(
+                      "The mail server %1 offers no SMTPUTF8, so it cannot take the address %2 (it has characters "
+                      "outside ASCII); the message was not sent.")
+                      .arg(config.url.trimmed(), wide.join(QStringLiteral(", ")));
+    } else if (rc != CURLE_OK) {
         const QString detail =
             progress.stopped ? QStringLiteral("the send was cancelled.") : plainReason(rc, errorText);
         if (!progress.stopped && !dialogue.refused.isEmpty())

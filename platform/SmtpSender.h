@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,8 +23,18 @@ struct Result {
     QString error;  // empty: the server took the message
     bool ok() const { return error.isEmpty(); }
 };
+// Why no message can be sent with these settings to these recipients (no
+// server, no sender, nobody), or empty.
+QString problem(const SmtpConfig& config, const QStringList& recipients);
 // `whileSending`, when set, is called again and again while the message goes
-// (so that the program's windows keep answering); false stops the send.
+// (so that the program's windows keep answering); false stops the send. The
+// message is read from `message` in pieces as the server takes it.
+//
+// An address with characters outside ASCII goes only to a server that
+// offers SMTPUTF8 (and is then sent with it); another server is never given
+// it: the send is refused, with the address, before anything is sent.
+Result send(const SmtpConfig& config, const QStringList& recipients, QIODevice& message,
+            const std::function<bool()>& whileSending = {});
 Result send(const SmtpConfig& config, const QStringList& recipients, const QByteArray& message,
             const std::function<bool()>& whileSending = {});
 }  // namespace SmtpSender

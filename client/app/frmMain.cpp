@@ -398,12 +398,19 @@ void frmMain::closeAfterTheDownload() {
 // longer than before), so the run is cancelled first, as the spooled-file
 // screen's own close does, and the window closes once the run has ended.
 void frmMain::closeEvent(QCloseEvent* e) {
+    if (closeNowOrAfterTheDownload())
+        e->accept();
+    else
+        e->ignore();
+}
+
+bool frmMain::closeNowOrAfterTheDownload() {
     if (ctx_.run.link.busy() && ctx_.splfScreen.loaded() &&
         ctx_.frmSplf().cancelCaption() == QLatin1String("&Cancel")) {
-        e->ignore();
-        closeAfterTheDownload();
-        return;
+        // Asked again (a second signal) while the cancel is on its way: the same end follows.
+        if (!closeWhenIdle_) closeAfterTheDownload();
+        return false;
     }
-    e->accept();
     ctx_.run.services.runHandler([this] { Form_Unload(); });
+    return true;
 }

@@ -95,6 +95,9 @@ public:
     void txtWrkSplf_GotFocus();
     // The stop sequence: remembers the settings and ends the program (ProgramEnd).
     [[noreturn]] void Form_Unload();
+    // What the close box does: the stop sequence now, or, during a download,
+    // once the download has ended as a cancel; false in that second case.
+    bool closeNowOrAfterTheDownload();
 
     // --- LinkObserver ---
     void linkBusy(bool busy) override;

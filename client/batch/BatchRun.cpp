@@ -43,6 +43,8 @@
 #include "platform/IniSettingsStore.h"
 #include "platform/QProcessStarter.h"
 #include "platform/ReadingSettingsStore.h"
+#include "platform/RunFolder.h"
+#include "platform/StopSignals.h"
 
 namespace {
 using namespace BatchRun;
@@ -56,25 +58,9 @@ struct NoProgress : DownloadProgress {
 // Ctrl+C, `timeout`, which signals the run and then its process group) ends
 // as a cancel does: the report in hand leaves an earlier file as it was and
 // nothing in the work folder, the rest are named as not delivered. Every
-// signal is caught: a repeated one ends it the same way, never skipping
-// the clean-up.
-// The run is named by the first signal it acted on. Signals sent together
-// reach it in the kernel's order (the lowest number first, whatever the order
-// of sending): until the run has acted on one, a later one of the same burst
-// names the stop when it ranks higher (SIGTERM, then SIGINT, then SIGHUP).
-volatile std::sig_atomic_t gStopSignal = 0;
-volatile std::sig_atomic_t gStopActedOn = 0;
+// signal is caught (StopSignals.h): a repeated one ends it the same way,
+// never skipping the clean-up.
 bool gStopTold = false;  // the run's messages have said that it was stopped
-int gStopPipe[2] = {-1, -1};
-constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-int stopRank(int signal) { return signal == SIGTERM ? 3 : signal == SIGINT ? 2 : 1; }
-
-void onStopSignal(int signal) {
-    if (gStopSignal == 0 || (!gStopActedOn && stopRank(signal) > stopRank(gStopSignal))) gStopSignal = signal;
-    const char wake = 1;
-    [[maybe_unused]] const ssize_t n = ::write(gStopPipe[1], &wake, 1);
-}
 
 // While it lives, a stop signal cancels the link's transfer (the event loop
 // sees it in every wait for the host) without waiting for the cancel's own
@@ -84,21 +70,20 @@ class StopOnSignal {
 public:
     explicit StopOnSignal(HostLink& link) {
         CatchStopSignals();
-        if (gStopPipe[0] < 0) return;
-        notifier_ = std::make_unique<QSocketNotifier>(gStopPipe[0], QSocketNotifier::Read);
+        if (StopSignalPipe() < 0) return;
+        notifier_ = std::make_unique<QSocketNotifier>(StopSignalPipe(), QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, [&link] {
             char drained;
-            while (::read(gStopPipe[0], &drained, 1) > 0) {
+            while (::read(StopSignalPipe(), &drained, 1) > 0) {
             }
-            if (!gStopSignal) return;
-            gStopActedOn = 1;
+            if (!StopSignal()) return;
+            StopSignalActedOn();
             link.cancelGraceMs = 0;
             link.requestCancel();
         });
     }
     ~StopOnSignal() {
-        gStopSignal = 0;
-        gStopActedOn = 0;
+        ForgetStopSignal();
         gStopTold = false;
     }
     StopOnSignal(const StopOnSignal&) = delete;
@@ -110,8 +95,8 @@ private:
 
 // The stop's signal, from now on the run's.
 QString stopSignalName() {
-    gStopActedOn = 1;
-    switch (gStopSignal) {
+    StopSignalActedOn();
+    switch (StopSignal()) {
         case SIGINT: return QStringLiteral("SIGINT");
         case SIGHUP: return QStringLiteral("SIGHUP");
         default: return QStringLiteral("SIGTERM");
@@ -147,7 +132,7 @@ public:
     void report(const Failure& failure) override {
         if (failure.quietInQueueRun && mode_.gBatchNoDialogs) return;
         QString text = reasonFirst(failure);
-        if (gStopSignal && !gStopTold) {
+        if (StopSignal() && !gStopTold) {
             // The stop is named first, wherever it came: what it cut short follows it.
             // The cancel's text names the user and tells what became of the link: the run ends with it.
             gStopTold = true;
@@ -157,7 +142,7 @@ public:
             } else {
                 boxes_->show(stopped, MsgButtons::OK, MsgIcon::None, failure.title, 1);
             }
-        } else if (failure.cancelNotice && gStopSignal) {
+        } else if (failure.cancelNotice && StopSignal()) {
             return;  // told already
         }
         boxes_->show(text.trimmed(), MsgButtons::OK, failure.icon, failure.title, 1);
@@ -259,9 +244,11 @@ std::optional<int> checkSettings(RunContext& ctx, const Parameters& p, const Run
     RunSettings scratch = settings;
     QString savePath = ctx.services.getSetting(Setting::SavePath);
     if (!HasValue(savePath)) savePath = SystemTempFolder(ctx.services);
-    const QString name =
-        ownName ? BatchFileName(ctx, scratch, destination.dialog, row)
-                : BuildPcFileName(ctx, WorkDirectoryUnder(ctx.services, savePath), row, true, QStringLiteral("xlsx"));
+    const QString name = ownName ? BatchFileName(ctx, scratch, destination.dialog, row)
+                                 : BuildPcFileName(ctx,
+                                                   WorkDirectoryUnder(ctx.services, savePath) + QLatin1Char('/') +
+                                                       QLatin1String(kRunFolderNameExample),
+                                                   row, true, QStringLiteral("xlsx"));
     const qsizetype counter = ownName && given.fromFile ? 0 : kNumberedNameCounterLength;
     const QByteArray bytes = QFile::encodeName(name);
     if (QFile::encodeName(QFileInfo(name).fileName()).size() + counter <= kMaxFileNameBytes &&
@@ -290,10 +277,10 @@ bool connected(RunContext& ctx) { return ctx.link.state() != SessionState::NotCo
 ReportOutcome deliverNamingDrafts(RunContext& ctx, ReportRun& run, const DownloadOptions& options,
                                   const SpoolFileRow& row, const std::optional<QString>& name = std::nullopt) {
     const qsizetype draftsBefore = Email(ctx).drafts.size();
-    if (gStopSignal) return stoppedBefore(row);
+    if (StopSignal()) return stoppedBefore(row);
     ReportOutcome out = DeliverReport(run, options, row, name);
     // The stop first, then what it cut short (a wait for another run's file).
-    if (gStopSignal && out.status != ReportOutcome::Delivered) {
+    if (StopSignal() && out.status != ReportOutcome::Delivered) {
         // A cancel's own notice says no more than the stop does.
         const bool ownWords = out.failure ? !out.failure->cancelNotice : out.status != ReportOutcome::Canceled;
         const QString cutShort = ownWords ? reasonFirst(out) : QString();
@@ -375,7 +362,7 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
         const Outcome list = GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, selection.outq, library,
                                            selection.user, selection.outq);
         // A stop in the middle of the list: the reports it did not reach yet have a line too.
-        if (!list && gStopSignal) {
+        if (!list && StopSignal()) {
             ReportOutcome rest;
             rest.row = QStringLiteral("the rest of the list");
             rest.reason =
@@ -402,10 +389,10 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
     }
     const int rows = listed ? grid.rowCount() : 0;
     // A stop in the middle of the list closes the link: what it had listed is named as stopped.
-    if (rows == 0 || (!connected(ctx) && !gStopSignal)) {
+    if (rows == 0 || (!connected(ctx) && !StopSignal())) {
         const int failed = PrintBatchLines(leftOut);
         if (connected(ctx) && failed == 0)
-            std::fprintf(stderr, "Tolvane: Nothing to deliver: the output queue gave no spooled files.\n");
+            WriteStandardStream(2, "Tolvane: Nothing to deliver: the output queue gave no spooled files.\n");
         status = !connected(ctx) ? kExitConnectFailed : failed ? kExitNotDelivered : kExitNothingToDeliver;
         return {};
     }
@@ -424,7 +411,7 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
     LinkLostWatch lostWatch(ctx.link);
     for (const SpoolFileRow& row : reports) {
         // A stopped run names the reports after it as stopped, though its link went with the stop.
-        if (lostWatch.lost && !gStopSignal) {
+        if (lostWatch.lost && !StopSignal()) {
             ReportOutcome skipped;
             skipped.row = row.shownText();
             skipped.reason = QStringLiteral("The link to the host was lost before this report.");
@@ -526,14 +513,15 @@ int runChecked(RunContext& ctx, const QStringList& given) {
         return finish(ctx, kExitNotDelivered);
     };
     try {
-        if (gStopSignal) return stoppedUnconnected();
-        // A "Save Path" that is not there ends the run before it connects, and makes no folders.
-        if (const Outcome savePath = CheckSavePath(ctx.services); !savePath) {
+        if (StopSignal()) return stoppedUnconnected();
+        // The work folder is made before the run connects: a "Save Path" where none can be made
+        // (not there, not the user's to write, /proc) ends the run then, and a typing error makes no folders.
+        if (const Outcome savePath = ApplyWorkDirectoryRule(ctx.services, ctx.connection); !savePath) {
             ctx.services.report(*savePath.failure);
             return finish(ctx, kExitNoSavePath);
         }
         if (!ConnectToHost(ctx.link, ctx.services, ctx.connection, view) || !connected(ctx))
-            return gStopSignal ? stoppedUnconnected() : finish(ctx, kExitConnectFailed);
+            return StopSignal() ? stoppedUnconnected() : finish(ctx, kExitConnectFailed);
         BatchLines lines(destination->mail && options.attachMultiples);
         std::vector<ReportOutcome> leftOut;
         if (p.wholeQueue()) {
@@ -559,7 +547,7 @@ int runChecked(RunContext& ctx, const QStringList& given) {
         return finish(ctx, lines.count() == 0 ? kExitNothingToDeliver : failed ? kExitNotDelivered : 0);
     } catch (const ProgramEnd& e) {
         // The connect ends the program when a signal stops its wait for the sign-on.
-        if (gStopSignal && !connected(ctx)) return stoppedUnconnected();
+        if (StopSignal() && !connected(ctx)) return stoppedUnconnected();
         return finish(ctx, e.exitStatus);
     }
 }
@@ -573,7 +561,7 @@ int RunUnattended(RunContext& ctx, const QStringList& arguments) {
     if (ctx.services.settings &&
         !ctx.services.settings->readProblem(QString::fromLatin1(Services::kAppTitle)).isEmpty()) {
         ctx.services.getSetting(Setting::Defaults);
-        std::fprintf(stderr, "Tolvane: The batch run ends here, as its remembered settings cannot be read.\n");
+        WriteStandardStream(2, "Tolvane: The batch run ends here, as its remembered settings cannot be read.\n");
         return kExitSettingsFile;
     }
     // The run leaves the remembered settings as they were; only a saved
@@ -584,7 +572,7 @@ int RunUnattended(RunContext& ctx, const QStringList& arguments) {
     try {
         const StopOnSignal stop(ctx.link);
         const int status = runChecked(ctx, arguments);
-        if (!gStopSignal) return status;
+        if (!StopSignal()) return status;
         // A stopped run says so, and ends as the shell reports a signal's end: 128 and its number.
         const QString signal = stopSignalName();
         if (!gStopTold) {
@@ -592,7 +580,7 @@ int RunUnattended(RunContext& ctx, const QStringList& arguments) {
             ctx.services.report(
                 Failure{QStringLiteral("The run was stopped (%1).").arg(signal), MsgIcon::None, BoxTitle()});
         }
-        return 128 + gStopSignal;
+        return 128 + StopSignal();
     } catch (const ProgramEnd& e) {
         return finish(ctx, e.exitStatus);
     } catch (const std::exception& e) {
@@ -600,21 +588,6 @@ int RunUnattended(RunContext& ctx, const QStringList& arguments) {
         ctx.services.report(
             Failure{QStringLiteral("Error 5 ") + QString::fromLocal8Bit(e.what()), MsgIcon::None, BoxTitle()});
         return finish(ctx, 1);
-    }
-}
-
-void CatchStopSignals() {
-    if (gStopPipe[0] >= 0 || ::pipe2(gStopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    struct sigaction stop {};
-    stop.sa_handler = onStopSignal;
-    sigemptyset(&stop.sa_mask);
-    for (const int signal : kStopSignals) sigaddset(&stop.sa_mask, signal);
-    stop.sa_flags = SA_RESTART;
-    for (const int signal : kStopSignals) {
-        struct sigaction before {};
-        // A signal the starter set aside (SIGINT of a job in the background) stays set aside.
-        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-        ::sigaction(signal, &stop, nullptr);
     }
 }
 
@@ -687,8 +660,12 @@ int PrintBatchLines(const std::vector<ReportOutcome>& outcomes,
         if (!kept.isEmpty() && !what.contains(kept))
             what += (!ok && !o.reason.isEmpty() ? QStringLiteral(" ") : QStringLiteral(": ")) + kept;
         // Names from the host reach a terminal: no escape sequence may act there.
-        std::printf("%-9s %s\n", !ok ? "FAILED" : file ? "written" : "delivered", qPrintable(PrintableText(what)));
+        // A log that nobody reads holds back no stop: the line is dropped then.
+        WriteStandardStream(1, QByteArray(!ok    ? "FAILED"
+                                          : file ? "written"
+                                                 : "delivered")
+                                       .leftJustified(9) +
+                                   ' ' + PrintableText(what).toLocal8Bit() + '\n');
     }
-    std::fflush(stdout);
     return failed;
 }

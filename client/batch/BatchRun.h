@@ -7,6 +7,7 @@
 
 #include "client/download/BatchParameters.h"
 #include "client/download/ReportDelivery.h"
+#include "platform/StopSignals.h"
 
 class RunContext;
 
@@ -17,13 +18,10 @@ class RunContext;
 // one report's row, names and delivers each report, prints a line for each
 // on standard output and ends the link and the work folder. Its messages go
 // to standard error. Returns the exit status (BatchParameters.h, Connect.h).
+// SIGTERM, SIGINT and SIGHUP stop it as a cancel does (CatchStopSignals: one
+// that came before it, from the start of the process on, stops it before it
+// connects), and it ends with 128 and the signal's number.
 int RunUnattended(RunContext& ctx, const QStringList& arguments);
-
-// SIGTERM, SIGINT and SIGHUP from now on stop a batch run as a cancel does,
-// however often they come; one that comes before the run starts stops it
-// before it connects. RunUnattended catches them itself; `main` calls this
-// first, so that no signal of the start-up ends the process.
-void CatchStopSignals();
 
 // The services of a run nobody watches: the desktop's clock, paths,
 // remembered settings, machine registry, programs and FTP, the office

@@ -3,9 +3,12 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+class RunFolder;
 
 // How the program runs: set by the batch run, read by every subsystem.
 struct RunMode {
@@ -70,6 +73,12 @@ public:
     void leaveOut(LeftOutReport report) { listLeftOut_.push_back(std::move(report)); }
     void listEnded(bool cut) { listCut_ = cut; }
 
+    // The run's own work folder in the user's (gWorkDir, RunFolder), held while
+    // the run lives; one made before for another "Save Path" or user is held
+    // too, until the stop sequence clears it.
+    const RunFolder* runFolder() const { return runFolders_.empty() ? nullptr : runFolders_.back().get(); }
+    void holdRunFolder(std::unique_ptr<RunFolder> folder);
+
     // Files that this run created (downloads, work files). The stop sequence
     // deletes those lying in gWorkDir and nothing else there.
     void noteCreatedFile(const QString& path);
@@ -77,9 +86,11 @@ public:
     // A folder this run made directly in gWorkDir for files of its own (an
     // attachment keeps its report's name in a folder of its own).
     void noteCreatedFolder(const QString& path);
-    // Deletes the noted files in gWorkDir and in the noted folders directly in
-    // it, never following a symbolic link, then removes those folders and
-    // gWorkDir when they are left empty. Never fails; returns the files deleted.
+    // Deletes the noted files in gWorkDir (and the run's other work folders)
+    // and in the noted folders directly in it, never following a symbolic
+    // link, then removes those folders and gWorkDir when they are left empty,
+    // and the user's work folder when no other run holds a folder there.
+    // Never fails; returns the files deleted.
     int clearWorkDirectory();
 
 private:
@@ -89,6 +100,7 @@ private:
     qint32 jobPort_ = 0;
     std::vector<LeftOutReport> listLeftOut_;
     bool listCut_ = false;
+    std::vector<std::shared_ptr<RunFolder>> runFolders_;
     QStringList createdFolders_;
     QStringList createdFiles_;
     // The same names, to tell at once whether one is noted: a queue of thousands of reports.

@@ -1,13 +1,13 @@
 #include "Reporting.h"
 
-#include <cstdio>
+#include "platform/StopSignals.h"
 
 #include "ConnectionState.h"
 
 int ShowBox(MessageBoxes* boxes, const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
             int defaultButton) {
     if (boxes) return boxes->show(text, buttons, icon, title, defaultButton);
-    std::fprintf(stderr, "%s\n", qPrintable(HeadedLines(title, text)));
+    WriteStandardStream(2, (HeadedLines(title, text) + QLatin1Char('\n')).toLocal8Bit());
     return MessageBoxes::defaultAnswer(buttons, defaultButton);
 }
 

@@ -1,17 +1,15 @@
 #include "UnattendedConnectView.h"
 
-#include <cstdio>
-
 #include "ConnectionState.h"
 #include "HostLink.h"
 #include "Reporting.h"
 #include "platform/MessageBoxes.h"
+#include "platform/StopSignals.h"
 
 UnattendedConnectView::UnattendedConnectView(ConnectionState& state, HostLink& link, std::optional<SignOnAnswer> given)
     : tell([](const QString& text) {
           // Names from the settings or the host reach a terminal: no escape sequence may act there.
-          std::fprintf(stderr, "%s\n", qPrintable(HeadedLines(BoxTitle(), text)));
-          std::fflush(stderr);
+          WriteStandardStream(2, (HeadedLines(BoxTitle(), text) + QLatin1Char('\n')).toLocal8Bit());
       }),
       state_(state),
       link_(link),

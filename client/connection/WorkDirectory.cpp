@@ -10,6 +10,7 @@
 #include "Services.h"
 #include "SettingValues.h"
 #include "platform/Codec.h"
+#include "platform/RunFolder.h"
 #include "platform/SafeOutputFile.h"
 
 QChar PathSeparator() { return QDir::separator(); }
@@ -99,30 +100,27 @@ Outcome ApplyWorkDirectoryRule(Services& services, ConnectionState& state) {
         services.saveSetting(Setting::SavePath, savePath);
     }
     const QString dir = WorkDirectoryUnder(services, savePath);
+    // A link of another user on the way is named as such.
+    if (const Outcome own = throughOwnLinks(dir); !own) {
+        state.gWorkDir.clear();
+        return own;
+    }
     if (!MakeWorkDirectory(services, savePath)) {
         state.gWorkDir.clear();
         return workDirectoryNotFound(services, dir);
     }
-    state.gWorkDir = dir;
-    return Outcome::Done();
-}
-
-Outcome CheckSavePath(Services& services) {
-    QString savePath = services.getSetting(Setting::SavePath);
-    if (!HasValue(savePath)) savePath = SystemTempFolder(services);
-    const QString dir = WorkDirectoryUnder(services, savePath);
-    if (savePath != SystemTempFolder(services) && !QFileInfo(savePath).isDir())
-        return workDirectoryNotFound(services, dir);
-    if (const Outcome own = throughOwnLinks(dir); !own) return own;
-    // What stands at the work folder's name already must be fit for the reports.
-    struct stat st {};
-    if (::lstat(QFile::encodeName(dir).constData(), &st) == 0) {
-        if (!fitForReports(dir)) return workDirectoryNotFound(services, dir);
-    } else if (savePath != SystemTempFolder(services) &&
-               ::access(QFile::encodeName(savePath).constData(), W_OK | X_OK) != 0) {
-        // A "Save Path" the user may not write (another user's, a read-only disk) can take no work folder.
+    // The run keeps its own folder in the user's while "Save Path" and the user stay.
+    if (const RunFolder* held = state.runFolder(); held && held->shared() == dir && QFileInfo(held->path()).isDir()) {
+        state.gWorkDir = held->path();
+        return Outcome::Done();
+    }
+    std::unique_ptr<RunFolder> own = RunFolder::make(dir);
+    if (!own) {
+        state.gWorkDir.clear();
         return workDirectoryNotFound(services, dir);
     }
+    state.gWorkDir = own->path();
+    state.holdRunFolder(std::move(own));
     return Outcome::Done();
 }
 

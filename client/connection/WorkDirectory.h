@@ -7,12 +7,14 @@ class ConnectionState;
 class Services;
 
 // The per-user folder for downloads the user did not name: "Save Path", a
-// separator and the "User" value. Built at each connection and each Apply of
-// the naming options.
+// separator and the "User" value, and in it a folder of the run's own. Built
+// at each connection and each Apply of the naming options.
 //
 // Creates the folder (mode 0700, so that other users of the machine cannot
 // read the reports) inside a "Save Path" that is there (only the program's
-// own cache folder is made with its parents), and sets gWorkDir.
+// own cache folder is made with its parents), and in it the run's own folder
+// (RunFolder), kept while the rule gives the same user's folder; gWorkDir is
+// the run's folder. Runs of one user at once never share a work folder.
 // Stopped when there is no folder fit for the reports: it could not be made,
 // or what stands there is a link, another user's, or writable by others, or
 // the way to it goes through a link of another user (SafeOutputFile); then
@@ -23,16 +25,9 @@ Outcome ApplyWorkDirectoryRule(Services& services, ConnectionState& state);
 // The work folder that a "Save Path" gives: the path, a separator and the
 // "User" value made safe for one folder name ("Default" when not set).
 QString WorkDirectoryUnder(Services& services, const QString& savePath);
-// Creates the work folder under `savePath` as the rule does; false when it is refused.
+// Creates the user's work folder under `savePath` as the rule does (not the
+// run's own in it); false when it is refused.
 bool MakeWorkDirectory(Services& services, const QString& savePath);
-// The rule's failure, found without making anything: "Save Path" is no folder
-// (unless it is the program's own cache folder), the work folder is reached
-// through a link of another user ("... is a link to a folder of another user,
-// not written."), or what stands at its name is no folder fit for the reports
-// (a link, another user's). A run nobody watches checks it before it
-// connects: it makes no folder a typing error names, and signs on nowhere it
-// could not keep its files.
-Outcome CheckSavePath(Services& services);
 
 // Whether a file of this path lies directly in the work folder (files there
 // are the program's own: created new and for the user only).

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "EmailTextFiles.h"
 #include "MailDirectives.h"
@@ -11,6 +12,7 @@
 #include "client/download/RunContext.h"
 #include "platform/Codec.h"
 #include "platform/Keyboard.h"
+#include "platform/LineReader.h"
 #include "platform/MailAutomation.h"
 #include "platform/MousePointer.h"
 
@@ -301,27 +303,43 @@ QString Sentence(const QString& text) {
     return t.isEmpty() || t.endsWith(u'.') || t.endsWith(u'!') || t.endsWith(u'?') ? t : t + QLatin1Char('.');
 }
 
-QStringList readLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QString text = Codec::toUnicode(f.readAll().toStdString());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
-}
+// The work file's lines, read in blocks: a report of any length is split
+// and written into its parts without being held.
+class WorkLines {
+public:
+    explicit WorkLines(const QString& path) { file_.open(path); }
+    bool next(QString& line, qint64& at) {
+        std::string_view bytes;
+        at = file_.pos();
+        if (!file_.isOpen() || !file_.next(bytes)) return false;
+        line = Codec::toUnicode(bytes);
+        return true;
+    }
+    // The lines of one part, one after another.
+    std::function<bool(QString&)> linesOf(const Part& part) {
+        if (file_.isOpen()) file_.seek(part.from);
+        return [this, left = part.lineCount](QString& line) mutable {
+            qint64 at = 0;
+            return left-- > 0 && next(line, at);
+        };
+    }
+
+private:
+    LineReader file_;
+};
 
 // Writes one part; the error text, or empty when the file is complete.
 // `path` becomes the name written.
-QString writePart(const Part& part, bool asPdf, bool trim, bool removeLayout, QString& path, const QString& width) {
+QString writePart(WorkLines& work, const Part& part, bool asPdf, bool trim, bool removeLayout, QString& path,
+                  const QString& width) {
     std::unique_ptr<PartFile> out = asPdf ? MakePdfPartFile() : std::make_unique<TextPartFile>(trim);
     if (!out->open(path, width)) return out->error();
-    for (const Row& r : layout(part, removeLayout)) {
+    layout(work.linesOf(part), removeLayout, [&](const Row& r) {
         if (r.kind == Row::PageBreak)
             out->newPage();
         else
             out->line(r.text);
-    }
+    });
     const bool whole = out->close();
     path = out->path();
     return whole ? QString() : out->error();
@@ -341,9 +359,11 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
         return transfer.outcome;
     }
     ctx.connection.noteCreatedFile(workFile);
-    const QStringList lines = readLines(workFile);
-    QFile::remove(workFile);
-    const Split split = MailDirectives::split(lines, mailer.form());
+    // The parts are read from the work file as they are written: it goes when the report is done.
+    const auto removeWorkFile = qScopeGuard([&workFile] { QFile::remove(workFile); });
+    WorkLines work(workFile);
+    const Split split =
+        MailDirectives::split([&work](QString& line, qint64& at) { return work.next(line, at); }, mailer.form());
     const QString report = QString::fromStdString(row.fileName()).trimmed();
     if (split.parts.empty()) {
         const QString why = split.directives == 0
@@ -399,7 +419,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
                 if (!ok) break;
                 QString partFile =
                     AttachmentFileName(ctx, row, run.options.emailAsPdf ? QStringLiteral("pdf") : QString());
-                const QString error = writePart(p, run.options.emailAsPdf, mailer.trimsText(),
+                const QString error = writePart(work, p, run.options.emailAsPdf, mailer.trimsText(),
                                                 run.options.removeBlankLines, partFile, transfer.recordWidth);
                 ctx.connection.noteCreatedFile(partFile);
                 partFiles << partFile;

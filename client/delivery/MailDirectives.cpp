@@ -61,18 +61,19 @@ bool isAddressList(const QString& text) {
     return any;
 }
 
-Split split(const QStringList& workLines, ListForm form) {
+Split split(const LineSource& workLines, ListForm form) {
     Split out;
     Part* current = nullptr;
     bool header = false;  // right after a directive, where address lines may follow (long form)
-    for (const QString& line : workLines) {
+    QString line;
+    qint64 at = 0;
+    while (workLines(line, at)) {
         if (isDirective(line)) {
             ++out.directives;
             if (current) current->endPrefix = line.left(4);
             const QString list = shortList(line);
             QStringList addresses = form == ListForm::Long ? splitList(longList(line), true) : splitList(list, false);
-            Part p{list, addresses, {}, {}};
-            out.parts.push_back(p);
+            out.parts.push_back(Part{list, addresses, 0, 0, {}});
             current = &out.parts.back();
             header = form == ListForm::Long;
             continue;
@@ -84,17 +85,30 @@ Split split(const QStringList& workLines, ListForm form) {
             continue;
         }
         header = false;
-        current->lines << line;
+        // The address lines come first: the part's own lines follow one another.
+        if (current->lineCount++ == 0) current->from = at;
     }
     std::vector<Part> kept;
     for (Part& p : out.parts) {
-        if (p.lines.isEmpty())
+        if (p.lineCount == 0)
             ++out.skipped;
         else
             kept.push_back(std::move(p));
     }
     out.parts = std::move(kept);
     return out;
+}
+
+Split split(const QStringList& workLines, ListForm form) {
+    qsizetype i = 0;
+    return split(
+        [&](QString& line, qint64& at) {
+            if (i >= workLines.size()) return false;
+            at = i;
+            line = workLines.at(i++);
+            return true;
+        },
+        form);
 }
 
 std::vector<std::vector<Part>> messages(const std::vector<Part>& parts) {
@@ -110,13 +124,16 @@ namespace {
 // The rows of a part as the page model lays them out.
 class RowCanvas : public PageCanvas {
 public:
-    std::vector<Row> rows;
-    void pageBreak(int) override { rows.push_back({Row::PageBreak, {}}); }
+    explicit RowCanvas(const std::function<void(const Row&)>& row) : row_(row) {}
+    void pageBreak(int) override { row_({Row::PageBreak, {}}); }
     void emptyLines(int count) override {
-        for (int i = 0; i < count; ++i) rows.push_back({Row::Blank, QStringLiteral(" ")});
+        for (int i = 0; i < count; ++i) row_({Row::Blank, QStringLiteral(" ")});
     }
-    void line(std::string_view, int, int) override { rows.push_back({Row::Text, text}); }
+    void line(std::string_view, int, int) override { row_({Row::Text, text}); }
     QString text;
+
+private:
+    const std::function<void(const Row&)>& row_;
 };
 
 std::optional<int> fieldValue(const QString& field) {
@@ -125,14 +142,28 @@ std::optional<int> fieldValue(const QString& field) {
 }
 }  // namespace
 
-std::vector<Row> layout(const Part& part, bool removeLayout) {
+void layout(const std::function<bool(QString& line)>& partLines, bool removeLayout,
+            const std::function<void(const Row&)>& row) {
     // A part ends with its last line: the directive after it belongs to the next part.
     PageModel pages(PageModelOptions{.layout = !removeLayout});
-    RowCanvas canvas;
-    for (const QString& line : part.lines) {
+    RowCanvas canvas(row);
+    QString line;
+    while (partLines(line)) {
         canvas.text = recordText(line);
         pages.record(fieldValue(line.left(3)), fieldValue(line.mid(3, 1)), {}, canvas);
     }
-    return std::move(canvas.rows);
+}
+
+std::vector<Row> layout(const QStringList& partLines, bool removeLayout) {
+    std::vector<Row> rows;
+    qsizetype i = 0;
+    layout(
+        [&](QString& line) {
+            if (i >= partLines.size()) return false;
+            line = partLines.at(i++);
+            return true;
+        },
+        removeLayout, [&](const Row& r) { rows.push_back(r); });
+    return rows;
 }
 }  // namespace MailDirectives

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // The mailing instructions inside a report: a line holding "MAILTO:" (any
@@ -15,11 +16,14 @@ enum class ListForm {
     Long,   // up to "REPORT:", trimmed; split at ";", lower-cased; further address lines count too
 };
 
+// A part names its lines by where they are, so that a report of any length
+// is split without being held: its lines follow one another from `from` on.
 struct Part {
     QString list;           // the short-form list of its directive line: parts with the same list share a message
     QStringList addresses;  // the recipients
-    QStringList lines;      // work-file lines of the part, prefix included
-    QString endPrefix;      // prefix of the directive line that ended the part (its layout still counts)
+    qint64 from = 0;        // where its first line begins (what the line source said)
+    qsizetype lineCount = 0;
+    QString endPrefix;  // prefix of the directive line that ended the part (its layout still counts)
 };
 
 struct Split {
@@ -35,10 +39,16 @@ bool isDirective(const QString& line);
 // A text that is nothing but addresses separated by ";" (at least one).
 bool isAddressList(const QString& text);
 
+// The work file's lines in order, prefix included: false after the last.
+// `at` is where the line begins (a byte offset, or an index in a list).
+using LineSource = std::function<bool(QString& line, qint64& at)>;
+
 // Cuts the work file at its directive lines. Only addresses on a directive
 // line (and, for the long form, on the lines directly after it that hold
 // nothing but addresses) become recipients; lines before the first
 // directive are no part of any message.
+Split split(const LineSource& workLines, ListForm form);
+// The same over lines in memory: a part's `from` is the index of its first line.
 Split split(const QStringList& workLines, ListForm form);
 
 // Consecutive parts with the same list, as one message each.
@@ -49,8 +59,11 @@ struct Row {
     enum Kind { Text, Blank, PageBreak } kind;
     QString text;
 };
-// The part's rows on the page model's pages: each line's skip and space give
-// blank lines and page breaks unless removeLayout is set. The part ends with
-// its own last line.
-std::vector<Row> layout(const Part& part, bool removeLayout);
+// The part's rows on the page model's pages, handed to `row` one by one as
+// its lines come from `partLines` (false after the last): each line's skip
+// and space give blank lines and page breaks unless removeLayout is set. The
+// part ends with its own last line.
+void layout(const std::function<bool(QString& line)>& partLines, bool removeLayout,
+            const std::function<void(const Row&)>& row);
+std::vector<Row> layout(const QStringList& partLines, bool removeLayout);
 }  // namespace MailDirectives

@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <algorithm>
-#include <cstdio>
+#include "platform/StopSignals.h"
 
 #include "DeliveryState.h"
 #include "EmailCommon.h"
@@ -71,7 +71,9 @@ void InstallMailStandIns(RunContext& ctx) {
     Email(ctx);
     service->notice = [email = DeliveryOf(ctx).emailState](const QString& path) {
         email->drafts << path;
-        std::fprintf(stderr, "Tolvane: Draft written to %s\n", qPrintable(QDir::toNativeSeparators(path)));
+        WriteStandardStream(
+            2, (QStringLiteral("Tolvane: Draft written to ") + QDir::toNativeSeparators(path) + QLatin1Char('\n'))
+                   .toLocal8Bit());
     };
     auto standIns = std::make_shared<MailStandIns>(service);
     standIns->onProblem = [&ctx](const QString& problem) {

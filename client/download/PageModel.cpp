@@ -122,49 +122,54 @@ void PageModel::record(std::optional<int> skip, std::optional<int> spacing, std:
     }
     plainWritten_ += plainTarget - plainNext_ + 1;
     plainNext_ = plainTarget + 1;
-    if (o_.layout) {
-        int host;
-        bool over = false;
-        if (skip) {
-            host = std::max(*skip, 1);
-            if (host < hostNext_) {
-                canvas.pageBreak(o_.pageLength ? std::max(*o_.pageLength - next_ + 1, 0) : 0);
-                ++page_;
-                next_ = hostNext_ = outNext_ = 1;
-                movedDown_ = 0;
-            } else if (!started_ && o_.pageBeforeFirstSkip) {
-                canvas.pageBreak(0);
-            }
-        } else if (isOverprint(hostNext_)) {
-            host = hostNext_ - 1;
-            over = true;
-        } else if (spacing) {
-            host = hostNext_ - 1 + std::max(*spacing, 1);
-        } else {
-            host = hostNext_;
-        }
-        if (over && !o_.overprint) ++movedDown_;
-        const int out = host + movedDown_;
-        int target = next_ + (out - outNext_);
-        hostNext_ = host + 1;
-        outNext_ = out + 1;
-        if (o_.pageLength) {
-            const int length = *o_.pageLength;
-            while (target > length) {
-                canvas.pageBreak(std::max(length - next_ + 1, 0));
-                ++page_;
-                target -= length;
-                next_ = 1;
-            }
-        }
-        empty(target - next_, canvas);
-        started_ = true;
-        canvas.line(text, page_, target);
-        next_ = target + 1;
-    } else {
+    if (!o_.layout) {
         canvas.line(text, page_, next_);
         ++next_;
+        return;
     }
+    int host;
+    bool over = false;
+    if (skip) {
+        host = std::max(*skip, 1);
+        if (host < hostNext_) {
+            newPage(canvas);
+            hostNext_ = 1;
+            part_ = 0;
+        } else if (!started_ && o_.pageBeforeFirstSkip) {
+            canvas.pageBreak(0);
+        }
+    } else if (isOverprint(hostNext_)) {
+        host = hostNext_ - 1;
+        over = true;
+    } else if (spacing) {
+        host = hostNext_ - 1 + std::max(*spacing, 1);
+    } else {
+        host = hostNext_;
+    }
+    hostNext_ = host + 1;
+    int target;
+    if (over) {
+        // Printed over its line where the destination can; else on the
+        // line below, taken from the empty lines that follow on the page.
+        target = o_.overprint ? next_ - 1 : next_;
+    } else {
+        // A host page longer than the page length goes on where the file's
+        // page ends; an overprint never moves a line onto a page of its own.
+        const int length = o_.pageLength.value_or(0);
+        const int part = length > 0 ? (host - 1) / length : 0;
+        for (; part_ < part; ++part_) newPage(canvas);
+        target = std::max(host - part * length, next_);
+    }
+    empty(target - next_, canvas);
+    started_ = true;
+    canvas.line(text, page_, target);
+    next_ = target + 1;
+}
+
+void PageModel::newPage(PageCanvas& canvas) {
+    canvas.pageBreak(o_.pageLength ? std::max(*o_.pageLength - next_ + 1, 0) : 0);
+    ++page_;
+    next_ = 1;
 }
 
 int PageModel::lastPageRest() const {

@@ -32,14 +32,16 @@ struct PageModelOptions {
 
 // Where the host's print control puts each record, the one rule of every
 // destination (text file, documents, printing, the viewers, the office and
-// e-mail work files). A skip to line s puts the record on line s of its page,
-// on a new page when s is not below the host's last line; a spacing of n puts
-// it n lines below the last one; neither, on the next line. The host's page is
-// the reference: an overprint (spacing 0) is on the host's line before it, so
-// in a destination that cannot print over a line it takes a line of its own
-// and the lines after it on that host page move one down; it never turns a
-// later skip into a new page. With a page length a record below the page's
-// end goes on to the following page.
+// e-mail work files). The host's lines decide: a skip to line s puts the
+// record on line s of its page, on a new page when s is not below the host's
+// last line; a spacing of n puts it n lines below the host's last line;
+// neither, on the next line. An overprint (spacing 0) stays on the host's
+// line; a destination that cannot print over a line gives it the line below,
+// taken out of the empty lines that follow it on the host's page, and a later
+// record goes on its host line or the first free line below it. So a page
+// begins only where the host's does, and grows past the page length only
+// when overprints leave the host's page no empty line to take. A host page
+// longer than the page length goes on where the file's page ends.
 class PageModel {
 public:
     explicit PageModel(const PageModelOptions& options = {});
@@ -61,15 +63,13 @@ public:
 
 private:
     void empty(int count, PageCanvas& canvas);
+    void newPage(PageCanvas& canvas);
     PageModelOptions o_;
     int next_ = 1;  // the line of the page that the next line lands on
     int page_ = 1;
     bool started_ = false;
-    // The host's page: its next line, and the destination's next line
-    // counted from the host page's top (below it by the overprints moved down).
-    int hostNext_ = 1;
-    int outNext_ = 1;
-    int movedDown_ = 0;
+    int hostNext_ = 1;  // the host page's next line
+    int part_ = 0;      // the file's pages the host page has gone on to past its first
     int plainNext_ = 1;
     long long plainWritten_ = 0;
 };

@@ -16,6 +16,13 @@ QString counterSuffix(int counter) { return QStringLiteral(" %1").arg(counter, k
 // A candidate is taken when anything of that name exists (a folder cannot be
 // written as a file either).
 bool taken(const QString& candidate) { return QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); }
+
+// A name that starts with "." is hidden from listings and globs, one that
+// starts with "-" is read by a shell's commands as an option.
+QString unhiddenName(QString name) {
+    if (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-'))) name[0] = QLatin1Char('_');
+    return name;
+}
 }  // namespace
 
 NameFirst NamingFirst(Services& services) {
@@ -72,12 +79,12 @@ QString BuildPcFileName(RunContext& ctx, QString& directory, const SpoolFileRow&
 
     std::function<QString(const QString&)> candidate;
     if (useAttributes && ctx.services.getSetting(Setting::FullName) == 1) {
-        const QString base = (batch + QLatin1Char(' ') + AttributeName(ctx, row)).trimmed();
+        const QString base = unhiddenName((batch + QLatin1Char(' ') + AttributeName(ctx, row)).trimmed());
         candidate = [&, base](const QString& suffix) {
             return hasDir ? directory + base + suffix + dot : base + suffix.mid(1) + dot;
         };
     } else {
-        const QString stem = hasDir || batch.isEmpty() ? QStringLiteral("Spwrt") : batch;
+        const QString stem = hasDir || batch.isEmpty() ? QStringLiteral("Spwrt") : unhiddenName(batch);
         candidate = [&, stem](const QString& suffix) {
             return (hasDir ? directory : QString()) + stem + suffix.mid(1) + dot;
         };

@@ -13,7 +13,8 @@ class Services;
 // attributes in the order the naming options chose. A directory that is not
 // blank gets a trailing separator in the caller's variable; an empty
 // extension becomes "txt" there too. Host-supplied parts are made safe for a
-// file name first, so that the name stays inside the directory.
+// file name first, so that the name stays inside the directory; a name never
+// begins with "." or "-" (such a first character becomes "_").
 QString BuildPcFileName(RunContext& ctx, QString& directory, const SpoolFileRow& row, bool useAttributes,
                         QString& extension);
 QString BuildPcFileName(RunContext& ctx, QString directory, const SpoolFileRow& row, bool useAttributes,

@@ -22,8 +22,8 @@ std::optional<int> PageLengthOf(const QString& text) {
 namespace {
 TextLayoutOptions normalised(TextLayoutOptions o) {
     if (o.code != ProcessCode::Text) {
-        // An office work file's pages end where the text file's do; only the text file fills them up.
-        if (o.code != ProcessCode::Office) o.pageLength.reset();
+        // Only the text file's pages have a length: the others end where the host's do.
+        o.pageLength.reset();
         o.textFile = false;
     }
     if (!o.textFile) o.printControl = false;

@@ -27,8 +27,7 @@ struct TextLayoutOptions {
     bool printControl = false;  // chkPrtCtl
     bool fcfc = false;          // optPrtCtlFormat(1) "*FCFC format"
     bool removeBlank = false;   // chkBlankLines
-    // "Lines per page" when it is a page count: the text file's pages, filled
-    // up to it, and where an office work file's pages end.
+    // "Lines per page" when it is a page count: the "Text" file's pages, filled up to it.
     std::optional<int> pageLength;
     int width = 80;  // the record width (the full-view separator)
 };

@@ -12,6 +12,7 @@ SmtpSink::SmtpSink(SmtpSinkOptions o) {
     QStringList args{QStringLiteral(SW_SOURCE_DIR "/tests/support/smtp_sink.py"), QStringLiteral("--dir"), dir_.path()};
     for (const QString& r : o.refuse) args << QStringLiteral("--refuse") << r;
     if (o.stall) args << QStringLiteral("--stall");
+    if (o.smtputf8) args << QStringLiteral("--smtputf8");
     if (o.slowSeconds > 0) args << QStringLiteral("--slow") << QString::number(o.slowSeconds);
     if (!o.user.isEmpty()) args << QStringLiteral("--user") << o.user << QStringLiteral("--password") << o.password;
     // Debian's own interpreter, which has python3-aiosmtpd.
@@ -52,9 +53,16 @@ std::vector<SmtpSink::Received> SmtpSink::messages() const {
         const QJsonObject o = QJsonDocument::fromJson(env.readAll()).object();
         r.from = o.value(QStringLiteral("from")).toString();
         for (const QJsonValue& v : o.value(QStringLiteral("rcpt")).toArray()) r.recipients << v.toString();
+        for (const QJsonValue& v : o.value(QStringLiteral("options")).toArray()) r.mailOptions << v.toString();
         all.push_back(r);
     }
     return all;
+}
+
+QStringList SmtpSink::recipientsGiven() const {
+    QFile f(QDir(dir_.path()).filePath(QStringLiteral("rcpt.log")));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 namespace {
@@ -104,9 +112,26 @@ QStringList addresses(InternetAddressList* list) {
 }
 }  // namespace
 
+QByteArray ParsedMail::header(const QByteArray& name) const {
+    for (const auto& h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0) return h.second;
+    return {};
+}
+
 ParsedMail ParsedMail::parse(const QByteArray& data) {
     g_mime_init();
     ParsedMail m;
+    // The header lines as they stand: a line that begins with a blank goes on the one before.
+    const qsizetype end = data.indexOf("\r\n\r\n");
+    for (const QByteArray& line : data.left(end < 0 ? 0 : end).split('\n')) {
+        const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
+        if ((l.startsWith(' ') || l.startsWith('\t')) && !m.headers.isEmpty()) {
+            m.headers.back().second += l;
+        } else {
+            const qsizetype colon = l.indexOf(':');
+            m.headers.append({l.left(colon), colon < 0 ? QByteArray() : l.mid(colon + 1).trimmed()});
+        }
+    }
     GMimeStream* stream = g_mime_stream_mem_new_with_buffer(data.constData(), static_cast<size_t>(data.size()));
     GMimeParser* parser = g_mime_parser_new_with_stream(stream);
     GMimeMessage* msg = g_mime_parser_construct_message(parser, nullptr);

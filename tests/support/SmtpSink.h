@@ -16,8 +16,9 @@ struct SmtpSinkOptions {
     QStringList refuse;  // recipients refused with 550
     QString user;        // set: AUTH required with this user and password
     QString password;
-    bool stall = false;   // the message's data is never answered (holding() says when it came)
-    int slowSeconds = 0;  // a slow line: the client's bytes trickle in for this long
+    bool stall = false;     // the message's data is never answered (holding() says when it came)
+    int slowSeconds = 0;    // a slow line: the client's bytes trickle in for this long
+    bool smtputf8 = false;  // offers SMTPUTF8 (addresses outside ASCII)
 };
 
 class SmtpSink {
@@ -25,6 +26,7 @@ public:
     struct Received {
         QString from;
         QStringList recipients;
+        QStringList mailOptions;  // "SMTPUTF8", "BODY=8BITMIME", ...
         QByteArray data;
     };
     explicit SmtpSink(SmtpSinkOptions options = {});
@@ -32,6 +34,8 @@ public:
     bool running() const { return port_ != 0; }
     QString url() const;
     std::vector<Received> messages() const;
+    // Every recipient address a client gave it, taken or refused, in order.
+    QStringList recipientsGiven() const;
     // A stalling sink has the whole of a message and leaves the client waiting for its answer.
     bool holding() const;
     QString problem() const { return problem_; }
@@ -56,6 +60,9 @@ struct ParsedMail {
         QByteArray content;
     };
     std::vector<Part> attachments;  // in message order
+    // The message's own header lines as written, each unfolded: a name and its value.
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray header(const QByteArray& name) const;
     static ParsedMail parse(const QByteArray& data);
     static ParsedMail parseFile(const QString& path);
 };

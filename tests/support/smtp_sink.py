@@ -5,7 +5,9 @@ With --slow N the port is a slow line in front of the server: for N seconds
 from each connection's start it passes on 64 KiB of the client's bytes every
 50 ms (the client's sending stalls and moves on, as over a slow uplink).
 Each message becomes <dir>/<n>.eml (the data as received) and <dir>/<n>.env
-(JSON: the envelope sender and recipients).
+(JSON: the envelope sender, recipients and MAIL options). Every RCPT address
+it is given, taken or not, is a line of <dir>/rcpt.log. With --smtputf8 it
+offers SMTPUTF8.
 """
 import argparse
 import asyncio
@@ -28,6 +30,8 @@ class Recorder:
         self.count = 0
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        with open(os.path.join(self.out, "rcpt.log"), "a", encoding="utf-8") as f:
+            f.write(address + "\n")
         if address.lower() in self.refuse:
             return "550 5.1.1 <%s>: Recipient address rejected" % address
         envelope.rcpt_tos.append(address)
@@ -44,7 +48,8 @@ class Recorder:
         with open(base + ".eml", "wb") as f:
             f.write(envelope.original_content or envelope.content)
         with open(base + ".env", "w") as f:
-            json.dump({"from": envelope.mail_from, "rcpt": envelope.rcpt_tos}, f)
+            json.dump({"from": envelope.mail_from, "rcpt": envelope.rcpt_tos,
+                       "options": envelope.mail_options}, f)
         return "250 Message accepted"
 
 
@@ -94,6 +99,7 @@ def main():
     p.add_argument("--password")
     p.add_argument("--stall", action="store_true")
     p.add_argument("--slow", type=float, default=0)
+    p.add_argument("--smtputf8", action="store_true")
     a = p.parse_args()
 
     s = socket.socket()
@@ -105,9 +111,10 @@ def main():
         ok = (auth_data.login.decode() == a.user and auth_data.password.decode() == a.password)
         return AuthResult(success=ok)
 
-    kwargs = {}
+    # No size limit: the benchmark mails reports of 10,000 pages and more.
+    kwargs = {"enable_SMTPUTF8": a.smtputf8, "data_size_limit": None}
     if a.user:
-        kwargs = dict(authenticator=check, auth_required=True, auth_require_tls=False)
+        kwargs.update(authenticator=check, auth_required=True, auth_require_tls=False)
     c = Controller(Recorder(a.dir, a.refuse, a.stall), hostname="127.0.0.1", port=port, **kwargs)
     c.start()
     if a.slow > 0:

@@ -506,24 +506,33 @@ TEST(BatchStatus, EachReportsLineNamesItsOwnDraft) {
         }
 }
 
-// A "Save Path" that is not there (a typing error, a disk not mounted) ends
-// the run before anything is sent to the host, and no folder is made for it.
-TEST(BatchStatus, AMissingSavePathEndsTheRunBeforeItConnectsAndMakesNothing) {
-    BatchHost b;
-    const QString missing = QDir(b.home.path()).filePath(QStringLiteral("unmounted/reports"));
-    b.remember("Save Path", missing);
-    const QString daily = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
-    WriteFileBytes(daily, "AN EARLIER REPORT\r\n");
-    const RunResult r = b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file"), "QPRINT",
-                                                                        {QStringLiteral("Text file=") + daily}),
-                               QStringLiteral("FILE:INVOICE")});
-    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Directory ") + missing + QStringLiteral("/SWUSER not found.")))
-        << r.err.toStdString();
-    EXPECT_TRUE(b.host.listenerFrames().empty());
-    EXPECT_TRUE(b.host.jobFrames().empty());
-    EXPECT_FALSE(QFileInfo::exists(QDir(b.home.path()).filePath(QStringLiteral("unmounted"))));
-    EXPECT_EQ(ReadFileBytes(daily), "AN EARLIER REPORT\r\n");
+// A "Save Path" where no work folder can be made (not there: a typing error,
+// a disk not mounted; a folder of the system's that takes none, as /proc and
+// /sys, even for root) ends the run before anything is sent to the host, and
+// no folder is made for it.
+TEST(BatchStatus, ASavePathWhereNoWorkFolderCanBeMadeEndsTheRunBeforeItConnects) {
+    const QTemporaryDir scratch;
+    const QString missing = scratch.filePath(QStringLiteral("unmounted/reports"));
+    for (const QString& savePath : {missing, QStringLiteral("/proc"), QStringLiteral("/sys")}) {
+        SCOPED_TRACE(savePath.toStdString());
+        BatchHost b;
+        b.limitMs = kQuickEndMs;
+        b.remember("Save Path", savePath);
+        const QString daily = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
+        WriteFileBytes(daily, "AN EARLIER REPORT\r\n");
+        const RunResult r =
+            b.run({QStringLiteral("SETS:") + b.settingsFile("t.spw", QStringLiteral("Text file"), "QPRINT",
+                                                            {QStringLiteral("Text file=") + daily}),
+                   QStringLiteral("FILE:INVOICE")});
+        EXPECT_EQ(r.exitCode, kExitNoSavePath) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Directory ") + savePath + QStringLiteral("/SWUSER not found.")))
+            << r.err.toStdString();
+        EXPECT_TRUE(b.host.listenerFrames().empty());
+        EXPECT_TRUE(b.host.jobFrames().empty());
+        EXPECT_FALSE(QFileInfo::exists(savePath + QStringLiteral("/SWUSER")));
+        EXPECT_EQ(ReadFileBytes(daily), "AN EARLIER REPORT\r\n");
+    }
+    EXPECT_FALSE(QFileInfo::exists(scratch.filePath(QStringLiteral("unmounted"))));
 }
 
 // A "Save Path" that is there but that the user may not write (root's folder,

@@ -5,6 +5,7 @@
 // file that a failed report would have written is byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "BatchHost.h"
 #include "client/batch/BatchRun.h"
 #include "platform/SafeOutputFile.h"
+#include "tests/support/SmtpSink.h"
 #include "tests/support/core/TransferTestSupport.h"
 
 namespace {
@@ -220,6 +222,59 @@ struct LongSpool : QTemporaryDir {
 };
 }  // namespace
 
+// A long automatic e-mail run (ten reports of three messages each, every
+// report from a work file that goes when its messages have gone) with short
+// runs of the same user starting and ending beside it, into the same "Save
+// Path": each works in a folder of its own, so no short run's end takes the
+// folder from under the long one between two of its work files. Every run
+// delivers everything, every message goes, the user's file stays and no work
+// folder is left.
+TEST(OverlappingRuns, ALongMailRunBesideShortRunsOfTheSameUserLosesNoMessage) {
+    SmtpSink sink;
+    ASSERT_TRUE(sink.running()) << sink.problem().toStdString();
+    constexpr int kReports = 10, kLists = 3;
+    const QTemporaryDir spool;
+    for (int n = 1; n <= kReports; ++n) {
+        std::string report = "name=REGIONS\njob=NIGHTLY\nuser=SWUSER\njobnumber=2000" + std::to_string(10 + n) +
+                             "\nnumber=1\nwidth=80\nformtype=*STD\ndate=2024-06-30\ntime=23:59:01\n"
+                             "userdata=JUNE\n[records]\n001 SALES BY REGION\n";
+        for (int i = 1; i <= kLists; ++i)
+            report += "   1MAILTO:r" + std::to_string(i) + "@x.org REPORT:" + std::to_string(i) + "\n   1REGION " +
+                      std::to_string(i) + " widgets 12\n";
+        HostSimFixture::writeSpooledFile(spool.path(), QStringLiteral("QGPL"), QStringLiteral("MAILQ"),
+                                         QStringLiteral("R%1.splf").arg(n), report);
+    }
+    HostSimFaults slow;
+    slow.replyDelayMs = 40;  // each report's work file comes a while after the last one went
+    BatchHost mail(slow, spool.path());
+    mail.remember("Mail server", sink.url());
+    mail.remember("Mail TLS", QStringLiteral("No"));
+    mail.remember("Mail sender", QStringLiteral("reports@acme.example"));
+    mail.remember("Company name", QStringLiteral("ACME"));
+    const QString daily = QDir(mail.outDir).filePath(QStringLiteral("daily.txt"));
+    writeEarlier(daily);
+    const QString mailSets = mail.settingsFile("m.spw", QStringLiteral("Outlook e-mail"), "MAILQ",
+                                               {QStringLiteral("Email=False"), QStringLiteral("Auto send=1")});
+    BatchHost shortRuns;
+    shortRuns.remember("Save Path", mail.outDir);
+    const QStringList shortArgs = invoiceOnly(shortRuns.settingsFile("t.spw", QStringLiteral("Text file")));
+
+    QProcess longRun;
+    mail.start(longRun, {QStringLiteral("SETS:") + mailSets, QStringLiteral("FILE:*ALL")});
+    int shortOnes = 0;
+    while (longRun.state() != QProcess::NotRunning && shortOnes < 12) {
+        const RunResult r = shortRuns.run(shortArgs);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        ++shortOnes;
+    }
+    const RunResult r = mail.finish(longRun);
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_GE(shortOnes, 2) << "the long run was over before the short ones could run beside it";
+    EXPECT_EQ(sink.messages().size(), size_t(kReports * kLists)) << r.err.toStdString();
+    EXPECT_EQ(readAll(daily), kEarlier);
+    EXPECT_FALSE(QFileInfo::exists(QDir(mail.outDir).filePath(QStringLiteral("SWUSER")))) << "a work folder was left";
+}
+
 // A run killed (SIGKILL) in the middle of a report, then another run at
 // once: a file being replaced is byte for byte as it was; one being added to
 // (also through the user's own link) is cut back by the next run, which
@@ -333,6 +388,51 @@ TEST(OverlappingRuns, ARunStoppedBySigtermEndsAsACancelDoes) {
             EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
             EXPECT_EQ(readAll(daily).startsWith(kEarlier), adds);
         }
+    }
+}
+
+// A run whose log nobody reads (standard output or error a pipe that is
+// full) is still stopped by SIGTERM: the line it cannot write is dropped,
+// never waited for, the report in hand ends as a cancel does (the file added
+// to byte for byte as it was), the work folder goes, and the status is 143.
+TEST(OverlappingRuns, ARunWhoseLogIsAFullPipeStillEndsAtItsSignal) {
+    const LongSpool longSpool;
+    for (const bool output : {true, false}) {
+        SCOPED_TRACE(output ? "standard output full" : "standard error full");
+        HostSimFaults faults;
+        faults.replyDelayMs = 20;
+        BatchHost b(faults, longSpool.path());
+        b.limitMs = 10000;
+        const QString daily = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
+        writeEarlier(daily);
+        b.remember("Add replace", QStringLiteral("False"));
+        const QString sets =
+            b.settingsFile("d.spw", QStringLiteral("Text file"), "QPRINT", {QStringLiteral("Text file=") + daily});
+        // A pipe with a reader that never reads, filled to the brim.
+        const QByteArray fifo = QFile::encodeName(QDir(b.home.path()).filePath(QStringLiteral("log.fifo")));
+        ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        const int filler = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(filler, 0);
+        const std::string block(4096, 'x');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        ::close(filler);
+        QProcess stopped;
+        if (output)
+            stopped.setStandardOutputFile(QFile::decodeName(fifo));
+        else
+            stopped.setStandardErrorFile(QFile::decodeName(fifo));
+        b.start(stopped, invoiceOnly(sets));
+        ASSERT_TRUE(serveUntil([&] { return b.host.jobFrames().size() >= 7; })) << "the report never began";
+        stopped.terminate();
+        const RunResult r = b.finish(stopped);
+        ::close(reader);
+        EXPECT_EQ(r.exitStatus, QProcess::NormalExit);
+        EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.err.toStdString();
+        ::unlink(fifo.constData());
+        expectOnlyTheEarlierFile(b.outDir, daily);
     }
 }
 

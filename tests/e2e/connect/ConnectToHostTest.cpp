@@ -193,7 +193,7 @@ TEST_F(ConnectE2E, GoodSignOnSendsExactlyTheHandshake) {
     EXPECT_EQ(r.view.signOnUsers, QStringList{"SWUSER"});
     EXPECT_EQ(r.view.openFocused, 1);
     EXPECT_EQ(r.t.setting("century"), "None");
-    EXPECT_EQ(r.ctx.connection.gWorkDir, r.t.dir.path() + "/save/SWUSER");
+    EXPECT_EQ(QFileInfo(r.ctx.connection.gWorkDir).path(), r.t.dir.path() + "/save/SWUSER");
     EXPECT_TRUE(QDir(r.ctx.connection.gWorkDir).exists());
     EXPECT_TRUE(r.boxes->shown().empty());
 }

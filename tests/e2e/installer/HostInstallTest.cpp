@@ -138,7 +138,8 @@ TEST_F(HostInstallE2E, FailureNamesTheStepAndTheReplyAndStoresNoUrl) {
         {"wrong password",
          "WRONG",
          false,
-         {"signing on failed", "530 Log on attempt by user QSECOFR rejected.", "the password is sent in capitals"}},
+         {"signing on failed", "530 Log on attempt by user QSECOFR rejected.",
+          "Done before it: connecting to the FTP server.", "the password is sent in capitals"}},
         {"restore fails",
          "SECRET",
          true,
@@ -154,6 +155,10 @@ TEST_F(HostInstallE2E, FailureNamesTheStepAndTheReplyAndStoresNoUrl) {
         for (const QString& part : c.messageParts)
             EXPECT_TRUE(completion().contains(part)) << completion().toStdString();
         EXPECT_FALSE(completion().contains(c.password)) << completion().toStdString();
+        // The failed step is named once, as failed; the installer ends after
+        // the message, so it asks for no second try in this window.
+        EXPECT_EQ(completion().count(c.messageParts.front().chopped(7)), 1) << completion().toStdString();
+        EXPECT_FALSE(completion().contains("try again", Qt::CaseInsensitive)) << completion().toStdString();
         EXPECT_EQ(t->boxes->shown().back().icon, MsgIcon::Critical);
         EXPECT_EQ(t->url(), "None");
         EXPECT_FALSE(hostObjects().libraries.count("SPWLB"));
@@ -213,6 +218,8 @@ TEST_F(HostInstallE2E, HostThatDoesNotAnswerEndsWithinTheLimitWithAMessage) {
         EXPECT_EQ(install(address, "QSECOFR", "SECRET", "connecting to the FTP server failed"),
                   hostprep::kExitInstallFailed);
         EXPECT_TRUE(completion().contains("STRTCPSVR")) << completion().toStdString();
+        EXPECT_TRUE(completion().contains("Nothing was done before it.")) << completion().toStdString();
+        EXPECT_FALSE(completion().contains("try again", Qt::CaseInsensitive)) << completion().toStdString();
         EXPECT_LE(t->clock->nowMs() - before, t->runner->connectLimitMs + t->runner->replyLimitMs);
         EXPECT_EQ(t->url(), "None");
         host.reset();

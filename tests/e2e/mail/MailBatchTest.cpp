@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <map>
 
 #include "client/batch/BatchRun.h"
 #include "tests/support/SmtpSink.h"
@@ -189,6 +190,91 @@ TEST(MailBatch, AMailServerThatStopsAnsweringLeavesTheWholeQueuesMessagesAsDraft
         const QStringList drafts = job.checkFilesKept();
         ASSERT_EQ(drafts.size(), 2) << r.out.toStdString();
         for (const QString& d : drafts) EXPECT_TRUE(r.out.contains(QFileInfo(d).fileName())) << r.out.toStdString();
+    }
+}
+
+// A MAILTO: entry that is no address (a comma list, a broken address, one
+// with a line break in it) keeps its message from going: the message is kept
+// as a draft with every entry as the report wrote it, for the user to mend
+// and send; no entry adds a header of its own.
+TEST(MailBatch, AMessageHeldBackForAnEntryThatIsNoAddressKeepsEveryEntry) {
+    const std::string report =
+        "name=REGIONS\njob=NIGHTLY\nuser=SWUSER\njobnumber=200001\nnumber=1\nwidth=80\nformtype=*STD\n"
+        "date=2024-06-30\ntime=23:59:01\nuserdata=JUNE\n[records]\n"
+        "001 SALES BY REGION\n"
+        "   1MAILTO:Ann@x.org;bob@ REPORT:EAST\n"
+        "   1EAST  widgets   12\n"
+        "   1MAILTO:carl@z.org, dora@w.org REPORT:WEST\n"
+        "   1WEST  widgets    3\n"
+        "   1MAILTO:eve@x.org\rBcc: mallory@evil.example REPORT:NORTH\n"
+        "   1NORTH widgets    7\n";
+    MailJob job({}, "Outlook e-mail", report);
+    ASSERT_TRUE(job.sink.running()) << job.sink.problem().toStdString();
+    const SwdeskRun r = job.run(kWholeQueue);
+    EXPECT_EQ(r.exitCode, kExitNotDelivered) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("0 of 3 messages of report REGIONS were sent."))) << r.out.toStdString();
+    EXPECT_TRUE(job.sink.recipientsGiven().isEmpty());
+    // Outlook takes the addresses in lower case.
+    const std::map<QByteArray, QByteArray> expected = {
+        {"EAST  widgets   12\r\n", "ann@x.org, bob@"},
+        {"WEST  widgets    3\r\n", "carl@z.org, dora@w.org"},
+        {"NORTH widgets    7\r\n", "eve@x.org bcc: mallory@evil.example"},
+    };
+    const QStringList drafts = job.checkFilesKept();
+    ASSERT_EQ(drafts.size(), 3) << r.out.toStdString();
+    std::map<QByteArray, QByteArray> kept;
+    for (const QString& d : drafts) {
+        const ParsedMail mail = ParsedMail::parseFile(d);
+        ASSERT_EQ(mail.attachments.size(), 1u);
+        kept[mail.attachments[0].content] = mail.header("To");
+        EXPECT_TRUE(mail.header("Bcc").isEmpty());
+        EXPECT_EQ(mail.unsent, QStringLiteral("1"));
+    }
+    EXPECT_EQ(kept, expected);
+}
+
+// A long report goes to each list in its parts, each whole and right, and is
+// kept whole and right when the server stops answering; the user's earlier
+// files stay as they were.
+TEST(MailBatch, ALongReportsPartsAreMailedAndKeptWhole) {
+    constexpr int kLines = 12000;
+    std::string report =
+        "name=REGIONS\njob=NIGHTLY\nuser=SWUSER\njobnumber=200001\nnumber=1\nwidth=80\nformtype=*STD\n"
+        "date=2024-06-30\ntime=23:59:01\nuserdata=JUNE\n[records]\n";
+    QByteArray part[2];
+    for (int p = 0; p < 2; ++p) {
+        report += p == 0 ? "001 MAILTO:ann@x.org REPORT:EAST\n" : "001 MAILTO:bob@y.org REPORT:WEST\n";
+        for (int i = 1; i <= kLines; ++i) {
+            const QByteArray text = QStringLiteral("LINE %1 OF PART %2   AMOUNT %3.00")
+                                        .arg(i, 6, 10, QLatin1Char('0'))
+                                        .arg(p + 1)
+                                        .arg(i * 7 % 1000, 5)
+                                        .toLatin1();
+            report += (i % 60 == 0 ? "001 " : "   1") + text.toStdString() + "\n";
+            part[p] += text + "\r\n";
+        }
+    }
+    for (const bool stall : {false, true}) {
+        SCOPED_TRACE(stall ? "the server stops answering" : "the server takes them");
+        MailJob job({.stall = stall}, "Outlook e-mail", report);
+        ASSERT_TRUE(job.sink.running()) << job.sink.problem().toStdString();
+        job.home.setting("Mail timeout", QStringLiteral("1"));
+        const SwdeskRun r = job.run(kWholeQueue);
+        EXPECT_EQ(r.exitCode, stall ? kExitNotDelivered : 0) << r.err.toStdString();
+        std::vector<ParsedMail> mails;
+        for (const auto& m : job.sink.messages()) mails.push_back(ParsedMail::parse(m.data));
+        const QStringList drafts = job.checkFilesKept();
+        for (const QString& d : drafts) mails.push_back(ParsedMail::parseFile(d));
+        EXPECT_EQ(drafts.size(), stall ? 2 : 0) << r.out.toStdString();
+        ASSERT_EQ(mails.size(), 2u) << r.out.toStdString();
+        QList<QByteArray> got;
+        for (const ParsedMail& m : mails) {
+            ASSERT_EQ(m.attachments.size(), 1u);
+            got << m.attachments[0].content;
+        }
+        std::sort(got.begin(), got.end());
+        EXPECT_TRUE(got[0] == part[0]) << got[0].size() << " bytes, " << part[0].size() << " expected";
+        EXPECT_TRUE(got[1] == part[1]) << got[1].size() << " bytes, " << part[1].size() << " expected";
     }
 }
 

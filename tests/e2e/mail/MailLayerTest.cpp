@@ -56,6 +56,17 @@ protected:
         message.attachments = {{writeFile(files, QStringLiteral("sales.txt"), "A & B <1>\r\nline 2\r\n"), {}},
                                {writeFile(files, QStringLiteral("stock.pdf"), pdfBytes()), {}}};
     }
+    // A draft the user has already: no later message may cost it.
+    struct EarlierDraft {
+        QString path;
+        QByteArray content;
+        bool unchanged() const { return !path.isEmpty() && bytes(path) == content; }
+    };
+    EarlierDraft keepEarlierDraft() {
+        const MailOutbox::Result r = service.openDraft(message);
+        EXPECT_TRUE(r.ok()) << r.error.toStdString();
+        return {r.draftPath, bytes(r.draftPath)};
+    }
     QTemporaryDir tmp;
     QDir files;
     RecordingProcessStarter starter;
@@ -66,6 +77,8 @@ protected:
     MailMessage message;
 };
 
+void expectSameAttachments(const ParsedMail& got, const MailMessage& sent);
+
 void expectSameMessage(const ParsedMail& got, const MailMessage& sent) {
     ASSERT_TRUE(got.ok);
     EXPECT_EQ(got.subject, sent.subject);
@@ -74,6 +87,11 @@ void expectSameMessage(const ParsedMail& got, const MailMessage& sent) {
                                       .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                                       .trimmed()
                                       .replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+    expectSameAttachments(got, sent);
+}
+
+// Each part decodes to its file's bytes.
+void expectSameAttachments(const ParsedMail& got, const MailMessage& sent) {
     ASSERT_EQ(got.attachments.size(), sent.attachments.size());
     for (size_t i = 0; i < sent.attachments.size(); ++i) {
         QFile f(sent.attachments[i].path);
@@ -313,47 +331,160 @@ TEST_F(MailLayer, PlainServerIsRefusedWhenTlsIsRequired) {
     EXPECT_TRUE(sink.messages().empty());
 }
 
-TEST_F(MailLayer, AnAddressThatIsNoAddressIsRefusedBeforeAnythingIsSent) {
+// A message for the user to finish that names a recipient who is no address
+// is opened with that entry as it was given: the user mends it there.
+TEST_F(MailLayer, ADraftToFinishKeepsARecipientWhoIsNoAddressForTheUserToMend) {
     message.to << QStringLiteral("two words@");
     const MailOutbox::Result r = service.openDraft(message);
-    EXPECT_FALSE(r.ok());
-    EXPECT_FALSE(QDir(service.draftsFolder).exists() && !QDir(service.draftsFolder).isEmpty());
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_TRUE(r.opened);
+    const ParsedMail kept = ParsedMail::parseFile(r.draftPath);
+    EXPECT_EQ(kept.header("To"), QByteArray("ann@example.org, bob@example.com, two words@"));
+    expectSameAttachments(kept, message);
 }
 
 // A message that names a recipient who is no address goes to nobody (a relay
 // would take a bare word for a local user of its own); it is kept as a draft
-// for the recipients that are addresses, next to the drafts already there.
-TEST_F(MailLayer, AMessageToARecipientWhoIsNoAddressGoesNowhereAndIsKept) {
+// with every recipient entry as it was given, so that the user can mend it
+// and send it, next to the drafts already there. An entry with a line break
+// stays in the To header: it never starts a header of its own.
+TEST_F(MailLayer, AMessageToARecipientWhoIsNoAddressGoesNowhereAndIsKeptWithEveryEntry) {
     SmtpSink sink;
     ASSERT_TRUE(sink.running()) << sink.problem().toStdString();
     config.url = sink.url();
     desktop = false;
-    const MailOutbox::Result earlier = service.openDraft(message);
-    ASSERT_TRUE(earlier.ok()) << earlier.error.toStdString();
-    const QByteArray earlierBytes = bytes(earlier.draftPath);
-    for (const char* bad : {"not an address at all", "bad@", "@example.org", "ann"}) {
-        SCOPED_TRACE(bad);
+    const EarlierDraft earlier = keepEarlierDraft();
+    const struct {
+        const char* entry;
+        const char* written;  // as the draft's To header holds it
+    } cases[] = {
+        {"not an address at all", "not an address at all"},
+        {"bad@", "bad@"},
+        {"@example.org", "@example.org"},
+        {"ann", "ann"},
+        {"carl@example.org, dora@example.org", "carl@example.org, dora@example.org"},
+        {"carl@example.org;dora@example.org", "carl@example.org;dora@example.org"},
+        {"eve@example.org\r\nBcc: mallory@evil.example", "eve@example.org  Bcc: mallory@evil.example"},
+        {"eve@example.org\nX-Unsent: 0", "eve@example.org X-Unsent: 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
         MailMessage m = message;
-        m.to.insert(1, QString::fromLatin1(bad));
+        m.to.insert(1, QString::fromLatin1(c.entry));
         const MailOutbox::Result r = service.send(m);
         EXPECT_FALSE(r.ok());
-        EXPECT_EQ(r.error, QStringLiteral("\"%1\" is not an e-mail address.").arg(QString::fromLatin1(bad)));
+        EXPECT_EQ(r.error, QStringLiteral("\"%1\" is not an e-mail address.").arg(QString::fromLatin1(c.entry)));
         ASSERT_FALSE(r.draftPath.isEmpty());
         const ParsedMail kept = ParsedMail::parseFile(r.draftPath);
         ASSERT_TRUE(kept.ok);
-        EXPECT_EQ(kept.to, message.to);
-        EXPECT_EQ(kept.attachments.size(), message.attachments.size());
+        EXPECT_EQ(kept.header("To"), QByteArray("ann@example.org, ") + c.written + ", bob@example.com");
+        // One header each: none that the entry could have added.
+        for (const char* name : {"Bcc", "X-Unsent", "To"}) {
+            qsizetype count = 0;
+            for (const auto& h : kept.headers) count += h.first.compare(name, Qt::CaseInsensitive) == 0;
+            EXPECT_EQ(count, QByteArray(name) == "Bcc" ? 0 : 1) << name;
+        }
+        EXPECT_EQ(kept.unsent, QStringLiteral("1"));
+        EXPECT_EQ(kept.subject, message.subject);
+        expectSameAttachments(kept, message);
     }
-    // Each one left out of the draft is named.
+    // Each one that is no address is named, and kept where it stood.
     MailMessage several = message;
     several.to << QStringLiteral("bob@") << QStringLiteral("carl");
-    several.cc << QStringLiteral("@example.org");
+    several.cc << QStringLiteral("@example.org") << QStringLiteral("dora@example.org");
     const MailOutbox::Result r = service.send(several);
     EXPECT_EQ(r.error, QStringLiteral("\"bob@\", \"carl\" and \"@example.org\" are not e-mail addresses."));
     ASSERT_FALSE(r.draftPath.isEmpty());
-    EXPECT_EQ(ParsedMail::parseFile(r.draftPath).to, message.to);
+    const ParsedMail kept = ParsedMail::parseFile(r.draftPath);
+    EXPECT_EQ(kept.header("To"), QByteArray("ann@example.org, bob@example.com, bob@, carl"));
+    EXPECT_EQ(kept.header("Cc"), QByteArray("@example.org, dora@example.org"));
     EXPECT_TRUE(sink.messages().empty());
-    EXPECT_EQ(bytes(earlier.draftPath), earlierBytes);
+    EXPECT_TRUE(sink.recipientsGiven().isEmpty());
+    EXPECT_TRUE(earlier.unchanged());
+}
+
+// An address with characters outside ASCII goes to a server that offers
+// SMTPUTF8, with it; a server that does not is never given it: the message
+// is refused with a message that says why, and kept as a draft. A server
+// that stops answering keeps it as a draft too.
+TEST_F(MailLayer, AnAddressOutsideAsciiGoesOnlyToAServerThatOffersSmtputf8) {
+    desktop = false;
+    const EarlierDraft earlier = keepEarlierDraft();
+    const QString wide = QString::fromUtf8("j\u00f6rg.m\u00fcller@example.org");
+    message.to = {QStringLiteral("ann@example.org"), wide};
+    for (const bool offers : {true, false}) {
+        SCOPED_TRACE(offers ? "the server offers SMTPUTF8" : "the server does not offer SMTPUTF8");
+        SmtpSink sink({.smtputf8 = offers});
+        ASSERT_TRUE(sink.running()) << sink.problem().toStdString();
+        config.url = sink.url();
+        const MailOutbox::Result r = service.send(message);
+        const auto got = sink.messages();
+        if (offers) {
+            ASSERT_TRUE(r.ok()) << r.error.toStdString();
+            ASSERT_EQ(got.size(), 1u);
+            EXPECT_EQ(got[0].recipients, (QStringList{QStringLiteral("ann@example.org"), wide}));
+            EXPECT_TRUE(got[0].mailOptions.contains(QStringLiteral("SMTPUTF8")))
+                << got[0].mailOptions.join(' ').toStdString();
+            expectSameMessage(ParsedMail::parse(got[0].data), message);
+            continue;
+        }
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.error, QStringLiteral("The mail server %1 offers no SMTPUTF8, so it cannot take the address %2 "
+                                          "(it has characters outside ASCII); the message was not sent.")
+                               .arg(sink.url(), wide));
+        EXPECT_TRUE(got.empty());
+        EXPECT_TRUE(sink.recipientsGiven().isEmpty()) << sink.recipientsGiven().join(' ').toStdString();
+        ASSERT_FALSE(r.draftPath.isEmpty());
+        const ParsedMail kept = ParsedMail::parseFile(r.draftPath);
+        EXPECT_EQ(kept.to, message.to);
+        expectSameAttachments(kept, message);
+    }
+    // A server that offers it and then stops answering, or never greets.
+    SmtpSink stalls({.stall = true, .smtputf8 = true});
+    ASSERT_TRUE(stalls.running()) << stalls.problem().toStdString();
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    config.timeoutSec = 1;
+    for (const QString& url : {stalls.url(), QStringLiteral("smtp://127.0.0.1:%1").arg(silent.serverPort())}) {
+        SCOPED_TRACE(url.toStdString());
+        config.url = url;
+        const MailOutbox::Result r = service.send(message);
+        EXPECT_FALSE(r.ok());
+        ASSERT_FALSE(r.draftPath.isEmpty()) << r.error.toStdString();
+        EXPECT_EQ(ParsedMail::parseFile(r.draftPath).to, message.to);
+    }
+    EXPECT_TRUE(stalls.messages().empty());
+    EXPECT_TRUE(earlier.unchanged());
+}
+
+// A large message goes whole and right, and is kept whole and right when the
+// server stops answering: every part decodes to its file's bytes. The earlier
+// draft stays as it was.
+TEST_F(MailLayer, ALargeMessageIsSentAndKeptWhole) {
+    desktop = false;
+    const EarlierDraft earlier = keepEarlierDraft();
+    QByteArray text, binary;
+    for (int i = 0; text.size() < 6 * 1024 * 1024; ++i)
+        text += "ACCOUNT " + QByteArray::number(i).rightJustified(8) + "  OPENING BALANCE   1,234.56\r\n";
+    for (int i = 0; binary.size() < 2 * 1024 * 1024; ++i) binary += static_cast<char>((i * 7919) >> 3);
+    message.attachments = {{writeFile(files, QStringLiteral("large.txt"), text), {}},
+                           {writeFile(files, QStringLiteral("large.pdf"), binary), {}},
+                           {writeFile(files, QStringLiteral("empty.txt"), QByteArray()), {}}};
+    for (const bool stall : {false, true}) {
+        SCOPED_TRACE(stall ? "kept" : "sent");
+        SmtpSink sink({.stall = stall});
+        ASSERT_TRUE(sink.running()) << sink.problem().toStdString();
+        config.url = sink.url();
+        config.timeoutSec = 2;
+        const MailOutbox::Result r = service.send(message);
+        EXPECT_EQ(r.ok(), !stall) << r.error.toStdString();
+        const auto got = sink.messages();
+        ASSERT_EQ(got.size(), stall ? 0u : 1u);
+        const ParsedMail parsed = stall ? ParsedMail::parseFile(r.draftPath) : ParsedMail::parse(got[0].data);
+        expectSameMessage(parsed, message);
+        EXPECT_EQ(parsed.unsent, stall ? QStringLiteral("1") : QString());
+    }
+    EXPECT_TRUE(earlier.unchanged());
 }
 
 // A recipient written with its name ("Ann Smith <ann@example.org>", as a

@@ -522,6 +522,62 @@ TEST_F(OfficeFromHostsim, TheWorkbookAndTheDocumentHaveTheTextFilesPagesAndLines
     EXPECT_EQ(placed(pro.value(QStringLiteral("lines")).toVariant().toStringList(), lineStarts), expected);
 }
 
+// A form whose amount is underlined by an overprint and whose footer stands
+// on the host page's last line: three host pages are three pages in each
+// office program, with overprinting kept and "Lines per page" 66.
+TEST_F(OfficeFromHostsim, AFormWithAnOverprintKeepsItsThreePagesInEveryOfficeProgram) {
+    std::string splf = "name=MONTHEND\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\n[records]\n";
+    QStringList expected;
+    for (int p = 1; p <= 3; ++p) {
+        splf += "001 ACME FORM  PAGE " + std::to_string(p) + "\n   2AMOUNT DUE  1,234.50\n   0            ________\n" +
+                "066 FOOTER OF PAGE " + std::to_string(p) + "\n";
+        expected << QStringLiteral("%1/1 ACME FORM  PAGE %1").arg(p)
+                 << QStringLiteral("%1/3 AMOUNT DUE  1,234.50").arg(p)
+                 << QStringLiteral("%1/4             ________").arg(p)
+                 << QStringLiteral("%1/66 FOOTER OF PAGE %1").arg(p);
+    }
+    HostSimFixture::writeSpooledFile(spool.path(), "SALES", "PRT01", QStringLiteral("MONTHEND.splf"), splf);
+    screen.setText(ScreenText::PageLength, QStringLiteral("66"));
+    screen.setCheck(ScreenCheck::SuppressOverprinting, 0);
+    const auto starts = [](const QJsonValue& breaks) {
+        QList<int> out;
+        for (const QJsonValue& b : breaks.toArray()) out << b.toInt();
+        return out;
+    };
+
+    ASSERT_EQ(deliver("Microsoft Excel"), ReportOutcome::Delivered);
+    const QJsonObject book = XlsxFacts(out.filePath(QStringLiteral("Spwrt.xlsx")));
+    EXPECT_EQ(starts(book.value(QStringLiteral("rowBreaks"))), QList<int>({66, 132}));
+    EXPECT_EQ(placed(columnA(book), {66, 132}), expected);
+    EXPECT_EQ(book.value(QStringLiteral("printed")).toObject().value(QStringLiteral("down")).toInt(), 3);
+
+    ASSERT_EQ(deliver("Microsoft Word"), ReportOutcome::Delivered);
+    const QJsonObject doc = OdtFacts(out.filePath(QStringLiteral("Spwrt.odt")));
+    EXPECT_EQ(placed(doc.value(QStringLiteral("lines")).toVariant().toStringList(),
+                     starts(doc.value(QStringLiteral("pageBreaks")))),
+              expected);
+
+    const QDir shown(work.filePath(QStringLiteral("shown")));
+    for (const char* type : {"Lotus WordPro", "Lotus 123"}) {
+        SCOPED_TRACE(type);
+        for (const QString& f : shown.entryList(QDir::Files)) QFile::remove(shown.filePath(f));
+        ASSERT_EQ(deliver(type), ReportOutcome::Delivered);
+        const QStringList copies = shown.entryList(QDir::Files);
+        ASSERT_EQ(copies.size(), 1);
+        if (copies.first().endsWith(QStringLiteral(".odt"))) {
+            const QJsonObject pro = OdtFacts(shown.filePath(copies.first()));
+            EXPECT_EQ(placed(pro.value(QStringLiteral("lines")).toVariant().toStringList(),
+                             starts(pro.value(QStringLiteral("pageBreaks")))),
+                      expected);
+        } else {
+            // 1-2-3 keeps each page mark as a hidden row that starts a printed page.
+            const QJsonObject sheet = XlsxFacts(shown.filePath(copies.first()));
+            EXPECT_EQ(sheet.value(QStringLiteral("printed")).toObject().value(QStringLiteral("down")).toInt(), 3);
+            EXPECT_EQ(starts(sheet.value(QStringLiteral("rowBreaks"))).size(), 2);
+        }
+    }
+}
+
 // The copies 1-2-3 and WordPro show are named from the report, as the
 // workbook and the document of Excel and Word are, never after the counter
 // of a work file; 1-2-3 fits its columns.
@@ -663,12 +719,13 @@ TEST_F(OfficeFromHostsim, DefaultParsingPutsEveryAmountOfTheSamplesInItsColumnAs
 
 // A host page longer than the page length goes on to a page of its own in
 // the workbook where the text file has it.
-TEST_F(OfficeFromHostsim, AHostPageLongerThanThePageLengthBreaksWhereTheTextFileDoes) {
+TEST_F(OfficeFromHostsim, AHostPageLongerThanThePageLengthIsOnePrintedPageOfTheWorkbook) {
     std::string splf = "name=MONTHEND\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\n[records]\n001 FIRST PAGE\n";
     for (int l = 2; l <= 70; ++l) splf += "   1LINE " + std::to_string(l) + "\n";
     splf += "001 SECOND PAGE\n   2LAST\n";
     HostSimFixture::writeSpooledFile(spool.path(), "SALES", "PRT01", QStringLiteral("MONTHEND.splf"), splf);
     screen.setText(ScreenText::PageLength, QStringLiteral("66"));
+    // The text file's pages keep their 66 lines: the host's first page goes on to a second.
     const QString text = out.filePath(QStringLiteral("MONTHEND.txt"));
     screen.setText(ScreenText::ProcessType, QStringLiteral("Text file"));
     const DownloadOptions options = ReadScreenOptions(screen, false);
@@ -677,16 +734,20 @@ TEST_F(OfficeFromHostsim, AHostPageLongerThanThePageLengthBreaksWhereTheTextFile
                         SpoolFileRow::fromGrid(screen.grdSplf(), 1, options.translation)));
     const QStringList textLines =
         QString::fromLatin1(QByteArray::fromStdString(ReadFileBytes(text))).split(QStringLiteral("\r\n"));
-    QList<int> textPages;  // a text file of 66-line pages
-    for (int i = 66; i < textLines.size() - 1; i += 66) textPages << i;
-    ASSERT_EQ(textPages, QList<int>({66, 132}));
+    ASSERT_EQ(textLines.size(), 3 * 66 + 1);
+    EXPECT_EQ(textLines.at(66 + 3), QStringLiteral("LINE 70"));
+    EXPECT_EQ(textLines.at(132), QStringLiteral("SECOND PAGE"));
 
+    // The workbook breaks where the host begins a page, and prints the long page on one.
     ASSERT_EQ(deliver("Microsoft Excel"), ReportOutcome::Delivered);
     const QJsonObject book = XlsxFacts(out.filePath(QStringLiteral("Spwrt.xlsx")));
-    QList<int> rowStarts;
-    for (const QJsonValue& b : book.value(QStringLiteral("rowBreaks")).toArray()) rowStarts << b.toInt();
-    EXPECT_EQ(placed(columnA(book), rowStarts), placed(textLines, textPages));
-    EXPECT_EQ(rowStarts.size(), 2);
+    QList<int> rowBreaks;
+    for (const QJsonValue& b : book.value(QStringLiteral("rowBreaks")).toArray()) rowBreaks << b.toInt();
+    EXPECT_EQ(rowBreaks, QList<int>({70}));
+    EXPECT_EQ(columnA(book).at(70), QStringLiteral("SECOND PAGE"));
+    const QJsonObject printed = book.value(QStringLiteral("printed")).toObject();
+    EXPECT_EQ(printed.value(QStringLiteral("down")).toInt(), 2);
+    EXPECT_EQ(printed.value(QStringLiteral("starts")).toArray(), QJsonArray({1, 71}));
 }
 
 // A report of more rows than a worksheet holds is told as such before the

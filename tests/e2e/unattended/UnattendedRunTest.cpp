@@ -8,12 +8,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
 #include <stdexcept>
 
 #include "client/batch/BatchRun.h"
 #include "client/connection/Connect.h"
 #include "client/download/BatchParameters.h"
+#include "platform/StopSignals.h"
 #include "tests/support/core/CoreTestSupport.h"
 #include "tests/support/core/HostSimFixture.h"
 #include "tests/support/core/TransferTestSupport.h"
@@ -66,6 +68,34 @@ struct UnattendedHost {
     }
 };
 }  // namespace
+
+// A run stopped before it connects (a signal from the start of the process
+// on, as `timeout` sends it to a run still starting) sends nothing to the
+// host, names its report as not delivered, leaves the file it would have
+// added to as it was and no work folder, and ends with 128 and the signal.
+TEST(UnattendedRun, ARunStoppedBeforeItConnectsSendsNothingToTheHost) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        UnattendedHost h;
+        const QString daily = QDir(h.out).filePath(QStringLiteral("daily.txt"));
+        WriteFileBytes(daily, "AN EARLIER REPORT\r\n");
+        StoreSetting(h.t.ctx.services, "Add replace", "False");
+        CatchStopSignals();
+        ::raise(signal);
+        const RunEnd r = h.run({h.settingsFile("Text file", "Text file=" + QFile::encodeName(daily) + "\r\n"),
+                                QStringLiteral("FILE:INVOICE"), QStringLiteral("JOB:BILLING"),
+                                QStringLiteral("USER:SWUSER"), QStringLiteral("NBR:104211"), QStringLiteral("SEQ:1")});
+        ReleaseStopSignals();
+        EXPECT_EQ(r.status, 128 + signal);
+        EXPECT_TRUE(h.host->listenerFrames().empty());
+        EXPECT_TRUE(h.host->jobFrames().empty());
+        EXPECT_NE(r.out.find("FAILED    INVOICE"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("before this report."), std::string::npos) << r.out;
+        EXPECT_EQ(ReadFileBytes(daily), "AN EARLIER REPORT\r\n");
+        EXPECT_EQ(QDir(h.out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("daily.txt")});
+    }
+}
 
 TEST(UnattendedRun, APrinterRunPrintsThroughTheServicesPrinter) {
     UnattendedHost h;

@@ -2,6 +2,7 @@
 // hostsim on loopback.
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFileInfo>
 
 #include <QAction>
 #include <QApplication>
@@ -54,7 +55,7 @@ TEST_F(ConnectOnTheWindows, TheMainWindowShowsTheConnection) {
     EXPECT_TRUE(ctx.optionsWindow().fraIPAddress[0]->isHidden());
     // The dialog's OK remembered the user plain, and the work folder is named after it.
     EXPECT_EQ(t.setting("User"), "SWUSER");
-    EXPECT_EQ(ctx.run.connection.gWorkDir, t.dir.path() + "/save/SWUSER");
+    EXPECT_EQ(QFileInfo(ctx.run.connection.gWorkDir).path(), t.dir.path() + "/save/SWUSER");
     EXPECT_EQ(t.setting("century"), "None");
     EXPECT_TRUE(t.boxes->shown().empty());
 }

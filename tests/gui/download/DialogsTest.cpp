@@ -311,7 +311,7 @@ TEST_F(DialogsTest, NamingOptionsFirstOpeningShowsTheNamesAsTheyAre) {
     EXPECT_EQ(t.setting(QStringLiteral("Text file")), QStringLiteral("old.txt"));
     EXPECT_EQ(SaveDialog(t.ctx.windows, Kind::Text).txtSave->text(), QStringLiteral("old.txt"));
     EXPECT_EQ(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true), before);
-    EXPECT_EQ(t.ctx.run.connection.gWorkDir, t.dir.path() + QStringLiteral("/Default"));
+    EXPECT_EQ(QFileInfo(t.ctx.run.connection.gWorkDir).path(), t.dir.path() + QStringLiteral("/Default"));
 }
 
 // Each stored order opens as the names use it, and a change made with the
@@ -418,7 +418,7 @@ TEST_F(DialogsTest, ApplyStoresOnlyWhatChangedAndAlwaysRebuildsTheWorkDirectory)
     f.cmdApply_Click();
     EXPECT_EQ(counted->writes, before);
     EXPECT_EQ(t.setting(QStringLiteral("Text file")), QStringLiteral("keep.txt"));
-    EXPECT_EQ(t.ctx.run.connection.gWorkDir, t.dir.path() + QStringLiteral("/Default"));
+    EXPECT_EQ(QFileInfo(t.ctx.run.connection.gWorkDir).path(), t.dir.path() + QStringLiteral("/Default"));
 
     // Another attribute first: both changed values are stored, the names cleared.
     child<QRadioButton>(&f, "optUseJobName")->click();
@@ -446,8 +446,8 @@ TEST_F(DialogsTest, ARefusedFolderIsShownAndTheEarlierWorkFolderStays) {
     StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), t.dir.path());
     frmFormat& f = NamingOptionsWindow(t.ctx.windows);
     f.cmdApply_Click();
-    const QString work = t.dir.path() + QStringLiteral("/Default");
-    ASSERT_EQ(t.ctx.run.connection.gWorkDir, work);
+    const QString work = t.ctx.run.connection.gWorkDir;
+    ASSERT_EQ(QFileInfo(work).path(), t.dir.path() + QStringLiteral("/Default"));
     WriteFileBytes(work + QStringLiteral("/Spwrt.txt"), "EARLIER REPORT\r\n");
 
     const QString shared = t.dir.path() + QStringLiteral("/shared");
@@ -490,7 +490,7 @@ TEST_F(DialogsTest, ARefusedFolderIsShownAndTheEarlierWorkFolderStays) {
     f.txtSavePath->setText(t.dir.path() + QStringLiteral("/mine"));
     f.cmdOK_Click();
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(t.ctx.run.connection.gWorkDir, t.dir.path() + QStringLiteral("/mine/Default"));
+    EXPECT_EQ(QFileInfo(t.ctx.run.connection.gWorkDir).path(), t.dir.path() + QStringLiteral("/mine/Default"));
     EXPECT_EQ(t.setting(QStringLiteral("Save Path")), t.dir.path() + QStringLiteral("/mine"));
 }
 

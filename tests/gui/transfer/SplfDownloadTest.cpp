@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -12,8 +15,10 @@
 
 #include "client/app/ConnectionWindows.h"
 #include "client/app/ControlWindows.h"
+#include "client/app/SignalStop.h"
 #include "client/app/frmMain.h"
 #include "client/connection/HostLink.h"
+#include "client/connection/WorkDirectory.h"
 #include "client/control/ui/DownloadDriver.h"
 #include "client/control/ui/frmSplf.h"
 #include "client/download/ui/DownloadWindows.h"
@@ -203,6 +208,59 @@ TEST(SplfDownload, ClosingTheMainWindowDuringADownloadCancelsItAndKeepsTheEarlie
         EXPECT_EQ(s.host->cancelRequests, 1);
         EXPECT_EQ(ReadFileBytes(file), "EARLIER REPORT\r\n");
         EXPECT_EQ(s.splf->status(), QStringLiteral("Last operation was canceled by user request."));
+        EXPECT_TRUE(s.t.boxes->shown().empty()) << s.t.boxes->texts().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// SIGTERM, SIGINT and SIGHUP (a desktop session that logs out) during "Add
+// to file" end the program as its close box does then: the report ends as a
+// cancel (the file added to is byte for byte as it was), the stop sequence
+// clears the work folder, no box waits for anybody, and the status is 128
+// and the signal's number. Signals that come again change none of that.
+TEST(SplfDownload, AStopSignalDuringAnAdditionEndsTheProgramAsTheCloseBoxDoes) {
+    const struct {
+        const char* what;
+        std::vector<int> sent;
+        int status;
+    } cases[] = {{"SIGTERM", {SIGTERM}, 128 + SIGTERM},
+                 {"SIGINT", {SIGINT}, 128 + SIGINT},
+                 {"SIGHUP", {SIGHUP}, 128 + SIGHUP},
+                 {"SIGHUP, then SIGTERM twice", {SIGHUP, SIGTERM, SIGTERM}, 128 + SIGHUP}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RealScreen s;
+        s.splf->setChosen(ScreenChoice::TextAddReplace, 0, false);
+        s.splf->setChosen(ScreenChoice::TextAddReplace, 1, true);
+        const QString file =
+            s.t.dir.path() + QStringLiteral("/REPORTA QPADEV0001 JSMITH 004711 0003 2024-01-31 14-05-09.txt");
+        WriteFileBytes(file, "EARLIER REPORT\r\n");
+        ASSERT_TRUE(ApplyWorkDirectoryRule(s.t.ctx.run.services, s.t.ctx.run.connection));
+        const QString work = s.t.ctx.run.connection.gWorkDir;
+        WriteFileBytes(work + QStringLiteral("/Spwrt.txt"), "A WORK FILE\r\n");
+        s.t.ctx.run.connection.noteCreatedFile(work + QStringLiteral("/Spwrt.txt"));
+        s.t.presenter->onModal = [&file](QWidget* w) {
+            static_cast<frmSaveAs*>(w)->txtSave->setText(file);
+            static_cast<frmSaveAs*>(w)->OKButton->click();
+        };
+        s.host->replies(SpoolReplies::report(lines(30), " 80"));
+        s.t.ctx.mainWindow().show();
+        const WindowsStopOnSignal stop(s.t.ctx);
+        s.host->afterReply = [&](int n) {
+            if (n != 1) return;
+            for (const int signal : c.sent) {
+                ::raise(signal);
+                QCoreApplication::processEvents();
+            }
+        };
+        s.splf->cmdOK->click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(s.t.ctx.run.services.programEnded.has_value()) << "the program went on after the signal";
+        EXPECT_EQ(s.t.ctx.run.services.programEnded->exitStatus, c.status);
+        EXPECT_EQ(s.host->cancelRequests, 1);
+        EXPECT_EQ(ReadFileBytes(file), "EARLIER REPORT\r\n");
+        EXPECT_FALSE(QFileInfo::exists(work)) << "the work folder was left";
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(work).path())) << "the user's work folder was left";
+        EXPECT_EQ(QDir(s.t.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
         EXPECT_TRUE(s.t.boxes->shown().empty()) << s.t.boxes->texts().join(QLatin1Char('|')).toStdString();
     }
 }

@@ -51,7 +51,8 @@ void PrintTo(const PlacedLine& p, std::ostream* os);
 // Two host pages with overprints (an underline, a total printed three times
 // for bold) each followed by a skip to the host's next line, and where their
 // lines are: with an overprint on a line of its own (a destination that
-// cannot print over a line: the lines after it move down on the same page),
+// cannot print over a line: it takes the empty line below, and a record whose
+// host line it took goes on the next free line),
 // and as the host prints them (*FCFC: an overprint on the line before it).
 struct OverprintCase {
     std::vector<SpoolReplies::Record> records;

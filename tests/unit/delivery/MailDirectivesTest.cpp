@@ -28,9 +28,10 @@ struct Case {
     int messages;
 };
 
-QString texts(const Part& p) {
+// The record texts of a part: its lines, where they stand in the work file.
+QString texts(const QStringList& work, const Part& p) {
     QStringList t;
-    for (const QString& l : p.lines) t << l.mid(4);
+    for (const QString& l : work.mid(p.from, p.lineCount)) t << l.mid(4);
     return t.join(QLatin1Char('|'));
 }
 }  // namespace
@@ -115,7 +116,7 @@ TEST(MailDirectives, EachMailtoLineStartsAPartForItsRecipients) {
         ASSERT_EQ(s.parts.size(), c.parts.size());
         for (size_t i = 0; i < c.parts.size(); ++i) {
             EXPECT_EQ(s.parts[i].addresses.join(QLatin1Char(',')), c.parts[i].addresses) << i;
-            EXPECT_EQ(texts(s.parts[i]), c.parts[i].texts) << i;
+            EXPECT_EQ(texts(c.lines, s.parts[i]), c.parts[i].texts) << i;
         }
         EXPECT_EQ(static_cast<int>(messages(s.parts).size()), c.messages);
     }
@@ -136,28 +137,25 @@ TEST(MailDirectives, ADirectiveLineGivesItsShortAndLongAddressLists) {
 }
 
 TEST(MailDirectives, LayoutOfAPartFromSkipAndSpace) {
-    Part p;
     // Skip to line 1: the first line; space 2: one blank; skip back: a page
     // break. The directive that ends the part adds nothing to it.
-    p.lines = QStringList{QStringLiteral("  1 first"), QStringLiteral("   2second"), QStringLiteral("  1 page two")};
-    p.endPrefix = QStringLiteral("  1 ");
-    std::vector<Row> rows = layout(p, false);
+    const QStringList lines{QStringLiteral("  1 first"), QStringLiteral("   2second"), QStringLiteral("  1 page two")};
+    std::vector<Row> rows = layout(lines, false);
     QStringList shown;
     for (const Row& r : rows) shown << (r.kind == Row::PageBreak ? QStringLiteral("<page>") : r.text);
     EXPECT_EQ(shown, (QStringList{"first", " ", "second", "<page>", "page two"}));
     shown.clear();
-    for (const Row& r : layout(p, true)) shown << r.text;
+    for (const Row& r : layout(lines, true)) shown << r.text;
     EXPECT_EQ(shown, (QStringList{"first", "second", "page two"}));
 }
 
 TEST(MailDirectives, AnOverprintTakesALineOfItsOwnAndNeverMakesANewPage) {
     const OverprintCase& c = OverprintReport();
-    Part p;
-    for (const SpoolReplies::Record& r : c.records)
-        p.lines << QString::fromLatin1((r.skip + r.spacing + r.text).c_str());
+    QStringList lines;
+    for (const SpoolReplies::Record& r : c.records) lines << QString::fromLatin1((r.skip + r.spacing + r.text).c_str());
     std::vector<PlacedLine> placed;
     int page = 1, line = 0;
-    for (const Row& r : layout(p, false)) {
+    for (const Row& r : layout(lines, false)) {
         if (r.kind == Row::PageBreak) {
             ++page;
             line = 0;

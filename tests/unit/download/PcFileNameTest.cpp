@@ -153,6 +153,39 @@ TEST_F(PcFileNameTest, HostSuppliedPartsStayInsideTheFolder) {
     EXPECT_NO_THROW(ReportFile::check(t.ctx, n, false));
 }
 
+TEST_F(PcFileNameTest, NoNameIsHiddenOrReadAsAnOption) {
+    // A leading "." hides the report from listings and globs; a leading "-"
+    // makes a shell command take it for an option. Inner ones stay.
+    const struct {
+        const char* file;
+        const char* batch;
+        const char* fullName;
+        QString expected;
+    } cases[] = {
+        {".profile", "", "1", QStringLiteral("_profile QPADEV0001 JSMITH 004711 0003 2024-01-31 14-05-09.txt")},
+        {"-rf", "", "1", QStringLiteral("_rf QPADEV0001 JSMITH 004711 0003 2024-01-31 14-05-09.txt")},
+        {"QSYSPRT", "-MONTHLY", "1",
+         QStringLiteral("_MONTHLY QSYSPRT QPADEV0001 JSMITH 004711 0003 2024-01-31 14-05-09.txt")},
+        {"QSYSPRT", ".MONTHLY", "0", QStringLiteral("_MONTHLY.txt")},
+        {"A.-B", "", "1", QStringLiteral("A.-B QPADEV0001 JSMITH 004711 0003 2024-01-31 14-05-09.txt")},
+    };
+    for (const auto& c : cases) {
+        set("FullName", c.fullName);
+        t.ctx.download.gBatchFileName = QString::fromLatin1(c.batch);
+        SpoolFileRow::Fields f = SampleRowFields();
+        f.file = c.file;
+        EXPECT_EQ(name(QString(), true, SpoolFileRow::fromFields(f)), c.expected) << c.file << c.batch;
+        if (*c.batch == 0) {
+            EXPECT_EQ(name(dir, true, SpoolFileRow::fromFields(f)), dir + c.expected) << c.file;
+        }
+    }
+    // The series of a taken name goes on under the same safe name.
+    touch(QStringLiteral("_MONTHLY.txt"));
+    set("FullName", "0");
+    t.ctx.download.gBatchFileName = QStringLiteral(".MONTHLY");
+    EXPECT_EQ(name(QString()), QStringLiteral("_MONTHLY001.txt"));
+}
+
 TEST_F(PcFileNameTest, ControlCharactersInHostPartsBecomeUnderscoresAndTheCodePagesOwnStay) {
     set("FullName", "1");
     SpoolFileRow::Fields f = SampleRowFields();
@@ -186,26 +219,30 @@ TEST(WorkDirectory, BuiltFromSavePathAndUserPrivately) {
     t.ctx.services.paths = std::make_unique<FolderPaths>(t.dir.path());
     ApplyWorkDirectoryRule(t.ctx.services, t.ctx.connection);
     EXPECT_EQ(t.setting(QStringLiteral("Save Path")), t.dir.path() + QLatin1Char('/'));
-    EXPECT_EQ(t.ctx.connection.gWorkDir, t.dir.path() + QStringLiteral("/Default"));
+    // The user's folder, and the run's own in it.
+    const QString users = QFileInfo(t.ctx.connection.gWorkDir).path();
+    EXPECT_EQ(users, t.dir.path() + QStringLiteral("/Default"));
     // Nothing for the group or for others.
-    const auto perms = QFileInfo(t.ctx.connection.gWorkDir).permissions();
-    EXPECT_TRUE(perms & QFileDevice::WriteOwner);
-    EXPECT_EQ(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                       QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
-              QFileDevice::Permissions());
+    for (const QString& folder : {users, t.ctx.connection.gWorkDir}) {
+        const auto perms = QFileInfo(folder).permissions();
+        EXPECT_TRUE(perms & QFileDevice::WriteOwner);
+        EXPECT_EQ(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+                  QFileDevice::Permissions());
+    }
 
     StoreSetting(t.ctx.services, QStringLiteral("Save Path"), t.dir.path());
     StoreSetting(t.ctx.services, QStringLiteral("User"), QStringLiteral("../JSMITH"));
     ApplyWorkDirectoryRule(t.ctx.services, t.ctx.connection);
-    EXPECT_EQ(t.ctx.connection.gWorkDir, t.dir.path() + QStringLiteral("/.._JSMITH"));
+    const QString jsmith = QFileInfo(t.ctx.connection.gWorkDir).path();
+    EXPECT_EQ(jsmith, t.dir.path() + QStringLiteral("/.._JSMITH"));
     EXPECT_TRUE(QFileInfo(t.ctx.connection.gWorkDir).isDir());
 
     // A folder left open to others by an earlier run is closed again.
-    QFile::setPermissions(t.ctx.connection.gWorkDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                         QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                         QFileDevice::ExeOther);
+    QFile::setPermissions(jsmith, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadOther | QFileDevice::ExeOther);
     ApplyWorkDirectoryRule(t.ctx.services, t.ctx.connection);
-    EXPECT_FALSE(QFileInfo(t.ctx.connection.gWorkDir).permissions() & (QFileDevice::ReadOther | QFileDevice::ExeOther));
+    EXPECT_FALSE(QFileInfo(jsmith).permissions() & (QFileDevice::ReadOther | QFileDevice::ExeOther));
 }
 
 TEST(WorkDirectory, TheWriterNotesOnlyTheFilesItCreates) {

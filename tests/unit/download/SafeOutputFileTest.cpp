@@ -371,9 +371,12 @@ TEST_F(SafeOutputFileTest, OnlyTheEarlierFileFoundAtOpenIsReadNeverALinkPutThere
         const char* what;
         const char* earlier;  // nullptr: no file at the name
         bool linkSince;
-    } cases[] = {{"no earlier file, a link put there since", nullptr, true},
-                 {"an earlier file, swapped for a link since", "EARLIER\r\n", true},
-                 {"an earlier file, left as it was", "EARLIER\r\n", false}};
+        bool hardLink;  // a second name of the other file, not a symbolic link
+    } cases[] = {{"no earlier file, a link put there since", nullptr, true, false},
+                 {"an earlier file, swapped for a link since", "EARLIER\r\n", true, false},
+                 {"no earlier file, a hard link put there since", nullptr, true, true},
+                 {"an earlier file, swapped for a hard link since", "EARLIER\r\n", true, true},
+                 {"an earlier file, left as it was", "EARLIER\r\n", false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(target);
@@ -383,7 +386,10 @@ TEST_F(SafeOutputFileTest, OnlyTheEarlierFileFoundAtOpenIsReadNeverALinkPutThere
         f.open(target, as(Mode::Replace));
         if (c.linkSince) {
             QFile::remove(target);
-            ASSERT_TRUE(QFile::link(secret, target));
+            if (c.hardLink)
+                ASSERT_EQ(::link(QFile::encodeName(secret).constData(), QFile::encodeName(target).constData()), 0);
+            else
+                ASSERT_TRUE(QFile::link(secret, target));
         }
         std::string read;
         bool refused = false;
@@ -443,21 +449,26 @@ TEST_F(SafeOutputFileTest, WhatAnotherProgramPutsAtTheNameOfTheFileBesideNeverTa
     }
 }
 
-// A file that another user put at the name in a shared folder (sticky and
-// writable by all, as /tmp) is neither added to nor replaced: either would
-// hand them the report. It stays as it was; in a folder that is not shared
-// such a file is written as asked.
-TEST_F(SafeOutputFileTest, AFileOfAnotherUserInASharedFolderIsNotWritten) {
+// A file of another user in a folder that someone besides its owner may
+// write (others or the group, sticky or not) is neither added to nor
+// replaced: either would hand them the report. It keeps its bytes, owner and
+// mode, and nothing is left beside it; in a folder only the running user may
+// write, such a file is written as asked.
+TEST_F(SafeOutputFileTest, AFileOfAnotherUserInAFolderOthersMayWriteIsNotWritten) {
     if (::geteuid() != 0) GTEST_SKIP() << "files of another user need root";
     const uid_t other = 65534;
     const QString folder = path(QStringLiteral("shared"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = folder + QStringLiteral("/daily.txt");
-    for (const mode_t folderMode : {mode_t(01777), mode_t(0755)}) {
+    const struct {
+        mode_t folderMode;
+        bool refused;
+    } cases[] = {{01777, true}, {0777, true}, {0770, true}, {0755, false}};
+    for (const auto& c : cases) {
         for (const Mode mode : {Mode::Add, Mode::Replace}) {
-            SCOPED_TRACE(std::to_string(folderMode) + "/" + std::to_string(int(mode)));
-            const bool shared = folderMode & S_ISVTX;
-            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
+            SCOPED_TRACE(QString::number(c.folderMode, 8).toStdString() + (mode == Mode::Add ? " add" : " replace"));
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+            QFile::remove(file);
             WriteFileBytes(file, "THEIRS\r\n");
             ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
             ASSERT_EQ(::chown(QFile::encodeName(file).constData(), other, other), 0);
@@ -466,17 +477,20 @@ TEST_F(SafeOutputFileTest, AFileOfAnotherUserInASharedFolderIsNotWritten) {
                 f.open(file, as(mode));
                 f.write("REPORT\r\n");
                 f.commit();
-                EXPECT_FALSE(shared) << "written into another user's file in a shared folder";
+                EXPECT_FALSE(c.refused) << "written into another user's file in a folder others may write";
             } catch (const PcFileError& e) {
-                EXPECT_TRUE(shared) << e.description.toStdString();
+                EXPECT_TRUE(c.refused) << e.description.toStdString();
                 EXPECT_EQ(e.description,
                           file + QStringLiteral(" is a file of another user in a shared folder, not written"));
             }
-            if (shared) {
+            if (c.refused) {
                 EXPECT_EQ(ReadFileBytes(file), "THEIRS\r\n");
                 EXPECT_EQ(QFileInfo(file).ownerId(), other);
+                EXPECT_EQ(modeOf(file), mode_t(0666));
                 EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                           QStringList{QStringLiteral("daily.txt")});
+            } else {
+                EXPECT_TRUE(ReadFileBytes(file).ends_with("REPORT\r\n"));
             }
         }
     }
@@ -777,6 +791,66 @@ TEST_F(SafeOutputFileTest, AFolderSwappedForALinkWhileTheRunWaitsIsNotFollowed) 
         EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("report.txt")});
         EXPECT_EQ(ReadFileBytes(moved + QStringLiteral("/report.txt")), "EARLIER\r\n");
+    }
+}
+
+// A folder renamed while its file is written (and perhaps a link put at its
+// old name, to it or to another folder): the lock, the record of the
+// addition and the file beside all stay with the folder found at open. The
+// addition ends whole in the file found at open; the replacement fails, as
+// its name no longer leads to its folder, and leaves the file as it was.
+// Neither leaves anything of its own in either folder, so that the next run
+// there cuts nothing back, and the other folder is never touched.
+TEST_F(SafeOutputFileTest, AFolderMovedWhileItsFileIsWrittenKeepsNoLockRecordOrFileBeside) {
+    QTemporaryDir elsewhere;
+    const QString other = elsewhere.filePath(QStringLiteral("report.txt"));
+    const QString sub = path(QStringLiteral("sub")), moved = path(QStringLiteral("sub.old"));
+    const struct {
+        const char* what;
+        std::function<void()> after;  // what stands at the folder's name once it was moved
+    } cases[] = {
+        {"renamed", [] {}},
+        {"renamed, a link to it at its name", [&] { ASSERT_TRUE(QFile::link(moved, sub)); }},
+        {"renamed, a link to another folder at its name", [&] { ASSERT_TRUE(QFile::link(elsewhere.path(), sub)); }}};
+    const auto everything = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    for (const auto& c : cases) {
+        for (const Mode mode : {Mode::Add, Mode::Replace}) {
+            SCOPED_TRACE(std::string(c.what) + (mode == Mode::Add ? ", adding" : ", replacing"));
+            QFile::remove(sub);
+            QDir(sub).removeRecursively();
+            QDir(moved).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(sub));
+            const QString file = sub + QStringLiteral("/report.txt");
+            WriteFileBytes(file, "EARLIER\r\n");
+            WriteFileBytes(other, "NOT THIS ONE\r\n");
+            SafeOutputFile f;
+            f.open(file, as(mode));
+            f.write("NEW\r\n");
+            f.flush();
+            ASSERT_TRUE(QFile::rename(sub, moved));
+            c.after();
+            if (mode == Mode::Add) {
+                f.commit();
+            } else {
+                EXPECT_THROW(f.commit(), PcFileError);
+            }
+            const std::string whole = mode == Mode::Add ? "EARLIER\r\nNEW\r\n" : "EARLIER\r\n";
+            EXPECT_EQ(ReadFileBytes(moved + QStringLiteral("/report.txt")), whole);
+            EXPECT_EQ(everything(moved), QStringList{QStringLiteral("report.txt")});
+            // The folder is back; the next run that writes there takes nothing for a killed run's.
+            QFile::remove(sub);
+            ASSERT_TRUE(QFile::rename(moved, sub));
+            SafeOutputFile next;
+            next.open(sub + QStringLiteral("/other.txt"), as(Mode::Replace));
+            next.write("OTHER\r\n");
+            next.commit();
+            EXPECT_EQ(ReadFileBytes(file), whole);
+            EXPECT_EQ(everything(sub), QStringList({QStringLiteral("other.txt"), QStringLiteral("report.txt")}));
+            EXPECT_EQ(ReadFileBytes(other), "NOT THIS ONE\r\n");
+            EXPECT_EQ(everything(elsewhere.path()), QStringList{QStringLiteral("report.txt")});
+        }
     }
 }
 

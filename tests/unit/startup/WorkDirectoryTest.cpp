@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "client/connection/WorkDirectory.h"
 #include "platform/DesktopPaths.h"
+#include "platform/RunFolder.h"
 #include "tests/support/core/CoreTestSupport.h"
 
 namespace {
@@ -114,7 +118,9 @@ TEST(WorkDirectoryRule, WithNoSavePathItIsUnderTheUsersCacheFolder) {
     else
         qputenv("XDG_CACHE_HOME", old);
     EXPECT_EQ(t.setting("Save Path"), cache + "/Tolvane/");
-    EXPECT_EQ(t.ctx.connection.gWorkDir, cache + "/Tolvane/JSMITH");
+    EXPECT_EQ(QFileInfo(t.ctx.connection.gWorkDir).path(), cache + "/Tolvane/JSMITH");
+    EXPECT_TRUE(IsRunFolderName(QFileInfo(t.ctx.connection.gWorkDir).fileName()))
+        << t.ctx.connection.gWorkDir.toStdString();
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(t.ctx.connection.gWorkDir).constData(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -137,6 +143,94 @@ TEST(WorkDirectoryRule, OnlyFilesDirectlyInTheWorkFolderAreItsOwn) {
         EXPECT_EQ(InWorkDirectory(w.t.ctx.connection, c.path), c.inside) << c.path.toStdString();
     w.t.ctx.connection.gWorkDir.clear();
     EXPECT_FALSE(InWorkDirectory(w.t.ctx.connection, w.work + "/a.txt"));
+}
+
+// Runs of one user at once (two windows, a batch run beside them) each
+// work in a folder of their own inside the user's: the end of one takes
+// nothing of another's, not even its folder between two of its files; the
+// user's folder goes with the last run, and nothing else in "Save Path".
+TEST(RunWorkFolders, RunsOfOneUserAtOnceNeverTakeEachOthersWorkFiles) {
+    CoreTestContext a, b, c;
+    const QString save = a.dir.path() + "/save";
+    ASSERT_TRUE(QDir().mkpath(save));
+    touch(save + "/daily.txt");
+    for (CoreTestContext* t : {&a, &b, &c}) {
+        StoreSetting(t->ctx.services, "Save Path", save);
+        StoreSetting(t->ctx.services, "User", "JSMITH");
+        ASSERT_TRUE(ApplyWorkDirectoryRule(t->ctx.services, t->ctx.connection));
+        EXPECT_EQ(QFileInfo(t->ctx.connection.gWorkDir).path(), save + "/JSMITH");
+    }
+    EXPECT_NE(a.ctx.connection.gWorkDir, b.ctx.connection.gWorkDir);
+    EXPECT_NE(b.ctx.connection.gWorkDir, c.ctx.connection.gWorkDir);
+    // The same name in every run's folder: each its own file. The first run
+    // has none yet while the others end: it is between two of its files.
+    for (CoreTestContext* t : {&b, &c}) {
+        touch(t->ctx.connection.gWorkDir + "/Spwrt.txt");
+        t->ctx.connection.noteCreatedFile(t->ctx.connection.gWorkDir + "/Spwrt.txt");
+    }
+    // A connection again, or the naming options applied again, keeps the run's folder.
+    const QString first = a.ctx.connection.gWorkDir;
+    ASSERT_TRUE(ApplyWorkDirectoryRule(a.ctx.services, a.ctx.connection));
+    EXPECT_EQ(a.ctx.connection.gWorkDir, first);
+
+    EXPECT_EQ(b.ctx.connection.clearWorkDirectory(), 1);
+    EXPECT_FALSE(QFileInfo::exists(b.ctx.connection.gWorkDir));
+    EXPECT_EQ(c.ctx.connection.clearWorkDirectory(), 1);
+    // The run still going writes its next work file in its own folder.
+    touch(a.ctx.connection.gWorkDir + "/Spwrt.txt");
+    a.ctx.connection.noteCreatedFile(a.ctx.connection.gWorkDir + "/Spwrt.txt");
+    touch(a.ctx.connection.gWorkDir + "/Spwrt001.txt");
+    a.ctx.connection.noteCreatedFile(a.ctx.connection.gWorkDir + "/Spwrt001.txt");
+    EXPECT_EQ(a.ctx.connection.clearWorkDirectory(), 2);
+    EXPECT_FALSE(QFileInfo::exists(save + "/JSMITH"));
+    EXPECT_EQ(QDir(save).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"daily.txt"});
+}
+
+// A run killed before its end (SIGKILL, a power cut of the session) leaves
+// its folder; the next run of the user removes it with all it holds (never
+// through a link), but never the folder of a run that is still going.
+TEST(RunWorkFolders, AKilledRunsFolderGoesWithTheNextRunButALivingRunsStays) {
+    CoreTestContext t;
+    const QString shared = t.dir.path() + "/save/JSMITH";
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const QString outside = t.dir.path() + "/kept.txt";
+    touch(outside);
+    const std::unique_ptr<RunFolder> living = RunFolder::make(shared);
+    ASSERT_TRUE(living);
+    touch(living->path() + "/LEDGER.txt");
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::unique_ptr<RunFolder> killed = RunFolder::make(shared);
+        if (!killed) ::_exit(2);
+        const auto at = [&killed](const char* name) { return QFile::encodeName(killed->path()) + name; };
+        ::mkdir(at("/attach-1").constData(), 0700);
+        ::close(::open(at("/attach-1/REPORT.txt").constData(), O_WRONLY | O_CREAT, 0600));
+        ::close(::open(at("/Spwrt.txt").constData(), O_WRONLY | O_CREAT, 0600));
+        (void)::symlink(QFile::encodeName(outside).constData(), at("/link.txt").constData());
+        const QByteArray name = QFile::encodeName(killed->path());
+        (void)::write(pipeFds[1], name.constData(), size_t(name.size()));
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    ::close(pipeFds[1]);
+    char buf[4096];
+    const ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_GT(n, 0);
+    const QString killedPath = QFile::decodeName(QByteArray(buf, int(n)));
+    ASSERT_TRUE(QFileInfo(killedPath + "/attach-1/REPORT.txt").exists());
+
+    const std::unique_ptr<RunFolder> next = RunFolder::make(shared);
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(QFileInfo::exists(killedPath));
+    EXPECT_TRUE(QFileInfo::exists(living->path() + "/LEDGER.txt"));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
 }
 
 }  // namespace
