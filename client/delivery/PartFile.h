@@ -45,7 +45,8 @@ bool GuardedPartStep(QString& error, Step step, Drop drop) {
     }
 }
 
-// Text lines in Windows-1252, as the work files are, ended by CR LF; a page break writes nothing.
+// Text lines in Windows-1252, as the work files are, ended by CR LF; a page
+// break is a line holding a form feed, as in a text file of "Variable" pages.
 class TextPartFile : public PartFile {
 public:
     explicit TextPartFile(bool rightTrim) : trim_(rightTrim) {}
@@ -59,7 +60,9 @@ public:
             while (t.endsWith(QLatin1Char(' '))) t.chop(1);
         guarded([&] { file_.write(Codec::fromUnicode(t + QStringLiteral("\r\n"))); });
     }
-    void newPage() override {}
+    void newPage() override {
+        if (error_.isEmpty()) guarded([&] { file_.write("\f\r\n"); });
+    }
     bool close() override {
         if (!error_.isEmpty()) return false;
         return guarded([&] { file_.commit(); });

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "client/delivery/MailDirectives.h"
+#include "client/delivery/PartFile.h"
 #include "client/download/DocumentDownload.h"
 #include "client/download/PreviewText.h"
 #include "client/download/PrintReport.h"
@@ -669,7 +670,17 @@ protected:
             case Where::MailPart: {
                 QStringList part;
                 for (const std::string& l : asSent()) part << Codec::toUnicode(l);
-                return differ(mailPartRows(MailDirectives::layout(part, r.removeBlank)), own);
+                const std::vector<MailDirectives::Row> rows = MailDirectives::layout(part, r.removeBlank);
+                if (std::string rowsDiffer = differ(mailPartRows(rows), own); !rowsDiffer.empty()) return rowsDiffer;
+                // The part's text file, as it is mailed.
+                TextPartFile file(true);
+                const QString name = path("part.txt");
+                QFile::remove(name);
+                file.open(name, QString::fromLatin1(r.widthCode));
+                for (const MailDirectives::Row& row : rows)
+                    row.kind == MailDirectives::Row::PageBreak ? file.newPage() : file.line(row.text);
+                if (!file.close()) return "the part file was not written: " + file.error().toStdString();
+                return differ(fileLines(ReadFileBytes(name)), paged({"\f"}));
             }
             case Where::Pdf:
                 // "Remove blank lines" plays no part in a PDF.
