@@ -72,23 +72,30 @@ QByteArray contentHead(const TextDocumentModel& model) {
     return h;
 }
 
-// The page for the widest line: A4, portrait when the line fits across it,
-// else landscape, with the margins narrowed only as far as the line needs.
-// Wide reports get the 65-point side margins the word processor's delivery
-// gives them. A fixed-pitch face advances 0.6 of its size per character.
-QByteArray stylesXml(const TextDocumentModel& model, qsizetype widest) {
+// The page for the widest line and the tallest page: A4, portrait when the
+// line fits across it, else landscape, with the margins narrowed only as far
+// as the line needs; a line that even that cannot hold (990 columns) widens
+// the page, and a host page of more lines than it holds makes it taller, so
+// that each host page is one page of the document. Wide reports get the
+// 65-point side margins the word processor's delivery gives them. A
+// fixed-pitch face advances 0.6 of its size per character, and its lines are
+// at most 1.2 of its size apart.
+QByteArray stylesXml(const TextDocumentModel& model, qsizetype widest, qsizetype tallest) {
     constexpr double kA4Short = 595.0, kA4Long = 842.0, kAdvance = 0.6001, kSlack = 2.0, kLeast = 18.0;
+    constexpr double kEnds = 36.0, kLineHeight = 1.2;
     double width = kA4Short, height = kA4Long, side = 72.0;
-    bool landscape = false;
     if (!model.fontFamily.isEmpty() && model.fontSize > 0) {
         const double need = double(widest) * model.fontSize * kAdvance + kSlack;
         if (widest > 80) side = 65.0;
-        if (need > width - 2 * side) {
-            landscape = true;
-            std::swap(width, height);
-        }
+        if (need > width - 2 * side) std::swap(width, height);
         if (need > width - 2 * side) side = std::max(kLeast, std::floor((width - need) / 2));
+        if (need > width - 2 * side) {
+            side = 65.0;
+            width = std::ceil(need + 2 * side);
+        }
+        height = std::max(height, std::ceil(double(tallest) * model.fontSize * kLineHeight + 2 * kEnds + kSlack));
     }
+    const bool landscape = width > height;
     const auto pt = [](double v) { return QByteArray::number(v, 'f', 1) + "pt"; };
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<office:document-styles xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
@@ -99,9 +106,8 @@ QByteArray stylesXml(const TextDocumentModel& model, qsizetype widest) {
            "<office:automatic-styles><style:page-layout style:name=\"Report\"><style:page-layout-properties"
            " fo:page-width=\"" +
            pt(width) + "\" fo:page-height=\"" + pt(height) + "\" style:print-orientation=\"" +
-           (landscape ? "landscape" : "portrait") +
-           "\" fo:margin-top=\"36.0pt\" fo:margin-bottom=\"36.0pt\" fo:margin-left=\"" + pt(side) +
-           "\" fo:margin-right=\"" + pt(side) +
+           (landscape ? "landscape" : "portrait") + "\" fo:margin-top=\"" + pt(kEnds) + "\" fo:margin-bottom=\"" +
+           pt(kEnds) + "\" fo:margin-left=\"" + pt(side) + "\" fo:margin-right=\"" + pt(side) +
            "\"/></style:page-layout></office:automatic-styles>\n"
            "<office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"Report\"/>"
            "</office:master-styles>\n</office:document-styles>\n";
@@ -259,9 +265,11 @@ bool WritePackage(const TextDocumentModel& model, FILE* file, const QDateTime& w
     out.reserve(kChunk + 4096);
     out += contentHead(model).toStdString();
     bool breakPending = false;
-    qsizetype widest = 0;
+    qsizetype widest = 0, tallest = 0, onPage = 0;
     auto paragraph = [&](QStringView text) {
         widest = std::max(widest, text.size());
+        onPage = breakPending ? 1 : onPage + 1;
+        tallest = std::max(tallest, onPage);
         appendParagraph(out, text, breakPending);
         breakPending = false;
         if (out.size() >= kChunk) {
@@ -296,8 +304,8 @@ bool WritePackage(const TextDocumentModel& model, FILE* file, const QDateTime& w
     out += kContentTail;
     zip.write(out.data(), out.size());
     zip.end();
-    // After the text: the page is chosen for its widest line.
-    zip.addDeflated("styles.xml", stylesXml(model, widest));
+    // After the text: the page is chosen for its widest line and its tallest page.
+    zip.addDeflated("styles.xml", stylesXml(model, widest, tallest));
     return zip.close();
 }
 

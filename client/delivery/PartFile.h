@@ -45,7 +45,8 @@ bool GuardedPartStep(QString& error, Step step, Drop drop) {
     }
 }
 
-// Text lines in Windows-1252, as the work files are, ended by CR LF; a page break writes nothing.
+// Text lines in Windows-1252, as the work files are, ended by CR LF; a page
+// break is a line holding a form feed, as in a text file of "Variable" pages.
 class TextPartFile : public PartFile {
 public:
     explicit TextPartFile(bool rightTrim) : trim_(rightTrim) {}
@@ -59,7 +60,9 @@ public:
             while (t.endsWith(QLatin1Char(' '))) t.chop(1);
         guarded([&] { file_.write(Codec::fromUnicode(t + QStringLiteral("\r\n"))); });
     }
-    void newPage() override {}
+    void newPage() override {
+        if (error_.isEmpty()) guarded([&] { file_.write("\f\r\n"); });
+    }
     bool close() override {
         if (!error_.isEmpty()) return false;
         return guarded([&] { file_.commit(); });
@@ -78,4 +81,6 @@ private:
 };
 
 // A part as a PDF document; its page follows the record width given to open().
-std::unique_ptr<PartFile> MakePdfPartFile();
+// With `hostPages` each page of the part is one PDF page however long;
+// without (its lines laid out with no page breaks) a full page goes on on a new one.
+std::unique_ptr<PartFile> MakePdfPartFile(bool hostPages = true);

@@ -691,7 +691,8 @@ TEST_F(MailDelivery, EachAutomaticPartEndsWithItsOwnLastPage) {
     ASSERT_EQ(text.size(), 2u);
     const ParsedMail textOne = ParsedMail::parse(text[0].data);
     ASSERT_EQ(textOne.attachments.size(), 1u);
-    EXPECT_EQ(textOne.attachments[0].content, QByteArray("ONE FIRST PAGE\r\nONE SECOND PAGE\r\nONE MORE\r\n"));
+    // Its second page begins after a form feed, as the PDF part's begins on a page of its own.
+    EXPECT_EQ(textOne.attachments[0].content, QByteArray("ONE FIRST PAGE\r\n\f\r\nONE SECOND PAGE\r\nONE MORE\r\n"));
     EXPECT_TRUE(t.boxes->done());
 }
 

@@ -487,6 +487,62 @@ TEST_F(OfficeFromHostsim, TheWorkbookAndTheDocumentHaveTheTextFilesPagesAndLines
     EXPECT_EQ(placed(pro.value(QStringLiteral("lines")).toVariant().toStringList(), lineStarts), expected);
 }
 
+// A form whose amount is underlined by an overprint and whose footer stands
+// on the host page's last line: three host pages are three pages in each
+// office program, with overprinting kept and "Lines per page" 66.
+TEST_F(OfficeFromHostsim, AFormWithAnOverprintKeepsItsThreePagesInEveryOfficeProgram) {
+    std::string splf = "name=MONTHEND\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\n[records]\n";
+    QStringList expected;
+    for (int p = 1; p <= 3; ++p) {
+        splf += "001 ACME FORM  PAGE " + std::to_string(p) + "\n   2AMOUNT DUE  1,234.50\n   0            ________\n" +
+                "066 FOOTER OF PAGE " + std::to_string(p) + "\n";
+        expected << QStringLiteral("%1/1 ACME FORM  PAGE %1").arg(p)
+                 << QStringLiteral("%1/3 AMOUNT DUE  1,234.50").arg(p)
+                 << QStringLiteral("%1/4             ________").arg(p)
+                 << QStringLiteral("%1/66 FOOTER OF PAGE %1").arg(p);
+    }
+    HostSimFixture::writeSpooledFile(spool.path(), "SALES", "PRT01", QStringLiteral("MONTHEND.splf"), splf);
+    screen.setText(ScreenText::PageLength, QStringLiteral("66"));
+    screen.setCheck(ScreenCheck::SuppressOverprinting, 0);
+    const auto starts = [](const QJsonValue& breaks) {
+        QList<int> out;
+        for (const QJsonValue& b : breaks.toArray()) out << b.toInt();
+        return out;
+    };
+
+    ASSERT_EQ(deliver("Microsoft Excel"), ReportOutcome::Delivered);
+    const QJsonObject book = XlsxFacts(out.filePath(QStringLiteral("Spwrt.xlsx")));
+    EXPECT_EQ(starts(book.value(QStringLiteral("rowBreaks"))), QList<int>({66, 132}));
+    EXPECT_EQ(placed(columnA(book), {66, 132}), expected);
+    EXPECT_EQ(book.value(QStringLiteral("printed")).toObject().value(QStringLiteral("down")).toInt(), 3);
+
+    ASSERT_EQ(deliver("Microsoft Word"), ReportOutcome::Delivered);
+    const QJsonObject doc = OdtFacts(out.filePath(QStringLiteral("Spwrt.odt")));
+    EXPECT_EQ(placed(doc.value(QStringLiteral("lines")).toVariant().toStringList(),
+                     starts(doc.value(QStringLiteral("pageBreaks")))),
+              expected);
+
+    const QDir shown(work.filePath(QStringLiteral("shown")));
+    for (const char* type : {"Lotus WordPro", "Lotus 123"}) {
+        SCOPED_TRACE(type);
+        for (const QString& f : shown.entryList(QDir::Files)) QFile::remove(shown.filePath(f));
+        ASSERT_EQ(deliver(type), ReportOutcome::Delivered);
+        const QStringList copies = shown.entryList(QDir::Files);
+        ASSERT_EQ(copies.size(), 1);
+        if (copies.first().endsWith(QStringLiteral(".odt"))) {
+            const QJsonObject pro = OdtFacts(shown.filePath(copies.first()));
+            EXPECT_EQ(placed(pro.value(QStringLiteral("lines")).toVariant().toStringList(),
+                             starts(pro.value(QStringLiteral("pageBreaks")))),
+                      expected);
+        } else {
+            // 1-2-3 keeps each page mark as a hidden row that starts a printed page.
+            const QJsonObject sheet = XlsxFacts(shown.filePath(copies.first()));
+            EXPECT_EQ(sheet.value(QStringLiteral("printed")).toObject().value(QStringLiteral("down")).toInt(), 3);
+            EXPECT_EQ(starts(sheet.value(QStringLiteral("rowBreaks"))).size(), 2);
+        }
+    }
+}
+
 // The copies 1-2-3 and WordPro show are named from the report, as the
 // workbook and the document of Excel and Word are, never after the counter
 // of a work file; 1-2-3 fits its columns.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "client/delivery/MailDirectives.h"
+#include "client/delivery/PartFile.h"
 #include "client/download/DocumentDownload.h"
 #include "client/download/PreviewText.h"
 #include "client/download/PrintReport.h"
@@ -669,7 +670,28 @@ protected:
             case Where::MailPart: {
                 QStringList part;
                 for (const std::string& l : asSent()) part << Codec::toUnicode(l);
-                return differ(mailPartRows(MailDirectives::layout(part, r.removeBlank)), own);
+                const std::vector<MailDirectives::Row> rows = MailDirectives::layout(part, r.removeBlank);
+                if (std::string rowsDiffer = differ(mailPartRows(rows), own); !rowsDiffer.empty()) return rowsDiffer;
+                // The part's text file, as it is mailed.
+                TextPartFile file(true);
+                const QString name = path("part.txt");
+                QFile::remove(name);
+                file.open(name, QString::fromLatin1(r.widthCode));
+                for (const MailDirectives::Row& row : rows)
+                    row.kind == MailDirectives::Row::PageBreak ? file.newPage() : file.line(row.text);
+                if (!file.close()) return "the part file was not written: " + file.error().toStdString();
+                if (std::string textDiffers = differ(fileLines(ReadFileBytes(name)), paged({"\f"}));
+                    !textDiffers.empty() || r.removeBlank)
+                    return textDiffers;
+                // And as a PDF: a PDF page for each host page.
+                const QString pdfName = path("part.pdf");
+                QFile::remove(pdfName);
+                const std::unique_ptr<PartFile> pdf = MakePdfPartFile();
+                pdf->open(pdfName, QString::fromLatin1(r.widthCode));
+                for (const MailDirectives::Row& row : rows)
+                    row.kind == MailDirectives::Row::PageBreak ? pdf->newPage() : pdf->line(row.text);
+                if (!pdf->close()) return "the PDF part was not written: " + pdf->error().toStdString();
+                return differ(pdfRows(ReadFileBytes(pdfName)), own);
             }
             case Where::Pdf:
                 // "Remove blank lines" plays no part in a PDF.

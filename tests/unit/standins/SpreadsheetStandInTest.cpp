@@ -326,14 +326,14 @@ TEST(SpreadsheetStandIn, MoreRowsThanAWorkbookHoldsIsAFailedSave) {
 }
 
 namespace {
-// `pages` host pages of `length` lines, `width` characters wide: a title and
+// Host pages of the lengths given, `width` characters wide: a title and
 // lines of fixed-width fields.
-QList<QStringList> longReport(int pages, int length, int width) {
+QList<QStringList> longReport(const QList<int>& lengths, int width) {
     QList<QStringList> out;
-    for (int p = 1; p <= pages; ++p) {
+    for (int p = 1; p <= lengths.size(); ++p) {
         QStringList page{QStringLiteral("STOCK VALUATION").leftJustified(width - 10) +
                          QStringLiteral("PAGE %1").arg(p, 5)};
-        for (int l = 2; l <= length; ++l) {
+        for (int l = 2; l <= lengths.at(p - 1); ++l) {
             QString line = QStringLiteral("%1  BOLT M8 X %2").arg(p * 100 + l, 7).arg(l, 3);
             for (int field = 0; line.size() + 12 <= width; ++field)
                 line += QStringLiteral("%1").arg((l * 13 + field) % 5000 + 0.25, 12, 'f', 2);
@@ -356,19 +356,25 @@ QJsonObject savedAfterTheDelivery(Desk& d, const QList<QStringList>& pages, bool
 
 // A long report prints as a short one of its width does: at the same scale,
 // one page across, each host page on a page of its own, past the manual
-// breaks a sheet holds too.
+// breaks a sheet holds too. The scale follows the tallest host page, so the
+// long report's pages between its first and its last seven are short: the
+// same limit of breaks at a fraction of the rows.
 TEST(SpreadsheetStandIn, EveryHostPageIsAPrintedPageAtTheScaleOfAShortReport) {
     struct Case {
         int width;
         bool parsed;
     };
+    constexpr int kLongPages = Sheet::kMaxPageBreaks + 7;
+    QList<int> longLengths(kLongPages, 1);
+    longLengths.front() = 66;
+    for (int p = kLongPages - 8; p < kLongPages; ++p) longLengths[p] = 66;
     for (const Case c : {Case{80, false}, Case{132, true}, Case{198, true}}) {
         SCOPED_TRACE(c.width);
         Desk d;
         const QJsonObject shortOne =
-            savedAfterTheDelivery(d, longReport(30, 66, c.width), c.parsed, QStringLiteral("short"));
+            savedAfterTheDelivery(d, longReport(QList<int>(30, 66), c.width), c.parsed, QStringLiteral("short"));
         const QJsonObject longOne =
-            savedAfterTheDelivery(d, longReport(1030, 66, c.width), c.parsed, QStringLiteral("long"));
+            savedAfterTheDelivery(d, longReport(longLengths, c.width), c.parsed, QStringLiteral("long"));
         ASSERT_FALSE(shortOne.isEmpty());
         ASSERT_FALSE(longOne.isEmpty());
         const QJsonObject shortPage = shortOne.value(QStringLiteral("page")).toObject();
@@ -380,7 +386,7 @@ TEST(SpreadsheetStandIn, EveryHostPageIsAPrintedPageAtTheScaleOfAShortReport) {
         const QJsonObject longPrinted = longOne.value(QStringLiteral("printed")).toObject();
         EXPECT_EQ(shortPrinted.value(QStringLiteral("down")).toInt(), 30);
         EXPECT_EQ(shortPrinted.value(QStringLiteral("across")).toInt(), 1);
-        EXPECT_EQ(longPrinted.value(QStringLiteral("down")).toInt(), 1030);
+        EXPECT_EQ(longPrinted.value(QStringLiteral("down")).toInt(), kLongPages);
         EXPECT_EQ(longPrinted.value(QStringLiteral("across")).toInt(), 1);
         // Each printed page begins with its host page's first line, past the last break too.
         QList<int> hostStarts;
@@ -388,9 +394,9 @@ TEST(SpreadsheetStandIn, EveryHostPageIsAPrintedPageAtTheScaleOfAShortReport) {
         for (qsizetype r = 0; r < rows.size(); ++r)
             if (rows.at(r).toArray().at(0).toString().startsWith(QStringLiteral("STOCK VALUATION")))
                 hostStarts << int(r + 1);
-        EXPECT_EQ(hostStarts.size(), 1030);
+        EXPECT_EQ(hostStarts.size(), kLongPages);
         EXPECT_EQ(ints(longPrinted.value(QStringLiteral("starts"))), hostStarts);
-        EXPECT_EQ(longOne.value(QStringLiteral("rowBreaks")).toArray().size(), 1023);
+        EXPECT_EQ(longOne.value(QStringLiteral("rowBreaks")).toArray().size(), Sheet::kMaxPageBreaks);
     }
 }
 

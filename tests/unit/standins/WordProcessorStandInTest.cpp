@@ -499,25 +499,31 @@ TEST_P(SavedFile, AReadOnlyFileStaysAndALinkStaysALink) {
 INSTANTIATE_TEST_SUITE_P(Formats, SavedFile, ::testing::Values(&Document(), &Workbook()),
                          [](const auto& info) { return info.param->ext.toStdString(); });
 
-// A report line is one line in the word processor: the page of the saved
-// document holds the widest line at the size the delivery sets for its width,
-// turned to landscape only where portrait cannot, and any reader takes it.
-TEST(WordPage, TheWidestLineFitsThePageAtTheDeliverysFontSize) {
+// A report line is one line in the word processor and a host page one page:
+// the page of the saved document holds the widest line at the size the
+// delivery sets for its width, turned to landscape only where portrait cannot
+// and widened where landscape cannot either, and as many lines as the longest
+// host page at most 1.2 of the size apart; any reader takes it.
+TEST(WordPage, TheWidestLineAndTheLongestPageFitThePageAtTheDeliverysFontSize) {
     struct Case {
         int width;
         double size;
         const char* orientation;
+        int pageLines = 2;
     };
-    const Case cases[] = {{80, 9, "portrait"}, {132, 6, "landscape"}, {198, 6, "landscape"}, {40, 9, "portrait"}};
+    const Case cases[] = {{80, 9, "portrait"},     {132, 6, "landscape"},    {198, 6, "landscape"},
+                          {40, 9, "portrait"},     {990, 6, "landscape"},    {990, 6.2, "landscape"},
+                          {80, 9, "portrait", 71}, {80, 9, "portrait", 100}, {132, 6, "landscape", 88}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.width);
+        SCOPED_TRACE(testing::Message() << c.width << " columns, " << c.pageLines << " lines");
         Desk d;
         // A full-width line whose last column shows, and a short one.
         QString wide;
         for (int i = 0; i < c.width; ++i) wide += QChar(u'0' + (i + 1) % 10);
         wide[0] = u'A';
-        const QString text =
-            d.report(QStringLiteral("r.txt"), {{wide, QStringLiteral("TOTAL 12.50")}, {QStringLiteral("PAGE 2")}});
+        QStringList first{wide, QStringLiteral("TOTAL 12.50")};
+        while (first.size() < c.pageLines) first << QStringLiteral("LINE %1").arg(first.size() + 1);
+        const QString text = d.report(QStringLiteral("r.txt"), {first, {QStringLiteral("PAGE 2")}});
         const QString saved = d.path(QStringLiteral("r.odt"));
         {
             WordApplication word(d.standIns.create(QStringLiteral("word.application")));
@@ -530,17 +536,14 @@ TEST(WordPage, TheWidestLineFitsThePageAtTheDeliverysFontSize) {
         }
         const QJsonObject page = OdtFacts(saved).value(QStringLiteral("page")).toObject();
         ASSERT_FALSE(page.isEmpty()) << "no page style";
-        const double across = page.value(QStringLiteral("page-width")).toDouble() -
-                              page.value(QStringLiteral("margin-left")).toDouble() -
-                              page.value(QStringLiteral("margin-right")).toDouble();
+        const auto at = [&](const char* key) { return page.value(QLatin1String(key)).toDouble(); };
         // A fixed-pitch face advances 0.6 of its size for each character.
-        EXPECT_GE(across, c.width * c.size * 0.6001);
+        EXPECT_GE(at("page-width") - at("margin-left") - at("margin-right"), c.width * c.size * 0.6001);
+        EXPECT_GE(at("page-height") - at("margin-top") - at("margin-bottom"), c.pageLines * c.size * 1.2);
         EXPECT_EQ(page.value(QStringLiteral("orientation")).toString(), QLatin1String(c.orientation));
-        EXPECT_EQ(
-            page.value(QStringLiteral("page-width")).toDouble() > page.value(QStringLiteral("page-height")).toDouble(),
-            std::string(c.orientation) == "landscape");
+        EXPECT_EQ(at("page-width") > at("page-height"), std::string(c.orientation) == "landscape");
         // The margins are a page's, not squeezed to nothing.
-        EXPECT_GE(page.value(QStringLiteral("margin-left")).toDouble(), 36.0);
+        EXPECT_GE(at("margin-left"), 36.0);
         QProcess pandoc;
         pandoc.start(QStringLiteral("pandoc"), {QStringLiteral("-f"), QStringLiteral("odt"), QStringLiteral("-t"),
                                                 QStringLiteral("plain"), QStringLiteral("--wrap=none"), saved});
