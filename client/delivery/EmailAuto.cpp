@@ -332,7 +332,7 @@ private:
 // `path` becomes the name written.
 QString writePart(WorkLines& work, const Part& part, bool asPdf, bool trim, bool removeLayout, QString& path,
                   const QString& width) {
-    std::unique_ptr<PartFile> out = asPdf ? MakePdfPartFile() : std::make_unique<TextPartFile>(trim);
+    std::unique_ptr<PartFile> out = asPdf ? MakePdfPartFile(!removeLayout) : std::make_unique<TextPartFile>(trim);
     if (!out->open(path, width)) return out->error();
     layout(work.linesOf(part), removeLayout, [&](const Row& r) {
         if (r.kind == Row::PageBreak)

@@ -275,6 +275,33 @@ TEST(OverlappingRuns, ALongMailRunBesideShortRunsOfTheSameUserLosesNoMessage) {
     EXPECT_FALSE(QFileInfo::exists(QDir(mail.outDir).filePath(QStringLiteral("SWUSER")))) << "a work folder was left";
 }
 
+// The program with windows, connected (its work folder made) and left
+// alone, is ended by SIGHUP (a desktop session that logs out) through its
+// stop sequence: status 128 and the signal's number, the work folder gone,
+// the user's file in "Save Path" as it was. (Each signal during a download:
+// SplfDownload.AStopSignalDuringAnAdditionEndsTheProgramAsTheCloseBoxDoes.)
+TEST(OverlappingRuns, TheProgramWithWindowsEndsAtAStopSignalThroughItsStopSequence) {
+    for (const int signal : {SIGHUP}) {
+        BatchHost b;
+        b.limitMs = 20000;
+        b.moreEnvironment.emplace_back(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        b.remember("Auto connect", QStringLiteral("True"));
+        const QString daily = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
+        writeEarlier(daily);
+        const QString work = QDir(b.outDir).filePath(QStringLiteral("SWUSER"));
+        QProcess windows;
+        b.start(windows, {});
+        ASSERT_TRUE(serveUntil([&] { return !QDir(work).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty(); }))
+            << "the program never connected";
+        ::kill(static_cast<pid_t>(windows.processId()), signal);
+        const RunResult r = b.finish(windows);
+        EXPECT_EQ(r.exitStatus, QProcess::NormalExit);
+        EXPECT_EQ(r.exitCode, 128 + signal) << r.err.toStdString();
+        EXPECT_EQ(readAll(daily), kEarlier);
+        EXPECT_FALSE(QFileInfo::exists(work)) << "the work folder was left";
+    }
+}
+
 // A run killed (SIGKILL) in the middle of a report, then another run at
 // once: a file being replaced is byte for byte as it was; one being added to
 // (also through the user's own link) is cut back by the next run, which
