@@ -270,9 +270,20 @@ void frmMain::wireHandlers() {
     onButton(cmdOK, &frmMain::cmdOK_Click);
     onButton(cmdListOutqs, &frmMain::cmdListOutqs_Click);
     onButton(cmdExit, &frmMain::cmdExit_Click);
+    for (QLineEdit* field : {txtOutq, txtWrkSplf})
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            ctx_.run.services.runHandler([this] {
+                if (idle_) setStatusPanel(kIdlePrompt);
+            });
+        });
 }
 
-void frmMain::setStatusPanel(const QString& text) { sbMainPanel1->setText(text); }
+void frmMain::setStatusPanel(const QString& text) {
+    // The prompt asks for a user or an outq: with both given it asks for
+    // nothing, and the panel stays empty until one of them is emptied.
+    idle_ = text == kIdlePrompt;
+    sbMainPanel1->setText(idle_ && !txtOutq->text().isEmpty() && !txtWrkSplf->text().isEmpty() ? QString() : text);
+}
 QString frmMain::statusPanel() const { return sbMainPanel1->text(); }
 void frmMain::Refresh() { repaint(); }
 bool frmMain::isNotConnected() const { return lblStatus->text() == QLatin1String("Not connected."); }
