@@ -532,3 +532,25 @@ TEST_F(MailLayer, AMessageGoesWhereTheDraftsFolderCannotBeMade) {
     }
     EXPECT_EQ(bytes(inTheWay), QByteArray("the user's own file\n"));
 }
+
+// A domain outside ASCII needs no SMTPUTF8: the message goes to a server
+// without it with the domain in its ASCII form, in the envelope and in the
+// headers alike, whatever the letters' case.
+TEST_F(MailLayer, ADomainOutsideAsciiGoesInItsAsciiForm) {
+    SmtpSink sink;
+    ASSERT_TRUE(sink.running()) << sink.problem().toStdString();
+    config.url = sink.url();
+    message.to = {QString::fromUtf8("ann@b\u00fccher.example"), QString::fromUtf8("Bo <bo@B\u00dcCHER.example>")};
+    message.cc = {QString::fromUtf8("cy@stra\u00dfe.example")};
+    const MailOutbox::Result r = service.send(message);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    const auto got = sink.messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].recipients,
+              QStringList({"ann@xn--bcher-kva.example", "bo@xn--bcher-kva.example", "cy@xn--strae-oqa.example"}));
+    EXPECT_FALSE(got[0].mailOptions.contains(QStringLiteral("SMTPUTF8")));
+    const ParsedMail parsed = ParsedMail::parse(got[0].data);
+    EXPECT_EQ(parsed.header("To"), QByteArray("ann@xn--bcher-kva.example, Bo <bo@xn--bcher-kva.example>"));
+    EXPECT_EQ(parsed.header("Cc"), QByteArray("cy@xn--strae-oqa.example"));
+    expectSameAttachments(parsed, message);
+}
