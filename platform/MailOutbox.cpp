@@ -121,6 +121,29 @@ MailOutbox::Result MailService::openDraft(const MailMessage& message) {
     return r;
 }
 
+QString MailService::writeMessageFile(const MailMessage& m, QFile& message) const {
+    const QDateTime now = timeOfDay();
+    QString first;
+    for (const bool drafts : {true, false}) {
+        const QString folder = drafts ? draftsFolder : QDir::tempPath();
+        QString error = drafts ? makeDraftsFolder() : QString();
+        if (error.isEmpty()) {
+            const int fd = anonymousFile(QDir(folder).absolutePath());
+            if (fd >= 0 && message.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+                error = MimeMessage::write(m, false, now, fd);
+                if (error.isEmpty()) return {};
+                message.close();
+            } else {
+                error = QStringLiteral("The message cannot be written in %1: %2")
+                            .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(strerror(errno)));
+                if (fd >= 0) ::close(fd);
+            }
+        }
+        if (first.isEmpty()) first = error;
+    }
+    return first;
+}
+
 MailOutbox::Result MailService::send(const MailMessage& message) {
     Result r;
     const SmtpConfig c = config ? config() : SmtpConfig{};
@@ -136,19 +159,12 @@ MailOutbox::Result MailService::send(const MailMessage& message) {
         // Nothing to send it to: the message is only kept.
         r.error = problem;
     } else {
-        // The message is made into a file of no name in the drafts folder
-        // (the user's alone) and read from there as the server takes it.
-        r.error = makeDraftsFolder();
-        if (!r.ok()) return r;
+        // The message is made into a file of no name (the user's alone) and
+        // read from there as the server takes it: in the drafts folder, or,
+        // where that folder cannot be made or is full, with the temporary
+        // files. Only a message that does not go needs the drafts folder.
         QFile message;
-        const int fd = anonymousFile(QDir(draftsFolder).absolutePath());
-        if (fd < 0 || !message.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            r.error = QStringLiteral("The message cannot be written in %1: %2")
-                          .arg(QDir::toNativeSeparators(draftsFolder), QString::fromLocal8Bit(strerror(errno)));
-            if (fd >= 0) ::close(fd);
-            return r;
-        }
-        r.error = MimeMessage::write(m, false, timeOfDay(), fd);
+        r.error = writeMessageFile(m, message);
         if (!r.ok()) return r;
         message.seek(0);
         r.error = SmtpSender::send(c, MimeMessage::envelopeAddresses(m.to + m.cc), message, whileSending).error;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QFile>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -52,5 +53,8 @@ private:
     Result writeDraft(const MailMessage& message);
     // The drafts folder, made the user's alone; why it cannot be, or empty.
     QString makeDraftsFolder() const;
+    // The message to send, written into `message`, a file of no name opened
+    // for reading; why it cannot be, or empty.
+    QString writeMessageFile(const MailMessage& message, QFile& file) const;
     QDateTime timeOfDay() const;
 };

@@ -278,8 +278,9 @@ public:
         email.releaseNotes();
         return e.number == NotesSession::kNotSignedOn
                    ? QStringLiteral("Please login to Lotus Notes first!")
-                   : QStringLiteral("An Error has occurred while accessing Lotus Notes:\r\nError number: ") +
-                         QString::number(e.number) + QStringLiteral("\r\nDescription: ") + e.description;
+                   // What happened first; the program's own error number after it.
+                   : QStringLiteral("An Error has occurred while accessing Lotus Notes:\r\nDescription: ") +
+                         e.description + QStringLiteral("\r\nError number: ") + QString::number(e.number);
     }
 
 private:
@@ -331,7 +332,7 @@ private:
 // `path` becomes the name written.
 QString writePart(WorkLines& work, const Part& part, bool asPdf, bool trim, bool removeLayout, QString& path,
                   const QString& width) {
-    std::unique_ptr<PartFile> out = asPdf ? MakePdfPartFile() : std::make_unique<TextPartFile>(trim);
+    std::unique_ptr<PartFile> out = asPdf ? MakePdfPartFile(!removeLayout) : std::make_unique<TextPartFile>(trim);
     if (!out->open(path, width)) return out->error();
     layout(work.linesOf(part), removeLayout, [&](const Row& r) {
         if (r.kind == Row::PageBreak)

@@ -81,4 +81,6 @@ private:
 };
 
 // A part as a PDF document; its page follows the record width given to open().
-std::unique_ptr<PartFile> MakePdfPartFile();
+// With `hostPages` each page of the part is one PDF page however long;
+// without (its lines laid out with no page breaks) a full page goes on on a new one.
+std::unique_ptr<PartFile> MakePdfPartFile(bool hostPages = true);

@@ -30,9 +30,34 @@ std::optional<int> PaperCodeOf(const QString& text) {
     return std::nullopt;
 }
 
+void UseBestFit(VB2PDF& pdf, int recordWidth) {
+    // Host pages are 66 lines; best fit keeps one on one PDF page.
+    constexpr int kHostPageLines = 66;
+    const std::optional<PdfBestFit> fit = BestFitFor(recordWidth);
+    if (!fit) return;
+    pdf.PaperSize = fit->paperSize;
+    pdf.LandScape = fit->landscape;
+    pdf.FontSize = fit->fontSize;
+    pdf.Spacing.bestFit = true;
+    pdf.Spacing.fitLines = kHostPageLines;
+    // The widest reports would run off the paper: the page grows to hold a whole record.
+    pdf.FitColumns = recordWidth;
+}
+
+std::string& HeldPdfPage::add() {
+    if (held_ >= size_t(kLinesPerPage)) write();
+    if (held_ == lines_.size()) lines_.emplace_back();
+    return lines_[held_++];
+}
+
+void HeldPdfPage::write() {
+    if (held_ == 0) return;
+    pdf_.FitPageLines(int(held_));
+    for (size_t i = 0; i < held_; ++i) pdf_.WritePDF(lines_[i], true);
+    held_ = 0;
+}
+
 namespace {
-// Host pages are 66 lines; best fit keeps one on one PDF page.
-constexpr int kHostPageLines = 66;
 
 struct PdfOptions {
     bool bestFit = false;
@@ -85,13 +110,7 @@ public:
         pdf_.Now = [this] { return ctx_.services.now(); };
         pdf_.Spacing.bestFit = o_.bestFit;
         if (o_.bestFit) {
-            if (const std::optional<PdfBestFit> fit = BestFitFor(width)) {
-                pdf_.PaperSize = fit->paperSize;
-                pdf_.LandScape = fit->landscape;
-                pdf_.FontSize = fit->fontSize;
-                pdf_.Spacing.fitLines = kHostPageLines;
-                pdf_.FitColumns = width;
-            }
+            UseBestFit(pdf_, width);
         } else {
             if (o_.paper) pdf_.PaperSize = *o_.paper;
             pdf_.FontSize = o_.fontSize;
@@ -118,7 +137,7 @@ public:
             .arg(width_);
     }
     void finish(bool whole) override {
-        writePage();
+        held_.write();
         if (whole) {
             pdf_.EndPDF();
             if (pdf_.createdFile()) ctx_.connection.noteCreatedFile(pdf_.writtenPath());
@@ -131,36 +150,22 @@ public:
     QString writtenName() const override { return pdf_.writtenPath(); }
 
 private:
-    // Best fit holds each host page until it is complete, so that its
-    // leading can give all of its lines room on one page.
     void pageBreak(int) override {
-        writePage();
+        held_.write();
         pdf_.NewPage();
     }
     void emptyLines(int count) override {
         for (int i = 0; i < count; ++i) put(" ", false);
     }
     void line(std::string_view text, int, int) override { put(text, true); }
-    // The held lines keep their room from page to page: no line costs an allocation.
+    // Best fit holds each host page until it is complete (HeldPdfPage).
     void put(std::string_view text, bool record) {
-        if (o_.bestFit && held_ == page_.size()) page_.emplace_back();
-        std::string& l = o_.bestFit ? page_[held_] : shown_;
+        std::string& l = o_.bestFit ? held_.add() : shown_;
         if (record)
             AssignShownText(l, text);
         else
             l.assign(text);
-        if (!o_.bestFit) {
-            pdf_.WritePDF(l, true);
-            return;
-        }
-        // A page without end (no skips) is written as it comes.
-        if (++held_ >= size_t(kLinesPerPage)) writePage();
-    }
-    void writePage() {
-        if (held_ == 0) return;
-        pdf_.FitPageLines(int(held_));
-        for (size_t i = 0; i < held_; ++i) pdf_.WritePDF(page_[i], true);
-        held_ = 0;
+        if (!o_.bestFit) pdf_.WritePDF(l, true);
     }
 
     RunContext& ctx_;
@@ -170,8 +175,7 @@ private:
     VB2PDF pdf_;
     // "Remove blank lines and page breaks" plays no part in a PDF.
     PageModel pages_;
-    std::vector<std::string> page_;
-    size_t held_ = 0;  // lines of page_ that hold the page
+    HeldPdfPage held_{pdf_};
     std::string shown_;
     int width_ = 0;
 };

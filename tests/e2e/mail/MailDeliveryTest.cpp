@@ -709,6 +709,23 @@ TEST_F(MailDelivery, HtmlBodyLinesAreTheTextFilesLines) {
         << m.body.toStdString();
 }
 
+// An underline printed over headings on line 5, with overprinting kept: it
+// takes line 6 of the body, the row the host skips to line 6 goes on line 7,
+// and the next host page is the body's next page.
+TEST_F(MailDelivery, AnOverprintInTheBodyTakesTheEmptyLineBelowIt) {
+    screen.setCheck(ScreenCheck::SuppressOverprinting, 0);
+    ParsedMail m;
+    ASSERT_NO_FATAL_FAILURE(
+        m = netscapeDraft(QStringLiteral("UNDERLINE"), {"001 TITLE", "005 NAME     AMOUNT", "   0____     ______",
+                                                        "006 SMITH     10.00", "001 PAGE 2"}));
+    const QString blank = QStringLiteral("<P> </P>\n");
+    EXPECT_TRUE(m.body.contains(QStringLiteral("<P>TITLE</P>\n") + blank + blank + blank +
+                                QStringLiteral("<P>NAME     AMOUNT</P>\n<P>____     ______</P>\n"
+                                               "<P>SMITH     10.00</P>\n") +
+                                blank + blank + QStringLiteral("<P>PAGE 2</P>\n")))
+        << m.body.toStdString();
+}
+
 // The recipient sees each attachment under its report's name, as a download
 // is named, however often a report of that name was attached before and
 // however many parts of one report a message carries.

@@ -503,3 +503,54 @@ TEST_F(MailLayer, ARecipientWrittenWithItsNameIsMailedAtItsAddress) {
     EXPECT_EQ(got[0].recipients, QStringList({"ann@example.org", "bob@example.com", "north@example.org"}));
     EXPECT_TRUE(got[0].data.contains("To: Ann Smith <ann@example.org>, bob@example.com")) << got[0].data.toStdString();
 }
+
+// A message that goes needs no drafts folder: where it cannot be made (a
+// file stands at its place), the message still goes whole, and the file
+// stays as it was. Only a message that does not go is told that it could
+// not be kept.
+TEST_F(MailLayer, AMessageGoesWhereTheDraftsFolderCannotBeMade) {
+    const QString inTheWay = writeFile(files, QStringLiteral("Mail"), "the user's own file\n");
+    service.draftsFolder = files.filePath(QStringLiteral("Mail/Drafts"));
+    desktop = false;
+    for (const bool stall : {false, true}) {
+        SCOPED_TRACE(stall ? "the server stops answering" : "the server takes it");
+        SmtpSink sink({.stall = stall});
+        ASSERT_TRUE(sink.running()) << sink.problem().toStdString();
+        config.url = sink.url();
+        config.timeoutSec = 1;
+        const MailOutbox::Result r = service.send(message);
+        EXPECT_EQ(r.ok(), !stall) << r.error.toStdString();
+        EXPECT_TRUE(r.draftPath.isEmpty());
+        const auto got = sink.messages();
+        ASSERT_EQ(got.size(), stall ? 0u : 1u);
+        if (stall)
+            EXPECT_TRUE(r.error.endsWith(QStringLiteral("The drafts folder %1 cannot be created.")
+                                             .arg(QDir::toNativeSeparators(service.draftsFolder))))
+                << r.error.toStdString();
+        else
+            expectSameMessage(ParsedMail::parse(got[0].data), message);
+    }
+    EXPECT_EQ(bytes(inTheWay), QByteArray("the user's own file\n"));
+}
+
+// A domain outside ASCII needs no SMTPUTF8: the message goes to a server
+// without it with the domain in its ASCII form, in the envelope and in the
+// headers alike, whatever the letters' case.
+TEST_F(MailLayer, ADomainOutsideAsciiGoesInItsAsciiForm) {
+    SmtpSink sink;
+    ASSERT_TRUE(sink.running()) << sink.problem().toStdString();
+    config.url = sink.url();
+    message.to = {QString::fromUtf8("ann@b\u00fccher.example"), QString::fromUtf8("Bo <bo@B\u00dcCHER.example>")};
+    message.cc = {QString::fromUtf8("cy@stra\u00dfe.example")};
+    const MailOutbox::Result r = service.send(message);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    const auto got = sink.messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].recipients,
+              QStringList({"ann@xn--bcher-kva.example", "bo@xn--bcher-kva.example", "cy@xn--strae-oqa.example"}));
+    EXPECT_FALSE(got[0].mailOptions.contains(QStringLiteral("SMTPUTF8")));
+    const ParsedMail parsed = ParsedMail::parse(got[0].data);
+    EXPECT_EQ(parsed.header("To"), QByteArray("ann@xn--bcher-kva.example, Bo <bo@xn--bcher-kva.example>"));
+    EXPECT_EQ(parsed.header("Cc"), QByteArray("cy@xn--strae-oqa.example"));
+    expectSameAttachments(parsed, message);
+}

@@ -680,7 +680,18 @@ protected:
                 for (const MailDirectives::Row& row : rows)
                     row.kind == MailDirectives::Row::PageBreak ? file.newPage() : file.line(row.text);
                 if (!file.close()) return "the part file was not written: " + file.error().toStdString();
-                return differ(fileLines(ReadFileBytes(name)), paged({"\f"}));
+                if (std::string textDiffers = differ(fileLines(ReadFileBytes(name)), paged({"\f"}));
+                    !textDiffers.empty() || r.removeBlank)
+                    return textDiffers;
+                // And as a PDF: a PDF page for each host page.
+                const QString pdfName = path("part.pdf");
+                QFile::remove(pdfName);
+                const std::unique_ptr<PartFile> pdf = MakePdfPartFile();
+                pdf->open(pdfName, QString::fromLatin1(r.widthCode));
+                for (const MailDirectives::Row& row : rows)
+                    row.kind == MailDirectives::Row::PageBreak ? pdf->newPage() : pdf->line(row.text);
+                if (!pdf->close()) return "the PDF part was not written: " + pdf->error().toStdString();
+                return differ(pdfRows(ReadFileBytes(pdfName)), own);
             }
             case Where::Pdf:
                 // "Remove blank lines" plays no part in a PDF.
