@@ -109,11 +109,9 @@ void frmMain::buildControls() {
     lblStatus->setText(QStringLiteral("Not connected."));
     lblStatus->setFrameShape(QFrame::Panel);
     lblStatus->setFrameShadow(QFrame::Sunken);
-    // Wide enough for the usual connection: an IPv4 address and a job port.
-    const int usual =
-        lblStatus->fontMetrics().horizontalAdvance(QStringLiteral("Connected to 255.255.255.255, Job:SWR65535"));
-    lblStatus->setMinimumWidth(
-        qMax(WindowGeometry::pixels(3000), usual + lblStatus->fontMetrics().horizontalAdvance(QLatin1Char('x')) + 4));
+    // The window keeps its designed size: a connection's text longer than the
+    // status's row loses its middle.
+    lblStatus->setMinimumWidth(WindowGeometry::pixels(3000));
     lblVersion = namedLabel(central, "lblVersion", QString());
     picDisConnect = namedLabel(central, "picDisConnect", QString());
     picDisConnect->setPixmap(Artwork::connectionSign(false));
@@ -175,8 +173,9 @@ void frmMain::buildControls() {
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdExit);
 
+    // The status has the window's width under its caption: the usual
+    // connection's text fits whole at the designed size.
     auto* status = new QHBoxLayout;
-    status->addWidget(Label3);
     status->addWidget(lblStatus, 1);
     status->addWidget(picDisConnect);
     status->addWidget(picConnect);
@@ -193,6 +192,7 @@ void frmMain::buildControls() {
     layout->addLayout(buttons);
     layout->addStretch(1);
     layout->addWidget(rule);
+    layout->addWidget(Label3);
     layout->addLayout(status);
     layout->addWidget(lblVersion);
 

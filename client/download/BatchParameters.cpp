@@ -65,8 +65,8 @@ QString ParameterTypesText() {
                           name ? QStringLiteral(", at most %1 characters").arg(f.width) : QString());
     }
     return QStringLiteral(
-               "(a parameter is TYPE:value or a value by its position, parameters separated by "
-               "commas: ") +
+               "(a parameter is TYPE:value or a value by its position, each an argument of its own or "
+               "all in one separated by commas: ") +
            types.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 

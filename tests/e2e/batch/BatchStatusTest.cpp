@@ -203,7 +203,8 @@ TEST(BatchStatus, EveryParameterErrorIsFoundBeforeConnecting) {
          kExitBadParameter, "Parameter type = NAME Parameter value = xxx"},
         {"an option of another program", [](BatchHost&) { return QStringList{"--help"}; }, kExitBadParameter,
          "Parameter type = 1 Parameter value = --help  (not a parameter) (a parameter is TYPE:value or a value by its "
-         "position, parameters separated by commas: 1 SETS (a settings file), 2 FILE (the spooled file's name"},
+         "position, each an argument of its own or all in one separated by commas: 1 SETS (a settings file), 2 FILE "
+         "(the spooled file's name"},
         {"an option after the parameters",
          [&](BatchHost& b) {
              return QStringList{sets(b, {}), "FILE:*ALL", "-v"};

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -60,6 +61,9 @@ TEST(SplfDownload, TheScreenIsLockedForTheRunAndUnlockedAfter) {
         EXPECT_FALSE(s.splf->controlEnabled(ScreenControl::OK));
         EXPECT_FALSE(s.splf->controlEnabled(ScreenControl::Grid));
         EXPECT_FALSE(s.splf->controlEnabled(ScreenControl::ProcessType));
+        // The text options are off as the others are: a change would count only for the next run.
+        EXPECT_FALSE(s.splf->optAddReplace[3]->isEnabled());
+        EXPECT_FALSE(s.splf->chkPrtCtl->isEnabled());
         EXPECT_TRUE(s.splf->enabled(QStringLiteral("cboTranslation")));
         static_cast<frmSaveAs*>(w)->OKButton->click();
     });
@@ -72,6 +76,7 @@ TEST(SplfDownload, TheScreenIsLockedForTheRunAndUnlockedAfter) {
     EXPECT_TRUE(s.splf->controlEnabled(ScreenControl::OK));
     EXPECT_TRUE(s.splf->controlEnabled(ScreenControl::Grid));
     EXPECT_TRUE(s.splf->enabled(QStringLiteral("chkBlankLines")));  // the process type applied again
+    EXPECT_TRUE(s.splf->optAddReplace[3]->isEnabled());
 }
 
 TEST(SplfDownload, CancelOnTheScreenStopsTheTransfer) {
