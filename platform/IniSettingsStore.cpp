@@ -126,6 +126,17 @@ IniSettingsStore::Section* findSection(Content& c, const QString& name) {
     return nullptr;
 }
 
+// A file an editor saved as "Unicode" (UTF-16 with its byte-order mark) is
+// the same settings: read as UTF-8, the form the store writes. UTF-16 that
+// does not decode stays as it is, and is found damaged.
+QByteArray asUtf8(const QByteArray& data) {
+    const bool little = data.startsWith("\xFF\xFE"), big = data.startsWith("\xFE\xFF");
+    if (!little && !big) return data;
+    QStringDecoder utf16(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    const QString text = utf16(data.mid(2));
+    return utf16.hasError() ? data : text.toUtf8();
+}
+
 std::pair<QString, QString>* findKey(IniSettingsStore::Section& s, const QString& key) {
     for (auto& kv : s.keys)
         if (kv.first.compare(key, Qt::CaseInsensitive) == 0) return &kv;
@@ -297,7 +308,7 @@ QString IniSettingsStore::load(File& f) {
     } else if (in.size() > kMaxFileSize) {
         tooLarge = true;
     } else {
-        data = in.readAll();
+        data = asUtf8(in.readAll());
         if (in.error() != QFileDevice::NoError) why = in.errorString();
     }
     in.close();
@@ -358,7 +369,7 @@ QString IniSettingsStore::readProblem(const QString& app) {
         return QStringLiteral("the settings file \"%1\" cannot be read (%2)").arg(shown, in.errorString());
     if (in.size() > kMaxFileSize)
         return QStringLiteral("the settings file \"%1\" is larger than %2 bytes").arg(shown).arg(kMaxFileSize);
-    const QByteArray data = in.readAll();
+    const QByteArray data = asUtf8(in.readAll());
     if (in.error() != QFileDevice::NoError)
         return QStringLiteral("the settings file \"%1\" cannot be read (%2)").arg(shown, in.errorString());
     Content parsed;

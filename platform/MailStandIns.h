@@ -10,8 +10,9 @@
 #include "ProcessStarter.h"
 
 // The four mail programs on this platform. Each takes exactly what the
-// deliveries hand to its original and nothing else; a key string or call it
-// does not know is an error (KeysError, AutomationError 438) that reaches the
+// deliveries hand it and nothing else, so that a delivery that strays from
+// what the program understands fails here and not at a user's desk; a key
+// string or call it does not know is an error (KeysError, AutomationError 438) that reaches the
 // delivery. Messages leave through the mail layer: a message the user is to
 // finish becomes a draft when its window closes, one that is sent goes over
 // SMTP.

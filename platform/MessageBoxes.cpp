@@ -21,6 +21,13 @@ QString PrintableText(const QString& text) {
     return out;
 }
 
+QString HeadedLines(const QString& head, const QString& text) {
+    QString body = text;
+    body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    body.replace(QLatin1Char('\n'), QLatin1Char('\n') + head + QStringLiteral(": "));
+    return PrintableText(head + QStringLiteral(": ") + body);
+}
+
 QString WithAnswerStated(const QString& text, int answer) {
     static const char* const kNames[] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
     QString said = text.trimmed();
@@ -40,11 +47,8 @@ QString WithAnswerStated(const QString& text, int answer) {
 int BatchMessageBoxes::show(const QString& text, MsgButtons buttons, MsgIcon, const QString& title, int defaultButton) {
     const int answer = defaultAnswer(buttons, defaultButton);
     const bool choice = buttons != MsgButtons::OK;
-    QString line = prefix_.isEmpty()
-                       ? title + QStringLiteral(": ") + text
-                       : prefix_ + QStringLiteral(": ") + (choice ? WithAnswerStated(text, answer) : text);
-    line.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    line = PrintableText(line);
+    const QString line = HeadedLines(prefix_.isEmpty() ? title : prefix_,
+                                     prefix_.isEmpty() || !choice ? text : WithAnswerStated(text, answer));
     if (write_) {
         write_(line);
     } else {

@@ -11,7 +11,7 @@ enum MsgAnswer { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5,
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
-    // defaultButton is 1-based, as described (1 = first button).
+    // defaultButton is 1-based (1 = first button), as the handlers count them.
     virtual int show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                      int defaultButton = 1) = 0;
     // The answer that the default button gives for these buttons.
@@ -42,3 +42,7 @@ QString WithAnswerStated(const QString& text, int answer);
 
 // A text for a terminal: every control character but the line feed as "?".
 QString PrintableText(const QString& text);
+
+// The lines of a message for standard error, each beginning with `head` and
+// ": " (a CR LF is one line end): a log filtered by the head keeps them all.
+QString HeadedLines(const QString& head, const QString& text);

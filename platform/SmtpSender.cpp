@@ -1,5 +1,9 @@
 #include "SmtpSender.h"
 
+#include "MimeMessage.h"
+
+#include <QRegularExpression>
+
 #include <curl/curl.h>
 
 #include <sys/socket.h>
@@ -65,6 +69,30 @@ int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     return 0;
 }
 
+// What went wrong, said for a reader: the mail library's own words name its
+// inner steps and the system's error numbers, and may run over lines.
+QString plainReason(CURLcode rc, const char* libraryText) {
+    switch (rc) {
+        case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("the server's name is not known");
+        case CURLE_COULDNT_CONNECT: return QStringLiteral("the server could not be reached");
+        case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("the server did not answer in time");
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_WEIRD_SERVER_REPLY: return QStringLiteral("the connection to the server ended before it answered");
+        case CURLE_SEND_ERROR: return QStringLiteral("the connection to the server ended while the message was sent");
+        case CURLE_LOGIN_DENIED: return QStringLiteral("the server refused the user name or the password");
+        case CURLE_USE_SSL_FAILED: return QStringLiteral("the server offers no secure connection");
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return QStringLiteral("no secure connection could be made with the server");
+        default: break;
+    }
+    QString text = QString::fromUtf8(libraryText && *libraryText ? libraryText : curl_easy_strerror(rc)).simplified();
+    static const QRegularExpression errnoNote(QStringLiteral("\\s*\\(errno:? \\d+\\)"));
+    text.remove(errnoNote);
+    return text;
+}
+
 // An address that a server without SMTPUTF8 cannot take: characters
 // outside ASCII before its "@" (a domain's are sent in their ASCII form
 // where the library can make it).
@@ -91,6 +119,12 @@ QString problem(const SmtpConfig& config, const QStringList& recipients) {
     if (config.sender.trimmed().isEmpty())
         return QStringLiteral(
                    "No sender address is set: set \"Mail sender\" in the [Settings] section of the settings file") +
+               where;
+    if (!MimeMessage::isAddress(config.sender))
+        return QStringLiteral(
+                   "The sender address \"%1\" is not an e-mail address: set \"Mail sender\" in the [Settings] "
+                   "section of the settings file")
+                   .arg(config.sender.trimmed()) +
                where;
     if (recipients.isEmpty()) return QStringLiteral("The message has no recipient.");
     return {};
@@ -186,9 +220,8 @@ Result send(const SmtpConfig& config, const QStringList& recipients, QIODevice& 
                       "outside ASCII); the message was not sent.")
                       .arg(config.url.trimmed(), wide.join(QStringLiteral(", ")));
     } else if (rc != CURLE_OK) {
-        const QString detail = progress.stopped
-                                   ? QStringLiteral("the send was cancelled.")
-                                   : QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc)).trimmed();
+        const QString detail =
+            progress.stopped ? QStringLiteral("the send was cancelled.") : plainReason(rc, errorText);
         if (!progress.stopped && !dialogue.refused.isEmpty())
             r.error = QStringLiteral("The mail server %1 refused the recipient %2: %3")
                           .arg(config.url.trimmed(), QString::fromUtf8(dialogue.refused),

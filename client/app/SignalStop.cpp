@@ -1,6 +1,8 @@
 #include "SignalStop.h"
 
 #include <unistd.h>
+#include <QApplication>
+#include <QDialog>
 
 #include "AppContext.h"
 #include "client/batch/BatchRun.h"
@@ -36,5 +38,10 @@ void WindowsStopOnSignal::stop() {
     reporterBefore_ = std::move(services.reporter);
     askerBefore_ = std::move(services.asker);
     ReportOnStandardError(ctx_.run);
-    ctx_.mainWindow().closeNowOrAfterTheDownload();
+    if (ctx_.mainWindow().closeNowOrAfterTheDownload()) return;
+    // A dialog or box that the download waits on (a save-as dialog, a report's message) is
+    // answered as its Cancel would be: nobody is left to answer it, and the download must end.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
 }

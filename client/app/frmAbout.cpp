@@ -37,9 +37,8 @@ frmAbout::frmAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
                                QStringLiteral("Move iSeries spool files to PC text files to PDF files, "
                                               "to your PC printer, to MS Word, to MS "
                                               "Excel, Lotus 1-2-3, WordPro, Email or HTML files!   "
-                                              "Optionally you may run "
-                                              "Excel's parsing wizard or a stored Word or Excel macro "
-                                              "over the downloaded spool file data."));
+                                              "Optionally you may have the columns of the downloaded "
+                                              "spool file data parsed into spreadsheet cells."));
     lblWhatItDoes->setWordWrap(true);
     Label1 = namedLabel(this, "Label1", QStringLiteral("www.tolvane.example"));
     lblDisclaimer = namedLabel(this, "lblDisclaimer", QStringLiteral("Tolvane  (555) 010-4477"));

@@ -109,11 +109,9 @@ void frmMain::buildControls() {
     lblStatus->setText(QStringLiteral("Not connected."));
     lblStatus->setFrameShape(QFrame::Panel);
     lblStatus->setFrameShadow(QFrame::Sunken);
-    // Wide enough for the usual connection: an IPv4 address and a job port.
-    const int usual =
-        lblStatus->fontMetrics().horizontalAdvance(QStringLiteral("Connected to 255.255.255.255, Job:SWR65535"));
-    lblStatus->setMinimumWidth(
-        qMax(WindowGeometry::pixels(3000), usual + lblStatus->fontMetrics().horizontalAdvance(QLatin1Char('x')) + 4));
+    // The window keeps its designed size: a connection's text longer than the
+    // status's row loses its middle.
+    lblStatus->setMinimumWidth(WindowGeometry::pixels(3000));
     lblVersion = namedLabel(central, "lblVersion", QString());
     picDisConnect = namedLabel(central, "picDisConnect", QString());
     picDisConnect->setPixmap(Artwork::connectionSign(false));
@@ -175,8 +173,9 @@ void frmMain::buildControls() {
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdExit);
 
+    // The status has the window's width under its caption: the usual
+    // connection's text fits whole at the designed size.
     auto* status = new QHBoxLayout;
-    status->addWidget(Label3);
     status->addWidget(lblStatus, 1);
     status->addWidget(picDisConnect);
     status->addWidget(picConnect);
@@ -193,6 +192,7 @@ void frmMain::buildControls() {
     layout->addLayout(buttons);
     layout->addStretch(1);
     layout->addWidget(rule);
+    layout->addWidget(Label3);
     layout->addLayout(status);
     layout->addWidget(lblVersion);
 
@@ -270,9 +270,20 @@ void frmMain::wireHandlers() {
     onButton(cmdOK, &frmMain::cmdOK_Click);
     onButton(cmdListOutqs, &frmMain::cmdListOutqs_Click);
     onButton(cmdExit, &frmMain::cmdExit_Click);
+    for (QLineEdit* field : {txtOutq, txtWrkSplf})
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            ctx_.run.services.runHandler([this] {
+                if (idle_) setStatusPanel(kIdlePrompt);
+            });
+        });
 }
 
-void frmMain::setStatusPanel(const QString& text) { sbMainPanel1->setText(text); }
+void frmMain::setStatusPanel(const QString& text) {
+    // The prompt asks for a user or an outq: with both given it asks for
+    // nothing, and the panel stays empty until one of them is emptied.
+    idle_ = text == kIdlePrompt;
+    sbMainPanel1->setText(idle_ && !txtOutq->text().isEmpty() && !txtWrkSplf->text().isEmpty() ? QString() : text);
+}
 QString frmMain::statusPanel() const { return sbMainPanel1->text(); }
 void frmMain::Refresh() { repaint(); }
 bool frmMain::isNotConnected() const { return lblStatus->text() == QLatin1String("Not connected."); }

@@ -13,9 +13,9 @@ class QMenu;
 class QPushButton;
 class QStatusBar;
 
-// The main window. Controls carry their original names as members and as
-// objectName. Handlers are public so that other procedures (and tests) call
-// them as described.
+// The main window. Each control is a member named as its objectName, the
+// name the other windows, the batch run and the tests find it by. Handlers
+// are public: the batch run and the connection run them as a click would.
 class frmMain : public QMainWindow, public LinkObserver {
     Q_OBJECT
 public:
@@ -121,5 +121,6 @@ private:
     AppContext& ctx_;
     HostCommandLock hostCommands_;
     bool closeWhenIdle_ = false;  // the close box was used during a download
+    bool idle_ = false;           // the panel's last text was the idle prompt
     void closeAfterTheDownload();
 };

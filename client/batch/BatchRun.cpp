@@ -132,10 +132,18 @@ public:
     void report(const Failure& failure) override {
         if (failure.quietInQueueRun && mode_.gBatchNoDialogs) return;
         QString text = reasonFirst(failure);
-        if (failure.cancelNotice && StopSignal()) {
+        if (StopSignal() && !gStopTold) {
+            // The stop is named first, wherever it came: what it cut short follows it.
             // The cancel's text names the user and tells what became of the link: the run ends with it.
-            text = QStringLiteral("The run was stopped (%1).").arg(stopSignalName());
             gStopTold = true;
+            const QString stopped = QStringLiteral("The run was stopped (%1).").arg(stopSignalName());
+            if (failure.cancelNotice) {
+                text = stopped;
+            } else {
+                boxes_->show(stopped, MsgButtons::OK, MsgIcon::None, failure.title, 1);
+            }
+        } else if (failure.cancelNotice && StopSignal()) {
+            return;  // told already
         }
         boxes_->show(text.trimmed(), MsgButtons::OK, failure.icon, failure.title, 1);
     }
@@ -203,7 +211,9 @@ std::optional<int> checkSettings(RunContext& ctx, const Parameters& p, const Run
                                  const ProcessType& destination) {
     using SettingsFile::Part;
     const DownloadOptions& o = settings.options;
-    if (destination.dialog == SaveDialogKind::Pdf && o.pdfPaperSize != QLatin1String("Best fit")) {
+    // Every size is checked, whatever the paper: a size that serves no page
+    // now is a mistake in the file all the same.
+    if (destination.dialog == SaveDialogKind::Pdf) {
         const QString sizeWhy = QStringLiteral("a size is a whole number of points from 1 to 999");
         if (!IsPdfPointSize(o.pdfFontSize)) return refuseValue(ctx, setBy, Part::PdfFontSize, o.pdfFontSize, sizeWhy);
         if (o.pdfVertSize != QLatin1String("Auto") && !IsPdfPointSize(o.pdfVertSize))
@@ -269,8 +279,15 @@ ReportOutcome deliverNamingDrafts(RunContext& ctx, ReportRun& run, const Downloa
     const qsizetype draftsBefore = Email(ctx).drafts.size();
     if (StopSignal()) return stoppedBefore(row);
     ReportOutcome out = DeliverReport(run, options, row, name);
-    if (StopSignal() && out.status == ReportOutcome::Canceled)
-        out.reason = QStringLiteral("The run was stopped (%1) in this report.").arg(stopSignalName());
+    // The stop first, then what it cut short (a wait for another run's file).
+    if (StopSignal() && out.status != ReportOutcome::Delivered) {
+        // A cancel's own notice says no more than the stop does.
+        const bool ownWords = out.failure ? !out.failure->cancelNotice : out.status != ReportOutcome::Canceled;
+        const QString cutShort = ownWords ? reasonFirst(out) : QString();
+        out.reason = QStringLiteral("The run was stopped (%1) in this report.").arg(stopSignalName()) +
+                     (cutShort.isEmpty() ? QString() : QStringLiteral("  ") + cutShort);
+        out.failure.reset();
+    }
     // A compose window that holds this report alone becomes its draft now, so
     // that its line names it; one that gathers every report waits for the end.
     const ProcessType* type = FindProcessType(options.destination);
@@ -341,9 +358,18 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
             leftOut.push_back(queue);
         }
     }
-    if (listed)
-        GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, selection.outq, library, selection.user,
-                      selection.outq);
+    if (listed) {
+        const Outcome list = GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, selection.outq, library,
+                                           selection.user, selection.outq);
+        // A stop in the middle of the list: the reports it did not reach yet have a line too.
+        if (!list && StopSignal()) {
+            ReportOutcome rest;
+            rest.row = QStringLiteral("the rest of the list");
+            rest.reason =
+                QStringLiteral("The run was stopped (%1) before the list was read to its end.").arg(stopSignalName());
+            leftOut.push_back(rest);
+        }
+    }
     // The reports the list could not take are reports not delivered.
     if (listed)
         for (const LeftOutReport& l : ctx.connection.listLeftOut()) {
@@ -549,9 +575,11 @@ int RunUnattended(RunContext& ctx, const QStringList& arguments) {
         if (!StopSignal()) return status;
         // A stopped run says so, and ends as the shell reports a signal's end: 128 and its number.
         const QString signal = stopSignalName();
-        if (!gStopTold)
+        if (!gStopTold) {
+            gStopTold = true;
             ctx.services.report(
                 Failure{QStringLiteral("The run was stopped (%1).").arg(signal), MsgIcon::None, BoxTitle()});
+        }
         return 128 + StopSignal();
     } catch (const ProgramEnd& e) {
         return finish(ctx, e.exitStatus);
@@ -573,20 +601,13 @@ void ReportBadParameter(RunContext& ctx, const BadParameter& bad, const QString&
 
 std::optional<QByteArray> ReadBatchSettingsFile(RunContext& ctx, const QString& path) {
     QByteArray bytes;
-    QString why;
-    const QFileInfo file(path);
-    if (file.exists() && !file.isFile())
-        why = QStringLiteral("(the file cannot be read: it is not a plain file)");
-    else if (!SettingsFile::read(path, bytes))
-        why = bytes.size() > SettingsFile::kMaxBytes
-                  ? QStringLiteral("(the file cannot be read: it is larger than %1 bytes)").arg(SettingsFile::kMaxBytes)
-                  : QStringLiteral("(the file cannot be read)");
-    else if (bytes.contains('\0'))
-        why = QStringLiteral("(not a settings file: it holds NUL bytes)");
-    else if (!SettingsFile::isSettingsFile(bytes))
-        why = QStringLiteral("(not a settings file: it has no \"[Properties]\" line)");
-    if (why.isEmpty()) return bytes;
-    ReportBadParameter(ctx, BadParameter{QStringLiteral("SETS"), path}, why);
+    const SettingsFile::ReadProblem problem = SettingsFile::readProblem(path, bytes);
+    if (!problem) return bytes;
+    ReportBadParameter(
+        ctx, BadParameter{QStringLiteral("SETS"), path},
+        (problem.kind == SettingsFile::ReadProblem::NoSettings ? QStringLiteral("(not a settings file: ")
+                                                               : QStringLiteral("(the file cannot be read: ")) +
+            problem.why + QLatin1Char(')'));
     return std::nullopt;
 }
 

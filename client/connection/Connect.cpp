@@ -348,7 +348,11 @@ Connection::Pass Connection::pass() {
                                "(SPWLB/ENDSPWRT) and restart (SPWLB/STRSPWRT).  ") +
                 QStringLiteral("(3)TCP/IP support has not been started on the iSeries - key commands STRTCP and "
                                "STRSPWRT, ") +
-                QStringLiteral("an invalid IP address has been specified - specify a valid IP address. ") + err_.text(),
+                QStringLiteral("an invalid IP address has been specified - specify a valid IP address. ") +
+                // A host that keeps the connection and says nothing has no error number to give.
+                (err_.holds()
+                     ? err_.text()
+                     : QStringLiteral("No reply came within %1 seconds.").arg(state_.signOnReplyTimeoutMs / 1000)),
             MsgIcon::Critical, BoxTitle()});
         commonTail(QStringLiteral("No sign-on reply"));
     }

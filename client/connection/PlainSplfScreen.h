@@ -77,8 +77,8 @@ private:
     // A group nobody set reads as unchosen, but "Send" and "Parse" as their
     // first button.
     std::array<std::array<bool, 3>, 7> chosen_{{{}, {}, {}, {true}, {true}, {}, {}}};
-    std::array<bool, 16> enabled_ = [] {
-        std::array<bool, 16> on{};
+    std::array<bool, 17> enabled_ = [] {
+        std::array<bool, 17> on{};
         on.fill(true);
         return on;
     }();

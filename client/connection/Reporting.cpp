@@ -7,7 +7,7 @@
 int ShowBox(MessageBoxes* boxes, const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
             int defaultButton) {
     if (boxes) return boxes->show(text, buttons, icon, title, defaultButton);
-    WriteStandardStream(2, (title + QStringLiteral(": ") + text + QLatin1Char('\n')).toLocal8Bit());
+    WriteStandardStream(2, (HeadedLines(title, text) + QLatin1Char('\n')).toLocal8Bit());
     return MessageBoxes::defaultAnswer(buttons, defaultButton);
 }
 

@@ -60,6 +60,7 @@ enum class ScreenControl {
     PrinterFrame,
     Html,
     Pdf,
+    Text,
     Grid,
     ProcessType,
     AttachMultiples,

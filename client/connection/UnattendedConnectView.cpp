@@ -2,13 +2,14 @@
 
 #include "ConnectionState.h"
 #include "HostLink.h"
+#include "Reporting.h"
 #include "platform/MessageBoxes.h"
 #include "platform/StopSignals.h"
 
 UnattendedConnectView::UnattendedConnectView(ConnectionState& state, HostLink& link, std::optional<SignOnAnswer> given)
     : tell([](const QString& text) {
           // Names from the settings or the host reach a terminal: no escape sequence may act there.
-          WriteStandardStream(2, (QStringLiteral("Tolvane: ") + PrintableText(text) + QLatin1Char('\n')).toLocal8Bit());
+          WriteStandardStream(2, (HeadedLines(BoxTitle(), text) + QLatin1Char('\n')).toLocal8Bit());
       }),
       state_(state),
       link_(link),

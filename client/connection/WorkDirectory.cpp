@@ -54,12 +54,17 @@ Outcome throughOwnLinks(const QString& dir) {
     }
 }
 
-Outcome workDirectoryNotFound(const QString& dir) {
-    return Outcome::Failed(
-        Failure{QStringLiteral("Directory ") + dir +
-                    QStringLiteral(" not found.  Please specify a valid directory in the following screen and then "
-                                   "restart the Spoolwright."),
-                MsgIcon::None, QStringLiteral("iSeries Spoolwright")});
+// With the windows the naming options follow the message; a run without
+// them has no screen to follow, and its "Save Path" is set in the window.
+Outcome workDirectoryNotFound(Services& services, const QString& dir) {
+    return Outcome::Failed(Failure{
+        QStringLiteral("Directory ") + dir +
+            (services.nobodyAnswers()
+                 ? QStringLiteral(" not found.  Please specify a valid directory in Naming Options in the "
+                                  "program's window and then run again.")
+                 : QStringLiteral(" not found.  Please specify a valid directory in the following screen and then "
+                                  "restart the Spoolwright.")),
+        MsgIcon::None, QStringLiteral("iSeries Spoolwright")});
 }
 }  // namespace
 
@@ -102,7 +107,7 @@ Outcome ApplyWorkDirectoryRule(Services& services, ConnectionState& state) {
     }
     if (!MakeWorkDirectory(services, savePath)) {
         state.gWorkDir.clear();
-        return workDirectoryNotFound(dir);
+        return workDirectoryNotFound(services, dir);
     }
     // The run keeps its own folder in the user's while "Save Path" and the user stay.
     if (const RunFolder* held = state.runFolder(); held && held->shared() == dir && QFileInfo(held->path()).isDir()) {
@@ -112,7 +117,7 @@ Outcome ApplyWorkDirectoryRule(Services& services, ConnectionState& state) {
     std::unique_ptr<RunFolder> own = RunFolder::make(dir);
     if (!own) {
         state.gWorkDir.clear();
-        return workDirectoryNotFound(dir);
+        return workDirectoryNotFound(services, dir);
     }
     state.gWorkDir = own->path();
     state.holdRunFolder(std::move(own));

@@ -115,8 +115,9 @@ Outcome EmailAttachNotes(MailRun run, const SpoolFileRow& row) {
         const Failure told = ctx.services.tell(Failure{
             n == NotesSession::kNotSignedOn
                 ? QStringLiteral("Please login to Lotus Notes first!")
-                : QStringLiteral("An Error has occurred while accessing Lotus Notes:\r\nError number: ") +
-                      QString::number(n) + QStringLiteral("\r\nDescription: ") + d + QStringLiteral(" Step:") + step,
+                // What happened first; the program's own error number after it.
+                : QStringLiteral("An Error has occurred while accessing Lotus Notes:\r\nDescription: ") + d +
+                      QStringLiteral("\r\nError number: ") + QString::number(n) + QStringLiteral(" Step:") + step,
             MsgIcon::Critical, QString::fromLatin1(Services::kAppTitle)});
         email.releaseNotes();
         run.progress.status(QStringLiteral("Load to Notes did not complete."));

@@ -278,8 +278,9 @@ public:
         email.releaseNotes();
         return e.number == NotesSession::kNotSignedOn
                    ? QStringLiteral("Please login to Lotus Notes first!")
-                   : QStringLiteral("An Error has occurred while accessing Lotus Notes:\r\nError number: ") +
-                         QString::number(e.number) + QStringLiteral("\r\nDescription: ") + e.description;
+                   // What happened first; the program's own error number after it.
+                   : QStringLiteral("An Error has occurred while accessing Lotus Notes:\r\nDescription: ") +
+                         e.description + QStringLiteral("\r\nError number: ") + QString::number(e.number);
     }
 
 private:

@@ -157,8 +157,9 @@ Outcome EmailBodyNotes(MailRun run, const SpoolFileRow& row) {
     } catch (const AutomationError& e) {
         return failed(e.number == NotesSession::kNotSignedOn
                           ? QStringLiteral("Please login to Lotus Notes first!")
-                          : QStringLiteral("An Error has occurred while accessing Lotus Notes:\r\nErr. Number: ") +
-                                QString::number(e.number) + QStringLiteral("\r\nDescription: ") + e.description,
+                          // What happened first; the program's own error number after it.
+                          : QStringLiteral("An Error has occurred while accessing Lotus Notes:\r\nDescription: ") +
+                                e.description + QStringLiteral("\r\nErr. Number: ") + QString::number(e.number),
                       QString::fromLatin1(Services::kAppTitle));
     }
     return MailDone(run, QStringLiteral("Load to Notes email is complete."));

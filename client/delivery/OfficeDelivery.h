@@ -49,7 +49,9 @@ public:
 // object (kept until the program ends) and the macro fields.
 struct OfficeState {
     std::shared_ptr<AutomationObject> gWordProApp;
-    // Limit of our own on the Word 6/95 link attempts after its start, and the wait between them.
+    // How often the Word 6/95 link is tried after the program starts, and the
+    // wait between tries: a Word that never answers ends the delivery rather
+    // than holding the run.
     int ddeRetryLimit = 50;
     int ddeRetryWaitMs = 200;
     // The macro fields of a run without the macro dialogs, once loaded.
@@ -74,5 +76,6 @@ bool MacroFileReadable(Services& ctx, MacroProgram program, const QString& path)
 const TextKey& MacroFileSetting(MacroProgram program);
 const TextKey& MacroNameSetting(MacroProgram program);
 
-// VB's Str of a whole number: a blank before a number that is not negative.
+// A whole number as the office messages show it: a blank before one that is
+// not negative, so that "Error" and it read as one phrase.
 QString VbNumber(int n);

@@ -54,6 +54,13 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
         });
     const std::optional<RunSettings::Macro> macro =
         options.runMacro ? std::optional(MacroFor(run, MacroProgram::Word)) : std::nullopt;
+    // A macro template that is not there stops the delivery at its message, as
+    // the other office programs do: the document the macro was to finish is
+    // not made without it.
+    if (run.toldFirst) {
+        run.clearBatchTag();
+        return run.stopped();
+    }
     if (macro) {
         const QString tpl = macro->document.trimmed();
         if (!tpl.isEmpty()) {
@@ -188,6 +195,8 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
             const RunSettings::Macro macro = MacroFor(run, MacroProgram::Word);
             tpl = macro.document.trimmed();
             name = macro.name.trimmed();
+            // Told already: the word processor's own refusal would say no more.
+            if (run.toldFirst) return run.stopped();
         }
         auto macroStep = [&](const QString& command) {
             try {

@@ -25,6 +25,20 @@ QString unhiddenName(QString name) {
 }
 }  // namespace
 
+NameFirst NamingFirst(Services& services) {
+    // A choice is made by "True" alone (blanks aside): a hand's "true" or "1" makes none.
+    auto on = [&](const TruthKey& key) { return services.getSetting(key).value_or(false); };
+    NameFirst first = NameFirst::FileName;
+    const std::pair<TruthKey, NameFirst> later[] = {{Setting::UseJobName, NameFirst::JobName},
+                                                    {Setting::UseJobNumber, NameFirst::JobNumber},
+                                                    {Setting::UseUserName, NameFirst::UserName},
+                                                    {Setting::UseDateAndTime, NameFirst::DateAndTime},
+                                                    {Setting::UseUserData, NameFirst::UserData}};
+    for (const auto& [key, choice] : later)
+        if (on(key)) first = choice;
+    return first;
+}
+
 QString AttributeName(RunContext& ctx, const SpoolFileRow& row) {
     const QString F = part(row.fileName());
     const QString U = part(row.user());
@@ -41,15 +55,17 @@ QString AttributeName(RunContext& ctx, const SpoolFileRow& row) {
                       QLatin1Char(' ') + cols(59, 60) + QLatin1Char('-') + cols(62, 63) + QLatin1Char('-') +
                       cols(65, 66);
 
-    QStringList order{F, J, U, N, S, T};
-    // A choice not set is not made (the naming dialog shows it as made).
-    auto on = [&](const TruthKey& key) { return ctx.services.getSetting(key).value_or(false); };
-    if (on(Setting::UseJobName)) order = {J, F, U, N, S, T};
-    if (on(Setting::UseJobNumber)) order = {N, F, J, U, S, T};
-    if (on(Setting::UseUserName)) order = {U, F, J, N, S, T};
-    if (on(Setting::UseDateAndTime)) order = {T, U, F, J, N, S};
-    if (on(Setting::UseUserData))
-        order = D.isEmpty() ? QStringList{J, F, U, N, S, T} : QStringList{D, J, F, U, N, S, T};
+    switch (NamingFirst(ctx.services)) {
+        case NameFirst::JobName: return QStringList{J, F, U, N, S, T}.join(QLatin1Char(' '));
+        case NameFirst::JobNumber: return QStringList{N, F, J, U, S, T}.join(QLatin1Char(' '));
+        case NameFirst::UserName: return QStringList{U, F, J, N, S, T}.join(QLatin1Char(' '));
+        case NameFirst::DateAndTime: return QStringList{T, U, F, J, N, S}.join(QLatin1Char(' '));
+        case NameFirst::UserData:
+            return (D.isEmpty() ? QStringList{J, F, U, N, S, T} : QStringList{D, J, F, U, N, S, T})
+                .join(QLatin1Char(' '));
+        case NameFirst::FileName: break;
+    }
+    const QStringList order{F, J, U, N, S, T};
     return order.join(QLatin1Char(' '));
 }
 

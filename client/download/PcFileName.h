@@ -5,6 +5,7 @@
 #include "SpoolFileRow.h"
 
 class RunContext;
+class Services;
 
 // Proposes a PC file name for a spooled file that names no existing file:
 // the short numbered name (Spwrt.txt, Spwrt001.txt, ...) or, when
@@ -23,6 +24,14 @@ QString BuildPcFileName(RunContext& ctx, QString directory, const SpoolFileRow& 
 // blank after an attribute name; the longer counter is the second length.
 constexpr int kCounterDigits = 3;
 constexpr qsizetype kNumberedNameCounterLength = kCounterDigits + 1;
+
+// The attribute a long name begins with, as the naming choices stored now
+// say: the last one made of job name, job number, user name, date and time
+// and user data wins; with none made the printer file's name comes first.
+// The naming dialog opens on the same answer, so that it shows what the
+// names do.
+enum class NameFirst { FileName, JobName, JobNumber, UserName, DateAndTime, UserData };
+NameFirst NamingFirst(Services& services);
 
 // The attribute name before the batch name and the counter (no directory,
 // no extension): "QSYSPRT QPADEV0001 JSMITH 004711 0003 2024-01-31 14-05-09".

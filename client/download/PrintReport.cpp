@@ -101,10 +101,10 @@ Outcome PrintSpoolFileToPrinter(RunContext& ctx, const DownloadOptions& options,
             // A cancelled dialog prints nothing and says nothing.
             if (!printer.showDialog(*ctx.services.presenter, nullptr)) return Outcome::Cancelled();
         } catch (const PrinterError& e) {
-            return Outcome::Failed(Failure{
-                QStringLiteral("A printer error has been reported by Windows.  The error text is ") + e.description +
-                    QStringLiteral(". The error code number is ") + QString::number(e.number) + QStringLiteral("."),
-                MsgIcon::Critical, BoxTitle()});
+            return Outcome::Failed(Failure{QStringLiteral("A printer error has been reported.  The error text is ") +
+                                               e.description + QStringLiteral(". The error code number is ") +
+                                               QString::number(e.number) + QStringLiteral("."),
+                                           MsgIcon::Critical, BoxTitle()});
         }
     }
 

@@ -126,8 +126,9 @@ RunSettings RememberedRunSettings(Services& services, const std::function<bool(c
     take(o.suppressOverprinting, m.suppressOverprinting);
     if (m.printControl) o.printControl = true;
 
-    if (m.replaceTextFile)
-        o.textFile = *m.replaceTextFile ? DownloadOptions::AddReplace::Replace : DownloadOptions::AddReplace::Add;
+    // Not stored: "Replace file", as the screen shows it.
+    o.textFile =
+        m.replaceTextFile.value_or(true) ? DownloadOptions::AddReplace::Replace : DownloadOptions::AddReplace::Add;
     if (m.emailAsText) o.emailAsPdf = !*m.emailAsText;
     if (m.pdfPortrait) o.pdfLandscape = !*m.pdfPortrait;
     if (m.replaceHtmlFile) o.htmlAddToFile = !*m.replaceHtmlFile;

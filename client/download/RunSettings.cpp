@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
+#include <QStringDecoder>
 #include <algorithm>
 #include <functional>
 #include <string_view>
@@ -269,20 +269,20 @@ std::vector<std::pair<QString, QString>> lines(const QByteArray& bytes, Reader r
 
 std::vector<Part> apply(RunSettings& settings, const std::vector<std::pair<QString, QString>>& fileLines, Reader reader,
                         const std::function<QString()>& processTypeNow) {
-    QMap<QString, QString> last;
-    for (const auto& [key, value] : fileLines) last.insert(key, value);
     const unsigned mine = reader == Reader::Window ? ByWindow : ByBatch;
     std::vector<Part> set;
     bool processKnown = false;
-    for (const Key& k : keys()) {
-        if (!(k.readers & mine)) continue;
-        const auto v = last.constFind(QString::fromLatin1(k.file.name));
-        if (v == last.constEnd()) continue;
-        // An office program's file is judged against the process type, the file's or the one before it.
-        if (!k.write && !processKnown && processTypeNow) settings.process = processTypeNow();
-        if (!k.write || k.part == Part::Process) processKnown = true;
-        if (!k.read(settings, *v, reader)) continue;
-        if (std::find(set.begin(), set.end(), k.part) == set.end()) set.push_back(k.part);
+    // Line by line, as the file has them: a hand-made file says what it means
+    // in its order, and a later line of a key wins.
+    for (const auto& [key, value] : fileLines) {
+        const auto k = std::find_if(keys().begin(), keys().end(), [&key](const Key& c) { return c.file.name == key; });
+        if (k == keys().end() || !(k->readers & mine)) continue;
+        // An office program's file is judged against the process type as it
+        // stands at its line: the file's lines above it, or the one before the file.
+        if (!k->write && !processKnown && processTypeNow) settings.process = processTypeNow();
+        if (!k->write || k->part == Part::Process) processKnown = true;
+        if (!k->read(settings, value, reader)) continue;
+        if (std::find(set.begin(), set.end(), k->part) == set.end()) set.push_back(k->part);
     }
     settings.options.destination = DestinationOf(settings.process);
     return set;
@@ -308,9 +308,32 @@ bool read(const QString& path, QByteArray& bytes) {
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return false;
     bytes = f.read(kMaxBytes + 1);
-    // An editor's byte-order mark is no part of the first line.
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    return bytes.size() <= kMaxBytes && f.error() == QFileDevice::NoError;
+    if (bytes.size() > kMaxBytes || f.error() != QFileDevice::NoError) return false;
+    // An editor's byte-order mark is no part of the first line. A file an
+    // editor saved as "Unicode" (UTF-16 with its mark) is read as the same
+    // text in the code page the settings are written in.
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes.remove(0, 3);
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        const QString text = utf16(bytes.mid(2));
+        if (utf16.hasError()) return false;
+        bytes = QByteArray::fromStdString(Codec::fromUnicode(text));
+    }
+    return true;
+}
+
+ReadProblem readProblem(const QString& path, QByteArray& bytes) {
+    const QFileInfo file(path);
+    if (!file.exists()) return {ReadProblem::File, QStringLiteral("it is not found")};
+    if (!file.isFile()) return {ReadProblem::File, QStringLiteral("it is not a plain file")};
+    if (!file.isReadable()) return {ReadProblem::File, QStringLiteral("you may not read it")};
+    if (file.size() > kMaxBytes)
+        return {ReadProblem::File, QStringLiteral("it is larger than %1 bytes").arg(kMaxBytes)};
+    if (!read(path, bytes)) return {ReadProblem::File, QStringLiteral("it holds no text")};
+    if (bytes.contains('\0')) return {ReadProblem::NoSettings, QStringLiteral("it holds NUL bytes")};
+    if (!isSettingsFile(bytes)) return {ReadProblem::NoSettings, QStringLiteral("it has no \"[Properties]\" line")};
+    return {};
 }
 
 bool isSettingsFile(const QByteArray& bytes) {

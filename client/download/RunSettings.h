@@ -106,13 +106,13 @@ enum class Part {
 // the key as it stands, the value trimmed; a line without "=" is skipped.
 std::vector<std::pair<QString, QString>> lines(const QByteArray& bytes, Reader reader);
 
-// Applies the keys this reader knows, whatever their order in the file, in
-// the one fixed order of the table (a later line of a key wins), so that
-// "Excel file" and "Word file" are judged against the final process type. A
-// value that cannot be taken is skipped. Returns the parts set, in the
-// table's order (a part once).
-// `processTypeNow` gives the process type before the file, asked for only
-// when the file names an office program's file and no process type.
+// Applies the keys this reader knows in the file's order (a later line of a
+// key wins), so that "Excel file" and "Word file" are judged against the
+// process type that the lines above them left. A value that cannot be taken
+// is skipped. Returns the parts set, in the order of their first lines (a
+// part once).
+// `processTypeNow` gives the process type before the file, asked for when an
+// office program's file comes before any process type of the file.
 std::vector<Part> apply(RunSettings& settings, const std::vector<std::pair<QString, QString>>& lines, Reader reader,
                         const std::function<QString()>& processTypeNow = {});
 
@@ -126,8 +126,20 @@ QByteArray contents(const RunSettings& settings, const QString& saved);
 // Largest file read; anything bigger is not a settings file.
 constexpr qint64 kMaxBytes = 1 << 20;
 
-// Reads the file into `bytes`; false when it cannot be read.
+// Reads the file into `bytes`; false when it cannot be read. A UTF-8 or
+// UTF-16 byte-order mark is taken off; UTF-16 text comes back in the code
+// page the files are written in.
 bool read(const QString& path, QByteArray& bytes);
+
+// Reads the file into `bytes`, or says why it cannot serve as a settings
+// file: the file cannot be read (not there, no plain file, not readable, too
+// large, no text) or it is no settings file (NUL bytes, no "[Properties]").
+struct ReadProblem {
+    enum Kind { None, File, NoSettings } kind = None;
+    QString why;
+    explicit operator bool() const { return kind != None; }
+};
+ReadProblem readProblem(const QString& path, QByteArray& bytes);
 
 // Whether the bytes are a settings file at all: text (no NUL byte) with the
 // "[Properties]" line that every settings file begins with.

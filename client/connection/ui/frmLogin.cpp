@@ -118,7 +118,13 @@ void frmLogin::Form_Load() {
     WindowGeometry::centre(this);
 }
 
-void frmLogin::Form_Activate() { lblIPAddress->setText(connection_.gHostAddress); }
+void frmLogin::Form_Activate() {
+    lblIPAddress->setText(connection_.gHostAddress);
+    // A remembered user ID is selected: typed again, it takes the old one's
+    // place; Tab goes on to the password.
+    txtUserID->setFocus(Qt::ActiveWindowFocusReason);
+    txtUserID->selectAll();
+}
 
 void frmLogin::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);

@@ -135,9 +135,9 @@ std::optional<QString> askFileName(WindowContext& ctx, Kind k, const SpoolFileRo
 }
 
 using C = ScreenControl;
-const ScreenControl kLockedControls[] = {C::OK,    C::Printer, C::FromPage, C::ToPage,     C::Formatting,
-                                         C::Macro, C::Parse,   C::Email,    C::Range,      C::PrinterFrame,
-                                         C::Html,  C::Pdf,     C::Grid,     C::ProcessType};
+const ScreenControl kLockedControls[] = {C::OK,    C::Printer, C::FromPage, C::ToPage, C::Formatting,
+                                         C::Macro, C::Parse,   C::Email,    C::Range,  C::PrinterFrame,
+                                         C::Html,  C::Pdf,     C::Text,     C::Grid,   C::ProcessType};
 
 // The mail windows still open go to the user; the status names the drafts they left.
 void closeMailWindows(WindowContext& ctx) {

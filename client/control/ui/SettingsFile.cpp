@@ -278,9 +278,16 @@ bool isPlainFileOrNone(WindowContext& ctx, const QString& path, const QString& t
 Outcome OpenSettingsFile(WindowContext& ctx, const QString& path) {
     if (!isPlainFileOrNone(ctx, path, QStringLiteral("Open Spoolwright Settings File"))) return Outcome::Told();
     QByteArray bytes;
-    if (!SettingsFile::read(path, bytes)) {
-        ctx.run.services.msgBox(QStringLiteral("File ") + path + QStringLiteral(" is not found."), MsgButtons::OK,
-                                MsgIcon::Exclamation, QStringLiteral("Open Spoolwright Settings File"));
+    // A file that cannot serve is refused with what is wrong with it, and changes nothing.
+    if (const SettingsFile::ReadProblem problem = SettingsFile::readProblem(path, bytes)) {
+        const QString text =
+            !QFileInfo::exists(path) ? QStringLiteral("File ") + path + QStringLiteral(" is not found.")
+            : problem.kind == SettingsFile::ReadProblem::NoSettings
+                ? QStringLiteral("File ") + path + QStringLiteral(" is not a settings file: ") + problem.why +
+                      QLatin1Char('.')
+                : QStringLiteral("File ") + path + QStringLiteral(" cannot be read: ") + problem.why + QLatin1Char('.');
+        ctx.run.services.msgBox(text, MsgButtons::OK, MsgIcon::Exclamation,
+                                QStringLiteral("Open Spoolwright Settings File"));
         setMousePointer(MousePointer::Normal);
         return Outcome::Told();
     }

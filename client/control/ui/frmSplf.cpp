@@ -171,12 +171,15 @@ void frmSplf::buildControls() {
     chkORMinusSign = checkBox(fraFormatting, "chkORMinusSign", "Convert right side minus sign and 'CR'");
 
     fraText = frame(this, "fraText", "Text options");
-    chkPrtCtl = checkBox(fraText, "chkPrtCtl", "Include print control characters");
+    // The option frames are shown one at a time (the macro frame with the
+    // parsing frame): the Alt letters differ within what shows together.
+    chkPrtCtl = checkBox(fraText, "chkPrtCtl", "&Include print control characters");
     groups_.push_back(
-        optionGroup(fraText, optPrtCtlFormat, "optPrtCtlFormat", 0, 1, {"*PRTCTL format", "*FCFC format"}));
-    lblPageLength = label(fraText, "lblPageLength", "Lines per page");
+        optionGroup(fraText, optPrtCtlFormat, "optPrtCtlFormat", 0, 1, {"*&PRTCTL format", "*FCFC for&mat"}));
+    lblPageLength = label(fraText, "lblPageLength", "&Lines per page");
     cboPageLength = combo(fraText, "cboPageLength");
-    groups_.push_back(optionGroup(fraText, optAddReplace, "optAddReplace", 2, 3, {"Replace file", "Add to file"}));
+    lblPageLength->setBuddy(cboPageLength);
+    groups_.push_back(optionGroup(fraText, optAddReplace, "optAddReplace", 2, 3, {"&Replace file", "&Add to file"}));
 
     fraHTML = frame(this, "fraHTML", "HTML options");
     groups_.push_back(optionGroup(fraHTML, optAddReplace, "optAddReplace", 0, 1, {"&Replace file", "&Add to file"}));
@@ -197,12 +200,12 @@ void frmSplf::buildControls() {
     cmdPrinter = button(fraPrinter, "cmdPrinter", "Font si&zes and page orientation...");
 
     fraEmail = frame(this, "fraEmail", "E-Mail options");
-    groups_.push_back(optionGroup(fraEmail, optEmail, "optEmail", 0, 1, {"Send as message", "Send as attachment"}));
-    groups_.push_back(optionGroup(fraEmail, optTextOrPDF, "optTextOrPDF", 0, 1, {"Text", "PDF"}));
-    chkAutoSend = checkBox(fraEmail, "chkAutoSend", "Automatically send");
-    chkAttachMultiples = checkBox(fraEmail, "chkAttachMultiples", "Attach all to single email");
-    cmdAutoOptions = button(fraEmail, "cmdAutoOptions", "Auto send options...");
-    lblTabs = label(fraEmail, "lblTabs", "Tabs");
+    groups_.push_back(optionGroup(fraEmail, optEmail, "optEmail", 0, 1, {"Send as &message", "&Send as attachment"}));
+    groups_.push_back(optionGroup(fraEmail, optTextOrPDF, "optTextOrPDF", 0, 1, {"Te&xt", "&PDF"}));
+    chkAutoSend = checkBox(fraEmail, "chkAutoSend", "&Automatically send");
+    chkAttachMultiples = checkBox(fraEmail, "chkAttachMultiples", "Attach all to sin&gle email");
+    cmdAutoOptions = button(fraEmail, "cmdAutoOptions", "A&uto send options...");
+    lblTabs = label(fraEmail, "lblTabs", "Ta&bs");
     txtTabs = named(new QLineEdit(fraEmail), "txtTabs");
     txtTabs->setMaxLength(2);
     txtTabs->setValidator(
@@ -210,15 +213,16 @@ void frmSplf::buildControls() {
     txtTabs2 = named(new QLineEdit(fraEmail), "txtTabs2");
     txtTabs2->setMaxLength(1);
     txtTabs2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-7]?")), txtTabs2));
+    lblTabs->setBuddy(txtTabs);
 
     fraMacro = frame(this, "fraMacro", "");
-    chkMacro = checkBox(fraMacro, "chkMacro", "Run a macro");
-    chkRunSilent = checkBox(fraMacro, "chkRunSilent", "Save without editing");
-    chkAutoformat = checkBox(fraMacro, "chkAutoformat", "Autoformat");
+    chkMacro = checkBox(fraMacro, "chkMacro", "Run a &macro");
+    chkRunSilent = checkBox(fraMacro, "chkRunSilent", "&Save without editing");
+    chkAutoformat = checkBox(fraMacro, "chkAutoformat", "A&utoformat");
 
     fraParse = frame(this, "fraParse", "Data parsing");
     groups_.push_back(
-        optionGroup(fraParse, optParse, "optParse", 0, 2, {"No parsing", "Default parsing", "Wizard parsing"}));
+        optionGroup(fraParse, optParse, "optParse", 0, 2, {"No &parsing", "&Default parsing", "&Wizard parsing"}));
 
     txtLink = named(new QLineEdit(this), "txtLink");
     txtLink->hide();
@@ -405,7 +409,10 @@ void frmSplf::setDesignedValues() {
     chkOverprinting->setChecked(true);
     chkORMinusSign->setChecked(true);
     optPrtCtlFormat[0]->setChecked(true);
+    // A text file is replaced unless the user asks to add to it: the screen
+    // shows so, and remembers what it shows.
     optAddReplace[0]->setChecked(true);
+    optAddReplace[2]->setChecked(true);
     optPageOrientation[0]->setChecked(true);
     optTextOrPDF[0]->setChecked(true);
     optParse[0]->setChecked(true);
@@ -719,10 +726,10 @@ struct ChoiceButtons {
 const ChoiceButtons kChoices[] = {{"optPrtCtlFormat", 0, 2}, {"optPageOrientation", 0, 2}, {"optTextOrPDF", 0, 2},
                                   {"optEmail", 0, 2},        {"optParse", 0, 3},           {"optAddReplace", 0, 2},
                                   {"optAddReplace", 2, 2}};
-const char* const kControls[] = {"cmdOK",    "cmdCancel",     "cmdPrinter",     "txtFrom",
-                                 "txtTo",    "fraFormatting", "fraMacro",       "fraParse",
-                                 "fraEmail", "fraRange",      "fraPrinter",     "fraHTML",
-                                 "fraPDF",   "fraGrd",        "cboProcessType", "chkAttachMultiples"};
+const char* const kControls[] = {"cmdOK",          "cmdCancel",         "cmdPrinter", "txtFrom",  "txtTo",
+                                 "fraFormatting",  "fraMacro",          "fraParse",   "fraEmail", "fraRange",
+                                 "fraPrinter",     "fraHTML",           "fraPDF",     "fraText",  "fraGrd",
+                                 "cboProcessType", "chkAttachMultiples"};
 
 template <size_t N, class E>
 QString nameOf(const char* const (&names)[N], E e) {

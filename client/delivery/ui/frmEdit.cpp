@@ -84,7 +84,8 @@ void frmEdit::cmdCancel_Click() {
 void ShowAutoSendOptions(RunContext& ctx) {
     frmEdit dialog(ctx);
     dialog.Form_Load();
-    // Centred on the screen, as described.
+    // With no parent window the dialog opens centred on the screen, over the
+    // spooled-file screen that opened it (which is centred too).
     if (ctx.services.presenter)
         ctx.services.presenter->showModal(&dialog);
     else

@@ -12,13 +12,26 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "DownloadWindows.h"
 #include "WindowContext.h"
 #include "client/connection/SettingValues.h"
 #include "client/connection/WorkDirectory.h"
 #include "client/download/DownloadOptions.h"
+#include "client/download/PcFileName.h"
 
 namespace {
+// The check box as the names read "FullName": long names from "1" alone; a
+// text the names cannot read makes short names and shows so. Never stored,
+// it is ticked, as a first start stores it.
+Qt::CheckState fullNameShown(Services& services) {
+    if (!services.isStored(Setting::FullName)) return Qt::Checked;
+    const std::optional<int> n = services.getSetting(Setting::FullName);
+    return n == 1 ? Qt::Checked : n == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+}
+int checkNumber(Qt::CheckState state) { return state == Qt::Unchecked ? 0 : state == Qt::Checked ? 1 : 2; }
+
 const TruthKey kOptionKeys[] = {Setting::UseJobName,  Setting::UseJobNumber,   Setting::UseUserName,
                                 Setting::UseFileName, Setting::UseDateAndTime, Setting::UseUserData};
 }  // namespace
@@ -54,7 +67,7 @@ frmFormat::frmFormat(WindowContext& ctx) : ctx_(ctx) {
     Frame2->setObjectName(QStringLiteral("Frame2"));
     top->addWidget(Frame2);
     auto* g = new QGridLayout(Frame2);
-    chkFullName = new QCheckBox(QStringLiteral("Generate PC file names using iSeries spool file attributes:"), Frame2);
+    chkFullName = new QCheckBox(QStringLiteral("&Generate PC file names using iSeries spool file attributes:"), Frame2);
     chkFullName->setObjectName(QStringLiteral("chkFullName"));
     chkFullName->setToolTip(
         QStringLiteral("Specify whether AS/400 spool file attributes are to be used for local PC file names."));
@@ -62,37 +75,43 @@ frmFormat::frmFormat(WindowContext& ctx) : ctx_(ctx) {
     Label3->setObjectName(QStringLiteral("Label3"));
     g->addWidget(chkFullName, 0, 0, 1, 2);
     g->addWidget(Label3, 1, 0, 1, 2);
-    optUseFileName = option("optUseFileName", QStringLiteral("Printer file name"));
-    optUseJobName = option("optUseJobName", QStringLiteral("Job name"));
-    optUseJobNumber = option("optUseJobNumber", QStringLiteral("Job number"));
-    optUseUserName = option("optUseUserName", QStringLiteral("User name"));
-    optUseDateandTime = option("optUseDateandTime", QStringLiteral("Date and time"));
-    optUseUserData = option("optUseUserData", QStringLiteral("User data"));
+    optUseFileName = option("optUseFileName", QStringLiteral("&Printer file name"));
+    optUseJobName = option("optUseJobName", QStringLiteral("&Job name"));
+    optUseJobNumber = option("optUseJobNumber", QStringLiteral("Job nu&mber"));
+    optUseUserName = option("optUseUserName", QStringLiteral("&User name"));
+    optUseDateandTime = option("optUseDateandTime", QStringLiteral("&Date and time"));
+    optUseUserData = option("optUseUserData", QStringLiteral("User da&ta"));
     for (int i = 0; i < options_.size(); ++i) g->addWidget(options_[i], 2 + i / 2, i % 2);
 
-    Label2 = new QLabel(QStringLiteral("Default directory for saving text, HTML and PDF files: "), this);
+    Label2 = new QLabel(QStringLiteral("Default di&rectory for saving text, HTML and PDF files: "), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     txtSavePath = new QLineEdit(this);
     txtSavePath->setObjectName(QStringLiteral("txtSavePath"));
-    Label1 = new QLabel(QStringLiteral("Change:"), this);
+    Label1 = new QLabel(QStringLiteral("&Change:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     drvSavePath = new QComboBox(this);
     drvSavePath->setObjectName(QStringLiteral("drvSavePath"));
     for (const QFileInfo& d : QDir::drives()) drvSavePath->addItem(QDir::toNativeSeparators(d.absolutePath()));
     folderList_ = std::make_unique<FolderList>(this);
     dirSavePath = folderList_.get();
+    Label2->setBuddy(txtSavePath);
+    Label1->setBuddy(drvSavePath);
     top->addWidget(Label2);
     top->addWidget(txtSavePath);
     top->addWidget(Label1);
     top->addWidget(drvSavePath);
     top->addWidget(dirSavePath->widget());
     auto* buttons = new QHBoxLayout;
-    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
+    cmdApply = new QPushButton(QStringLiteral("&Apply"), this);
     cmdApply->setObjectName(QStringLiteral("cmdApply"));
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Ca&ncel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    // Enter in a field is OK, whichever button was pressed last.
+    cmdOK->setDefault(true);
+    cmdApply->setAutoDefault(false);
+    cmdCancel->setAutoDefault(false);
     buttons->addStretch();
     buttons->addWidget(cmdApply);
     buttons->addWidget(cmdCancel);
@@ -122,6 +141,18 @@ QRadioButton* frmFormat::option(const char* name, const QString& caption) {
     return b;
 }
 
+QRadioButton* frmFormat::optionFor(NameFirst first) const {
+    switch (first) {
+        case NameFirst::JobName: return optUseJobName;
+        case NameFirst::JobNumber: return optUseJobNumber;
+        case NameFirst::UserName: return optUseUserName;
+        case NameFirst::DateAndTime: return optUseDateandTime;
+        case NameFirst::UserData: return optUseUserData;
+        case NameFirst::FileName: break;
+    }
+    return optUseFileName;
+}
+
 void frmFormat::setOption(QRadioButton* button, bool selected) {
     if (selected)
         for (QRadioButton* other : options_)
@@ -130,24 +161,15 @@ void frmFormat::setOption(QRadioButton* button, bool selected) {
 }
 
 void frmFormat::Form_Load() {
-    // The dialog reads its values as a hand may have written them.
-    const std::optional<int> n = ctx_.run.services.getSetting(Setting::FullName.readAs(Reading::Loose));
-    chkFullName->setCheckState(!n        ? Qt::Checked
-                               : *n == 0 ? Qt::Unchecked
-                               : *n == 2 ? Qt::PartiallyChecked
-                                         : Qt::Checked);
-    // A choice not set shows as made (the names take it as not made).
-    const std::pair<TruthKey, QRadioButton*> loadOrder[] = {
-        {Setting::UseFileName, optUseFileName},   {Setting::UseJobName, optUseJobName},
-        {Setting::UseJobNumber, optUseJobNumber}, {Setting::UseDateAndTime, optUseDateandTime},
-        {Setting::UseUserName, optUseUserName},   {Setting::UseUserData, optUseUserData}};
-    for (const auto& [key, button] : loadOrder) {
-        setOption(button, ctx_.run.services.getSetting(key.readAs(Reading::Loose)).value_or(true));
-    }
+    // The dialog opens on what the names do now.
+    chkFullName->setCheckState(fullNameShown(ctx_.run.services));
+    // The attribute the names begin with now, whatever was stored for it.
+    setOption(optionFor(NamingFirst(ctx_.run.services)), true);
     QString savePath = ctx_.run.services.getSetting(Setting::SavePath);
     if (!HasValue(savePath)) savePath = SystemTempFolder(ctx_.run.services);
     dirSavePath->setPath(savePath);
     txtSavePath->setText(dirSavePath->path());
+    shownSavePath_ = txtSavePath->text();
 }
 
 void frmFormat::chkFullName_Click() {
@@ -167,7 +189,7 @@ void frmFormat::clearRememberedNames() {
 }
 
 bool frmFormat::cmdApply_Click() {
-    const int check = chkFullName->checkState() == Qt::Unchecked ? 0 : chkFullName->checkState() == Qt::Checked ? 1 : 2;
+    const int check = checkNumber(chkFullName->checkState());
     const QString path = txtSavePath->text();
     // A folder that would be refused is not stored: the work folder stays
     // where it is, and nothing goes to the program's current folder instead.
@@ -177,16 +199,29 @@ bool frmFormat::cmdApply_Click() {
     // A value not stored yet or other than the control's is stored, and the
     // names remembered after the earlier naming are cleared.
     auto keep = [this](const auto& key, const auto& control) {
-        if (ctx_.run.services.isStored(key) && ctx_.run.services.getSetting(key.readAs(Reading::Loose)) == control)
-            return;
+        if (ctx_.run.services.isStored(key) && ctx_.run.services.getSetting(key) == control) return;
         ctx_.run.services.saveSetting(key, control);
         clearRememberedNames();
     };
-    keep(Setting::FullName, check);
-    if (fit) keep(Setting::SavePath, path);
+    // The box as the names read the stored value, left so, is no change; a
+    // value never stored (a first start stores it) is stored once.
+    if (!ctx_.run.services.isStored(Setting::FullName) || check != checkNumber(fullNameShown(ctx_.run.services))) {
+        ctx_.run.services.saveSetting(Setting::FullName, check);
+        clearRememberedNames();
+    }
+    // The folder shown at the opening, left as it was, is no change (it is
+    // shown as the folder list names it, not always as it was stored).
+    if (fit && path != shownSavePath_) keep(Setting::SavePath, path);
+    // The choices are stored only when they would begin the names otherwise;
+    // none chosen begins them with the printer file's name, as before.
     const QRadioButton* buttons[] = {optUseJobName,  optUseJobNumber,   optUseUserName,
                                      optUseFileName, optUseDateandTime, optUseUserData};
-    for (int i = 0; i < 6; ++i) keep(kOptionKeys[i], buttons[i]->isChecked());
+    const QRadioButton* now = optionFor(NamingFirst(ctx_.run.services));
+    const bool unchanged = now->isChecked() || (now == optUseFileName &&
+                                                !std::any_of(std::begin(buttons), std::end(buttons),
+                                                             [](const QRadioButton* b) { return b->isChecked(); }));
+    if (!unchanged)
+        for (int i = 0; i < 6; ++i) keep(kOptionKeys[i], buttons[i]->isChecked());
     if (!fit) {
         ctx_.run.services.msgBox(
             QStringLiteral("Directory ") + folder + QStringLiteral(" not found.  Please specify a valid directory."),

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+enum class NameFirst;
 struct WindowContext;
 class QCheckBox;
 class QComboBox;
@@ -80,8 +81,10 @@ protected:
 private:
     void clearRememberedNames();
     QRadioButton* option(const char* name, const QString& caption);
+    QRadioButton* optionFor(NameFirst first) const;
     WindowContext& ctx_;
     std::unique_ptr<FolderList> folderList_;
     QList<QRadioButton*> options_;
     bool unloadRequested_ = false;
+    QString shownSavePath_;  // the folder as the opening showed it
 };

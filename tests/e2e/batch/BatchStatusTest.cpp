@@ -150,7 +150,7 @@ TEST(BatchStatus, EveryParameterErrorIsFoundBeforeConnecting) {
          [&](BatchHost& b) {
              return QStringList{sets(b, {}), "FILE:*ALL", "NAME:../x"};
          },
-         kExitBadParameter, "Parameter type = NAME Parameter value = ../x"},
+         kExitBadParameter, "Parameter type = NAME Parameter value = ../x  (NAME becomes part of a file name"},
         // The host reads the spooled-file number after the job's first "/": JOB:A/12 would
         // fetch report 12 of job A under the name of the report asked for.
         {"a JOB holding a \"/\"",
@@ -203,7 +203,8 @@ TEST(BatchStatus, EveryParameterErrorIsFoundBeforeConnecting) {
          kExitBadParameter, "Parameter type = NAME Parameter value = xxx"},
         {"an option of another program", [](BatchHost&) { return QStringList{"--help"}; }, kExitBadParameter,
          "Parameter type = 1 Parameter value = --help  (not a parameter) (a parameter is TYPE:value or a value by its "
-         "position: 1 SETS, 2 FILE, 3 JOB, 4 USER, 5 NBR, 6 SEQ, 7 DATE, 8 NAME, 9 DATA)"},
+         "position, each an argument of its own or all in one separated by commas: 1 SETS (a settings file), 2 FILE "
+         "(the spooled file's name"},
         {"an option after the parameters",
          [&](BatchHost& b) {
              return QStringList{sets(b, {}), "FILE:*ALL", "-v"};
@@ -239,7 +240,14 @@ TEST(BatchStatus, EveryParameterErrorIsFoundBeforeConnecting) {
          [&](BatchHost& b) {
              return QStringList{sets(b, {}), "FILE:INVOICE", "USER:SW\nUSER"};
          },
-         kExitBadParameter, "Parameter type = USER Parameter value = SW\nUSER"},
+         // The rest of the value stands on a line of its own, which begins as every line does.
+         kExitBadParameter, "Parameter type = USER Parameter value = SW\nTolvane: USER"},
+        // Every size is checked, whatever the paper.
+        {"a PDF font size of 0 with \"Best fit\"",
+         [&](BatchHost& b) {
+             return QStringList{sets(b, {"PDF paper size=Best fit", "PDF font size=0"}, "PDF document"), "FILE:*ALL"};
+         },
+         kExitBadParameter, "(\"PDF font size=0\": a size is a whole number of points from 1 to 999)"},
         {"a PDF font size that is no number",
          [&](BatchHost& b) {
              return QStringList{sets(b, {"PDF paper size=Letter", "PDF font size=abc"}, "PDF document"), "FILE:*ALL"};

@@ -10,6 +10,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,6 +20,7 @@
 
 #include "BatchHost.h"
 #include "client/batch/BatchRun.h"
+#include "platform/SafeOutputFile.h"
 #include "tests/support/SmtpSink.h"
 #include "tests/support/core/TransferTestSupport.h"
 
@@ -618,7 +620,8 @@ TEST(OverlappingRuns, ARunStoppedWhileTheHostIsSilentAtSignOnEndsAtOnce) {
 }
 
 // A run stopped while a host's list still goes on names each report the list
-// had given as stopped before it: the log says what was not delivered.
+// had given as stopped before it, and the rest of the list that it did not
+// read: the log says what was not delivered.
 TEST(OverlappingRuns, ARunStoppedInTheListNamesTheReportsListedSoFar) {
     HostSimFaults faults;
     faults.repeatList = true;
@@ -638,9 +641,50 @@ TEST(OverlappingRuns, ARunStoppedInTheListNamesTheReportsListedSoFar) {
     const QString stoppedBefore = QStringLiteral(": The run was stopped (SIGTERM) before this report.");
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED    INVOICE")) &&
                 r.out.contains(QStringLiteral("FAILED    STATEMENT")) && r.out.count(stoppedBefore) == 2 &&
-                r.out.count(u'\n') == 2)
+                r.out.endsWith(QStringLiteral("FAILED    the rest of the list: The run was stopped (SIGTERM) before "
+                                              "the list was read to its end.\n")) &&
+                r.out.count(u'\n') == 3)
         << r.out.toStdString();
     expectOnlyTheEarlierFile(b.outDir, other);
+}
+
+// A run told to stop while it waits for a file another program is writing
+// names the stop first, on standard error and in its report's line, and then
+// the wait it cut short; the file stays as it was.
+TEST(OverlappingRuns, ARunStoppedWhileItWaitsForAnotherRunsFileNamesTheStopFirst) {
+    BatchHost b;
+    b.limitMs = 15000;
+    const QString daily = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
+    writeEarlier(daily);
+    b.remember("Add replace", QStringLiteral("False"));
+    // Another program adds to the file, and goes on for longer than the run waits.
+    SafeOutputFile other;
+    SafeOutputFile::Options adding;
+    adding.mode = SafeOutputFile::Mode::Add;
+    other.open(daily, adding);
+    QProcess stopped;
+    b.start(stopped, invoiceOnly(b.settingsFile("d.spw", QStringLiteral("Text file"), "QPRINT",
+                                                {QStringLiteral("Text file=") + daily})));
+    // The host has answered the report's request: the run opens the file and waits.
+    ASSERT_TRUE(serveUntil([&] {
+        for (const std::string& frame : b.host.jobFrames())
+            if (frame.substr(10, 1) == "W") return true;
+        return false;
+    })) << "the report was never asked for";
+    QElapsedTimer waited;
+    waited.start();
+    serveUntil([&] { return waited.elapsed() > 1000; });
+    stopped.terminate();
+    const RunResult r = b.finish(stopped);
+    other.abandon();
+    EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Tolvane: The run was stopped (SIGTERM).\n"))) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(QStringLiteral("was stopped")), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("FAILED    INVOICE")) &&
+                r.out.contains(QStringLiteral(": The run was stopped (SIGTERM) in this report.  ") + daily +
+                               QStringLiteral(" is being written by another program")))
+        << r.out.toStdString();
+    expectOnlyTheEarlierFile(b.outDir, daily);
 }
 
 // A pipe or a device at the target is refused before anything is sent to the

@@ -144,7 +144,7 @@ TEST(MailBatch, AMessageThatDoesNotGoIsKeptAndTheOthersStillGo) {
          1},
         {"stops answering",
          {.stall = true},
-         "did not take the message: server response timeout. 2 drafts written to ",
+         "did not take the message: the server did not answer in time. 2 drafts written to ",
          0},
     };
     for (const Case& c : cases) {

@@ -200,52 +200,66 @@ TEST_F(OfficeFromHostsim, AHostThatStopsAnsweringLeavesTheEarlierWorkbookAndNoPr
     EXPECT_TRUE(opened().isEmpty());
 }
 
-// A macro workbook that is not there stops the Excel delivery, and a run over
-// reports says so as the report's reason, not the spreadsheet's own error that
-// follows it; the earlier workbook of the batch name stays. A host that stops
-// answering stops the report before any macro is looked for.
-TEST_F(OfficeFromHostsim, AMissingMacroWorkbookIsWhyTheReportFailed) {
+// A macro workbook or template that is not there stops the Excel and the Word
+// delivery, and a run over reports says so as the report's reason, not the
+// office program's own error that may follow it; the earlier document of the
+// batch name stays. A host that stops answering stops the report before any
+// macro is looked for.
+TEST_F(OfficeFromHostsim, AMissingMacroFileIsWhyTheReportFailed) {
     t.ctx.run.mode.gBatchMode = true;
     t.ctx.run.mode.gBatchNoDialogs = true;
     // As in a run without windows: no macro dialog, the fields as remembered.
     OfficeWindowsOf(t.ctx.windows);
     Office(t.ctx.run).macroWindows.reset();
     frmSaveAs& save = SaveDialog(t.ctx.windows, frmSaveAs::Kind::Text);
-    const QString earlier = out.filePath(QStringLiteral("batch.xlsx"));
-    WriteFileBytes(earlier, "EARLIER");
     StoreSetting(t.ctx.run.services, QStringLiteral("Excel macro sheet"), out.filePath(QStringLiteral("gone.xlsm")));
+    StoreSetting(t.ctx.run.services, QStringLiteral("Word macro document"), out.filePath(QStringLiteral("gone.dot")));
     screen.setCheck(ScreenCheck::RunMacro, 1);
+    const QString wordMissing =
+        QStringLiteral("Macro template file by that name not found.  Please specify the full path and file name.");
     const struct {
         const char* name;
+        const char* processType;
+        const char* saveAs;
+        const char* earlier;
         bool hostSilent;
-        const char* reason;
+        QString reason;
         QStringList boxes;
     } cases[] = {
-        {"the host answers",
+        {"Excel, the host answers",
+         "Microsoft Excel",
+         "batch.xlsx",
+         "batch.xlsx",
          false,
-         "Macro workbook by that name not found...",
+         QStringLiteral("Macro workbook by that name not found..."),
          {QStringLiteral("Macro workbook by that name not found..."), QStringLiteral("Error 1004")}},
-        {"the host stops answering",
+        {"Word, the host answers", "Microsoft Word", "batch.doc", "batch.odt", false, wordMissing, {wordMissing}},
+        {"Excel, the host stops answering",
+         "Microsoft Excel",
+         "batch.xlsx",
+         "batch.xlsx",
          true,
-         "Error in SendReceive procedure.",
+         QStringLiteral("Error in SendReceive procedure."),
          {QStringLiteral("Error in SendReceive procedure.")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString earlier = out.filePath(QString::fromLatin1(c.earlier));
+        WriteFileBytes(earlier, "EARLIER");
         if (c.hostSilent) {
             host->faults().silentAfter = 0;
             ASSERT_TRUE(host->connectJobPort(t.ctx.run));
         }
         for (const QString& box : c.boxes) t.boxes->expect(box);
-        save.txtSave->setText(earlier);
+        save.txtSave->setText(out.filePath(QString::fromLatin1(c.saveAs)));
         save.setTxtSaveTag(QStringLiteral("1"));
         screen.grdSplf().setCellSelected(1, 1, true);
-        screen.setText(ScreenText::ProcessType, QStringLiteral("Microsoft Excel"));
+        screen.setText(ScreenText::ProcessType, QString::fromLatin1(c.processType));
         const std::vector<ReportOutcome> outcomes = RunSelectedDownloads(t.ctx.windows);
         ASSERT_EQ(outcomes.size(), 1u);
         EXPECT_EQ(outcomes.front().status, ReportOutcome::Failed);
-        EXPECT_TRUE(outcomes.front().reason.startsWith(QString::fromLatin1(c.reason)))
-            << outcomes.front().reason.toStdString();
+        // The reason stands on one line, its blanks as one.
+        EXPECT_TRUE(outcomes.front().reason.startsWith(c.reason.simplified())) << outcomes.front().reason.toStdString();
         EXPECT_TRUE(t.boxes->done()) << t.boxes->texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(ReadFileBytes(earlier), "EARLIER");
     }
@@ -405,6 +419,27 @@ TEST_F(Word6FromHostsim, AHostThatStopsAnsweringStartsNoWordAndShowsNothing) {
     EXPECT_TRUE(started->pids.empty());
     EXPECT_TRUE(opener.shown().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(shownFolder()));
+}
+
+// A macro template that is not there: its message is the one box and the
+// report's reason, not the word processor's refusal, and no document is shown.
+TEST_F(Word6FromHostsim, AMissingMacroTemplateIsWhyTheReportFailed) {
+    useRealTime();
+    OfficeWindowsOf(t.ctx.windows);
+    Office(t.ctx.run).macroWindows.reset();
+    StoreSetting(t.ctx.run.services, QStringLiteral("Word macro document"), out.filePath(QStringLiteral("gone.dot")));
+    screen.setCheck(ScreenCheck::RunMacro, 1);
+    const QString missing =
+        QStringLiteral("Macro template file by that name not found.  Please specify the full path and file name.");
+    t.boxes->expect(missing);
+    screen.grdSplf().setCellSelected(1, 1, true);
+    screen.setText(ScreenText::ProcessType, QStringLiteral("Microsoft Word 6/95"));
+    const std::vector<ReportOutcome> outcomes = RunSelectedDownloads(t.ctx.windows);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes.front().status, ReportOutcome::Failed);
+    EXPECT_EQ(outcomes.front().reason, missing.simplified());
+    EXPECT_TRUE(t.boxes->done()) << t.boxes->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(opener.shown().isEmpty());
 }
 
 namespace {

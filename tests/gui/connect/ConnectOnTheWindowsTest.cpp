@@ -5,13 +5,17 @@
 #include <QFileInfo>
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 #include "client/app/ConnectionWindows.h"
 #include "client/app/frmMain.h"
+#include "client/connection/ui/frmLogin.h"
 #include "client/connection/ui/frmOptions.h"
 #include "platform/Codec.h"
 #include "tests/support/HookPresenter.h"
@@ -73,4 +77,46 @@ TEST_F(ConnectOnTheWindows, DisconnectAndConnectAgainFromTheMenu) {
     m.itmConnect_Click();
     EXPECT_EQ(m.lblStatus->text(), QStringLiteral("Connected to %1, Job:SWR17851").arg(host.address()));
     EXPECT_EQ(presenter.shownNames("modeless"), QStringList{"frmLogin"});
+}
+
+// A remembered user ID stands selected in the sign-on: a user who types it
+// again replaces it (no "SWUSERSWUSER"), Tab goes on to the password, Enter
+// signs on.
+TEST_F(ConnectOnTheWindows, TheRememberedUserIdIsSelectedSoTypingItAgainReplacesIt) {
+    StoreSetting(ctx.run.services, "User", "SWUSER");
+    bool typed = false;
+    presenter.onModeless = [&](QWidget* w) {
+        auto* login = qobject_cast<frmLogin*>(w);
+        if (!login) return;
+        login->show();
+        QApplication::setActiveWindow(login);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(login, 5000));
+        EXPECT_EQ(QApplication::focusWidget(), login->txtUserID);
+        EXPECT_EQ(login->txtUserID->selectedText(), "SWUSER");
+        QTest::keyClicks(QApplication::focusWidget(), "swuser");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "SWPASS");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        typed = true;
+    };
+    ASSERT_TRUE(ConnectToHost(ctx));
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(t.setting("User"), "SWUSER");
+    EXPECT_TRUE(t.boxes->shown().empty()) << t.boxes->texts().join('|').toStdString();
+}
+
+// The idle prompt asks for a user or an outq only while one of them is empty.
+TEST_F(ConnectOnTheWindows, TheIdlePromptShowsOnlyWhileAFieldIsEmpty) {
+    answerSignOn(presenter, "SWUSER", "SWPASS");
+    frmMain& m = ctx.mainWindow();
+    m.txtOutq->setText("PRT01");
+    m.txtWrkSplf->setText("*ALL");
+    ASSERT_TRUE(ConnectToHost(ctx));
+    EXPECT_EQ(m.statusPanel(), QString());
+    m.txtWrkSplf->clear();
+    EXPECT_EQ(m.statusPanel(), "Please specify a user, an outq or both.  ");
+    m.txtWrkSplf->setText("JSMITH");
+    EXPECT_EQ(m.statusPanel(), QString());
+    m.itmDisconnect_Click();
+    EXPECT_EQ(m.statusPanel(), QString()) << "both are still given";
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTest>
 
 #include "client/connection/WorkDirectory.h"
 #include "client/download/PcFileName.h"
@@ -137,9 +139,15 @@ TEST_F(DialogsTest, NamingOptionsCaptions) {
     for (const auto& [name, caption] : captions) {
         QWidget* w = f.findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(w, nullptr) << name;
-        const QVariant text = w->property(w->inherits("QGroupBox") ? "title" : "text");
-        EXPECT_EQ(text.toString(), QString::fromLatin1(caption)) << name;
+        const QString text = w->property(w->inherits("QGroupBox") ? "title" : "text").toString();
+        // The text as shown; each control the user reaches has its Alt letter.
+        EXPECT_EQ(QString(text).remove(QLatin1Char('&')), QString::fromLatin1(caption)) << name;
+        if (!w->inherits("QGroupBox") && QLatin1String(name) != QLatin1String("Label3")) {
+            EXPECT_TRUE(text.contains(QLatin1Char('&'))) << name << " has no Alt letter";
+        }
     }
+    EXPECT_EQ(f.Label1->buddy(), static_cast<QWidget*>(f.drvSavePath));
+    EXPECT_EQ(f.Label2->buddy(), static_cast<QWidget*>(f.txtSavePath));
     EXPECT_EQ(f.chkFullName->toolTip(),
               QStringLiteral("Specify whether AS/400 spool file attributes are to be used for local PC file names."));
     for (const char* name : {"txtSavePath", "drvSavePath", "dirSavePath"})
@@ -258,33 +266,102 @@ TEST_F(DialogsTest, BrowseStartsInTheRememberedOrTemporaryFolderAndKeepsTheChoic
     EXPECT_EQ(p.dirs.last(), QStringLiteral("/srv/pdf/*.pdf"));
 }
 
-TEST_F(DialogsTest, NamingOptionsFirstOpening) {
+// The first opening shows what the names do now: long names that begin with
+// the printer file's name. Enter is OK, and OK with nothing changed changes
+// neither the names nor the names remembered for the save dialogs.
+TEST_F(DialogsTest, NamingOptionsFirstOpeningShowsTheNamesAsTheyAre) {
     StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("1"));
     StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), t.dir.path());
     StoreSetting(t.ctx.run.services, QStringLiteral("Text file"), QStringLiteral("old.txt"));
     SaveDialog(t.ctx.windows, Kind::Text).txtSave->setText(QStringLiteral("old.txt"));
-    frmFormat& f = NamingOptionsWindow(t.ctx.windows);
-    EXPECT_EQ(f.windowTitle(), QStringLiteral("Naming Options"));
-    EXPECT_TRUE(f.chkFullName->isChecked());
-    EXPECT_TRUE(f.optUseUserData->isChecked());
-    for (QRadioButton* b :
-         {f.optUseFileName, f.optUseJobName, f.optUseJobNumber, f.optUseUserName, f.optUseDateandTime})
-        EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
-    EXPECT_EQ(f.txtSavePath->text(), QDir::toNativeSeparators(t.dir.path()));
-    screenshot(&f);
+    const QString before = BuildPcFileName(t.ctx.run, QString(), SampleRow(), true);
+    EXPECT_TRUE(before.startsWith(QStringLiteral("QSYSPRT QPADEV0001"))) << before.toStdString();
+    auto store = std::make_unique<CountingStore>();
+    CountingStore* counted = store.get();
+    for (const char* key : {"FullName", "Save Path", "Text file"})
+        store->save(QStringLiteral("iSeries Spoolwright"), QStringLiteral("Settings"), QString::fromLatin1(key),
+                    t.setting(QString::fromLatin1(key)));
+    t.ctx.run.services.settings = std::move(store);
+    const int writes = counted->writes;
 
-    f.cmdOK_Click();
-    EXPECT_EQ(t.setting(QStringLiteral("Use user data")), QStringLiteral("True"));
-    for (const char* key : {"Use file name", "Use job name", "Use job number", "Use user name", "Use date and time"})
-        EXPECT_EQ(t.setting(QString::fromLatin1(key)), QStringLiteral("False")) << key;
-    EXPECT_EQ(t.setting(QStringLiteral("Text file")), QString());
-    EXPECT_EQ(SaveDialog(t.ctx.windows, Kind::Text).txtSave->text(), QString());
+    bool shown = false;
+    presenter->onModal = [&](QWidget* w) {
+        auto* f = static_cast<frmFormat*>(w);
+        shown = true;
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Naming Options"));
+        EXPECT_TRUE(f->chkFullName->isChecked());
+        EXPECT_TRUE(f->optUseFileName->isChecked());
+        for (QRadioButton* b :
+             {f->optUseJobName, f->optUseJobNumber, f->optUseUserName, f->optUseDateandTime, f->optUseUserData})
+            EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+        EXPECT_EQ(f->txtSavePath->text(), QDir::toNativeSeparators(t.dir.path()));
+        screenshot(f);
+        f->show();
+        QApplication::setActiveWindow(f);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f, 5000));
+        f->txtSavePath->setFocus();
+        QTest::keyClick(f->txtSavePath, Qt::Key_Return);
+        EXPECT_FALSE(f->isVisible()) << "Enter is OK";
+    };
+    ShowNamingOptions(t.ctx.windows);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(counted->writes, writes) << "OK with nothing changed stored something";
+    for (const char* key : {"Use file name", "Use job name", "Use user data"})
+        EXPECT_EQ(t.setting(QString::fromLatin1(key)), QStringLiteral("None")) << key;
+    EXPECT_EQ(t.setting(QStringLiteral("Text file")), QStringLiteral("old.txt"));
+    EXPECT_EQ(SaveDialog(t.ctx.windows, Kind::Text).txtSave->text(), QStringLiteral("old.txt"));
+    EXPECT_EQ(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true), before);
     EXPECT_EQ(QFileInfo(t.ctx.run.connection.gWorkDir).path(), t.dir.path() + QStringLiteral("/Default"));
-    EXPECT_EQ(&NamingOptionsWindow(t.ctx.windows), &f);  // OK keeps the window loaded
 }
 
-// Values written by hand: the dialog shows what they say, and OK stores
-// nothing over them when they say what it shows (the remembered names stay).
+// Each stored order opens as the names use it, and a change made with the
+// keys a user presses (an Alt letter, then Enter) is what the names do next.
+TEST_F(DialogsTest, NamingOptionsOpenOnTheOrderTheNamesUseAndTheKeysChangeIt) {
+    StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("1"));
+    StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), t.dir.path());
+    const struct {
+        std::vector<std::pair<const char*, const char*>> stored;
+        const char* shown;
+        const char* nameBegins;
+    } cases[] = {
+        {{}, "optUseFileName", "QSYSPRT QPADEV0001"},
+        {{{"Use job name", "True"}}, "optUseJobName", "QPADEV0001 QSYSPRT"},
+        // Two made: the later of the names' order wins, in the names and here.
+        {{{"Use job name", "True"}, {"Use date and time", "True"}}, "optUseDateandTime", "2024-01-31"},
+        {{{"Use user name", "True"}, {"Use file name", "False"}}, "optUseUserName", "JSMITH QSYSPRT"},
+        // Written by hand: "true" makes no choice, for the names nor here.
+        {{{"Use user name", "true"}}, "optUseFileName", "QSYSPRT QPADEV0001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        for (const char* key :
+             {"Use file name", "Use job name", "Use job number", "Use user name", "Use date and time", "Use user data"})
+            StoreSetting(t.ctx.run.services, QString::fromLatin1(key), QStringLiteral("None"));
+        for (const auto& [k, v] : c.stored)
+            StoreSetting(t.ctx.run.services, QString::fromLatin1(k), QString::fromLatin1(v));
+        EXPECT_TRUE(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true).startsWith(QLatin1String(c.nameBegins)));
+        frmFormat& f = NamingOptionsWindow(t.ctx.windows);
+        f.Form_Load();
+        for (QRadioButton* b : f.findChildren<QRadioButton*>())
+            EXPECT_EQ(b->isChecked(), b->objectName() == QLatin1String(c.shown)) << b->objectName().toStdString();
+    }
+    frmFormat& f = NamingOptionsWindow(t.ctx.windows);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 5000));
+    QTest::keyClick(&f, Qt::Key_M, Qt::AltModifier);  // "Job nu&mber"
+    QTest::qWait(250);                                // a button's Alt letter clicks it after its press shows
+    EXPECT_TRUE(f.optUseJobNumber->isChecked());
+    EXPECT_FALSE(f.optUseUserName->isChecked());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_Return);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true).startsWith(QStringLiteral("004711 QSYSPRT")));
+}
+
+// Values written by hand: the dialog shows what the names make of them
+// ("FullName" " 1" and "Use job name" "true" make none of their choices:
+// short names, the printer file's name first), and OK stores nothing over
+// them when nothing was changed (the remembered names stay).
 TEST_F(DialogsTest, NamingOptionsReadValuesWrittenByHand) {
     StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), t.dir.path());
     for (const auto& [k, v] : {std::pair{"FullName", " 1"},
@@ -296,16 +373,20 @@ TEST_F(DialogsTest, NamingOptionsReadValuesWrittenByHand) {
                                {"Use user data", "False "}})
         StoreSetting(t.ctx.run.services, QString::fromLatin1(k), QString::fromLatin1(v));
     StoreSetting(t.ctx.run.services, QStringLiteral("Text file"), QStringLiteral("keep.txt"));
+    const QString before = BuildPcFileName(t.ctx.run, QString(), SampleRow(), true);
+    EXPECT_TRUE(before.startsWith(QStringLiteral("Spwrt"))) << before.toStdString();
     frmFormat& f = NamingOptionsWindow(t.ctx.windows);
-    EXPECT_TRUE(f.chkFullName->isChecked());
-    EXPECT_TRUE(f.optUseJobName->isChecked());
+    EXPECT_FALSE(f.chkFullName->isChecked());
+    EXPECT_TRUE(f.optUseFileName->isChecked());
     for (QRadioButton* b :
-         {f.optUseFileName, f.optUseJobNumber, f.optUseUserName, f.optUseDateandTime, f.optUseUserData})
+         {f.optUseJobName, f.optUseJobNumber, f.optUseUserName, f.optUseDateandTime, f.optUseUserData})
         EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
     f.cmdOK_Click();
     EXPECT_EQ(t.setting(QStringLiteral("Text file")), QStringLiteral("keep.txt"));
+    EXPECT_EQ(t.setting(QStringLiteral("FullName")), QStringLiteral(" 1"));
     EXPECT_EQ(t.setting(QStringLiteral("Use job name")), QStringLiteral("true"));
     EXPECT_EQ(t.setting(QStringLiteral("Use job number")), QStringLiteral("0"));
+    EXPECT_EQ(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true), before);
 
     // A full-name box written "0 " is clear.
     StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("0 "));

@@ -23,11 +23,12 @@ TEST(AboutBox, ShowsTitleVersionAndDescription) {
     EXPECT_EQ(a.lblVersion->text(), "Version 10.0.3");
     EXPECT_EQ(a.lblTitle->text(), "iSeries Spoolwright");
     EXPECT_EQ(a.lblDescription->text(), "Tolvane");
-    // No report goes to the clipboard whole: the text offers only what the program does.
+    // No report goes to the clipboard whole, no macro runs and no parsing
+    // wizard shows: the text offers only what the program does.
     EXPECT_EQ(a.lblWhatItDoes->text(),
               "Move iSeries spool files to PC text files to PDF files, to your PC printer, to MS Word, to MS Excel, "
-              "Lotus 1-2-3, WordPro, Email or HTML files!   Optionally you may run Excel's parsing wizard or a stored "
-              "Word or Excel macro over the downloaded spool file data.");
+              "Lotus 1-2-3, WordPro, Email or HTML files!   Optionally you may have the columns of the downloaded "
+              "spool file data parsed into spreadsheet cells.");
     EXPECT_TRUE(a.lblDisclaimer->text().startsWith("Tolvane"));
     EXPECT_EQ(a.cmdOK->text(), "&OK");
     EXPECT_TRUE(a.cmdOK->isDefault());

@@ -75,6 +75,25 @@ TEST(Help, TheManualNamesEveryDestination) {
         EXPECT_TRUE(manual.contains(destination)) << destination.toStdString();
 }
 
+// The screen remembers its options however it is closed (the close box,
+// "&Close", Escape: RememberedSettings tests each way); the manual and the
+// README say so where they speak of the screen, each in one sentence.
+TEST(Help, TheManualAndTheReadmeSayWhenTheScreenRemembersItsOptions) {
+    const QString manual = asShown(fileText(kManual)).simplified();
+    const QString readme = fileText(QStringLiteral(SW_SOURCE_DIR "/README.md")).simplified();
+    for (const auto& [name, text] : {std::pair{"manual", manual}, std::pair{"README", readme}}) {
+        SCOPED_TRACE(name);
+        const qsizetype at = text.indexOf(QStringLiteral("remembers its options"));
+        ASSERT_GE(at, 0);
+        const qsizetype end = text.indexOf(QStringLiteral(". "), at);
+        const QString sentence = text.mid(at, end - at);
+        for (const char* way : {"close box", "\"&Close\"", "Escape", "Remember Settings"})
+            EXPECT_TRUE(sentence.contains(QLatin1String(way)) ||
+                        text.mid(qMax<qsizetype>(0, at - 80), 80).contains(QLatin1String(way)))
+                << way << " in: " << sentence.toStdString();
+    }
+}
+
 // Each "Exit status of ...:" paragraph of the README has its table in the
 // manual, with the same statuses.
 TEST(Help, TheManualListsEveryExitStatusTheReadmeLists) {

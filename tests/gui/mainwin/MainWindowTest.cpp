@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <map>
 
 #include "MainwinFakes.h"
@@ -20,6 +21,7 @@
 #include "client/app/frmAbout.h"
 #include "client/app/frmMain.h"
 #include "client/connection/ui/frmOptions.h"
+#include "platform/ui/ElidingLabel.h"
 #include "tests/support/HookPresenter.h"
 #include "tests/support/core/HostSimFixture.h"
 #include "tests/support/core/ScriptedHostSocket.h"
@@ -459,4 +461,29 @@ TEST(MainWindowLink, ALostLinkShowsNotConnected) {
     EXPECT_FALSE(m.picConnect->isVisibleTo(&m));
     EXPECT_EQ(w.t.ctx.run.connection.gJobPort(), 0);
     EXPECT_TRUE(w.t.boxes->done());
+}
+
+// The window keeps its designed size when it is shown and while it is used:
+// a long status or host name loses its middle instead of widening it, and the
+// usual connection's text is whole.
+TEST(MainWindow, KeepsItsSizeWhateverItShows) {
+    Window w;
+    frmMain& m = w.m();
+    const QSize designed = m.size();
+    m.show();
+    QTest::qWait(20);
+    EXPECT_EQ(m.size(), designed) << "shown";
+    m.lblStatus->setText(QStringLiteral("Connected to 255.255.255.255, Job:SWR65535"));
+    QTest::qWait(20);
+    EXPECT_EQ(m.size(), designed);
+    EXPECT_EQ(static_cast<ElidingLabel*>(m.lblStatus)->shownText(), m.lblStatus->text()) << "the usual status is whole";
+    for (const QString& text :
+         {QStringLiteral("Connected to a-host-name-longer-than-the-window.example.com, Job:SWR17851"),
+          QStringLiteral("Settings loaded from /home/someone/a/folder/deep/down/the/tree/nightly.spw")}) {
+        m.lblStatus->setText(text);
+        m.setStatusPanel(text);
+        QTest::qWait(20);
+        EXPECT_EQ(m.size(), designed) << text.toStdString();
+    }
+    m.hide();
 }

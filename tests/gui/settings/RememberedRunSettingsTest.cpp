@@ -25,7 +25,7 @@ const Values kFirstRun = {{"process", ""},
                           {"prtctl", "0"},
                           {"fcfc", "0"},
                           {"length", "66"},
-                          {"textfile", "0"},
+                          {"textfile", "1"},  // "Replace file", as a download does
                           {"htmladd", "0"},
                           {"htmlfont", "9"},
                           {"landscape", "0"},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include <QCheckBox>
@@ -247,6 +249,8 @@ TEST(SettingsFile, ADamagedFileSetsWhatItCanAndLeavesTheRestAlone) {
          [](Ctx& c) { return c.main().txtOutq->text() == "PRT03"; }},
         {"Print control format False chooses *FCFC", "Print control format=False\r\n",
          [](Ctx& c) { return !c.splf().optPrtCtlFormat[0]->isChecked() && c.splf().optPrtCtlFormat[1]->isChecked(); }},
+        {"the parsing lines in the file's order", "Parse2=True\r\nParse0=True\r\nParse1=False\r\n",
+         [](Ctx& c) { return c.splf().optParse[0]->isChecked() && !c.splf().optParse[2]->isChecked(); }},
         {"Use job number read though never written", "Use job number=True\r\n",
          [](Ctx& c) { return c.naming().optUseJobNumber->isChecked() && !c.naming().optUseFileName->isChecked(); }},
     };
@@ -274,8 +278,10 @@ TEST(SettingsFile, ADamagedFileSetsWhatTheBatchRunCanUseAndLeavesTheRestAlone) {
          }},
         {"a blank before the key: batch skips it", " Outq=PRT03\r\nLibrary=  LIB1  \r\n",
          [](const RunSettings& s) { return s.outq != "PRT03" && s.library == "LIB1"; }},
-        {"Excel file before Process is judged against the final type",
+        {"Excel file before the Process line that chooses Excel has no effect",
          "Excel file=/srv/sheet.xls\r\nProcess=Microsoft Excel\r\n",
+         [](const RunSettings& s) { return !s.saveNames[RunSettings::TextSave].fromFile; }},
+        {"Excel file after it names the workbook", "Process=Microsoft Excel\r\nExcel file=/srv/sheet.xls\r\n",
          [](const RunSettings& s) { return s.saveNames[RunSettings::TextSave].name == "/srv/sheet.xls"; }},
         {"Word file with another type", "Process=Text file\r\nWord file=/srv/x.doc\r\n",
          [](const RunSettings& s) { return !s.saveNames[RunSettings::TextSave].fromFile; }},
@@ -289,8 +295,10 @@ TEST(SettingsFile, ADamagedFileSetsWhatTheBatchRunCanUseAndLeavesTheRestAlone) {
     }
 }
 
-// A folder at the name is said to be one (see FileMenu's table of what stands there).
-TEST(SettingsFile, ABinaryFileChangesNothingAMissingFileIsNotFoundAndAFolderSaysSo) {
+// A file that cannot serve is refused with what is wrong with it and changes
+// nothing; a folder at the name is said to be one (see FileMenu's table of
+// what stands there). A file saved as UTF-16 is read.
+TEST(SettingsFile, AFileThatCannotServeIsRefusedWithWhyAndAFolderSaysSo) {
     Ctx c;
     c.main().txtOutq->setText(QStringLiteral("KEEP"));
     QByteArray noise(4096, '\0');
@@ -298,8 +306,27 @@ TEST(SettingsFile, ABinaryFileChangesNothingAMissingFileIsNotFoundAndAFolderSays
     for (char& b : noise) b = static_cast<char>(gen.bounded(256));
     const QString binary = c.path("noise.spw");
     c.write(binary, noise);
-    EXPECT_TRUE(OpenSettingsFile(c.t.ctx.windows, binary));
+    c.t.boxes->expect(QStringLiteral(" is not a settings file: it holds NUL bytes."));
+    EXPECT_FALSE(OpenSettingsFile(c.t.ctx.windows, binary));
     EXPECT_EQ(c.main().txtOutq->text(), "KEEP");
+    const QString plain = c.path("notes.spw");
+    c.write(plain, "Outq=NOTMINE\r\n");
+    c.t.boxes->expect(QStringLiteral(" is not a settings file: it has no \"[Properties]\" line."));
+    EXPECT_FALSE(OpenSettingsFile(c.t.ctx.windows, plain));
+    EXPECT_EQ(c.main().txtOutq->text(), "KEEP");
+    if (::geteuid() != 0) {
+        const QString locked = c.path("locked.spw");
+        c.write(locked, "[Properties]\r\nOutq=LOCKED\r\n");
+        QFile::setPermissions(locked, QFileDevice::WriteOwner);
+        c.t.boxes->expect(QStringLiteral(" cannot be read: you may not read it."));
+        EXPECT_FALSE(OpenSettingsFile(c.t.ctx.windows, locked));
+        EXPECT_EQ(c.main().txtOutq->text(), "KEEP");
+    }
+
+    const QString utf16 = c.path("unicode.spw");
+    c.write(utf16, Utf16WithMark(QStringLiteral("[Properties]\r\nOutq=PRT16\r\n"), true));
+    EXPECT_TRUE(OpenSettingsFile(c.t.ctx.windows, utf16));
+    EXPECT_EQ(c.main().txtOutq->text(), "PRT16");
 
     c.t.boxes->expect(QStringLiteral(" is not found."));
     EXPECT_FALSE(OpenSettingsFile(c.t.ctx.windows, c.path("missing.spw")));

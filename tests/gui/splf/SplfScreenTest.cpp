@@ -207,7 +207,7 @@ TEST(SplfControls, ReachedByName) {
     EXPECT_EQ(f.value(QStringLiteral("optEmail")), 1)
         << "the load chooses \"Send as attachment\" when nothing is remembered";
     EXPECT_EQ(f.value(QStringLiteral("optAddReplace")), 0);
-    EXPECT_EQ(f.value(QStringLiteral("optAddReplace_2")), 0);
+    EXPECT_EQ(f.value(QStringLiteral("optAddReplace_2")), 1) << "a text file is replaced until the user adds";
     f.setValue(QStringLiteral("optAddReplace"), 3);
     EXPECT_EQ(f.value(QStringLiteral("optAddReplace_3")), 1);
     EXPECT_EQ(f.value(QStringLiteral("optAddReplace_0")), 1) << "the HTML pair is a group of its own";

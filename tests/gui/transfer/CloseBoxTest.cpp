@@ -3,6 +3,8 @@
 // spooled-file screen up as "&Open" shows it and hostsim serving the report.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <qpa/qwindowsysteminterface.h>
 #include <QAction>
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QTimer>
 
 #include "client/app/ControlWindows.h"
+#include "client/app/SignalStop.h"
 #include "client/app/frmMain.h"
 #include "client/connection/SplfGrid.h"
 #include "client/control/ui/frmSplf.h"
@@ -174,4 +177,56 @@ TEST(CloseBox, DuringADownloadItCancelsTheDownloadThenClosesTheProgram) {
                 << "the status line says the host did not answer: " << shown.toStdString();
         }
     }
+}
+
+// SIGTERM while the save-as dialog of a report waits for an answer (a session
+// that logs out while nobody is at the screen): the dialog is answered as its
+// Cancel would be, the run ends as a cancel, and the program ends through its
+// stop sequence with 128 and the signal; the earlier file stays as it was.
+TEST(CloseBox, AStopSignalWhileADialogOfTheDownloadIsUpEndsTheProgram) {
+    TestContext t;
+    QTemporaryDir spool, out;
+    HostSimFixture::writeSpooledFile(spool.path(), QStringLiteral("SALES"), QStringLiteral("PRT01"),
+                                     QStringLiteral("LEDGER.splf"), longReport());
+    HostSimFixture host({.spool = spool.path(), .clock = t.clock, .listener = false});
+    installWindows(t.ctx);
+    installDownloadWindows(t.ctx.windows);
+    auto presenter = std::make_unique<ModalPresenter>();
+    ModalPresenter& modal = *presenter;
+    t.ctx.run.services.presenter = std::move(presenter);
+    StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("1"));
+    StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), out.path());
+    t.boxes->answerAllWithDefault = true;
+    ASSERT_TRUE(host.connectJobPort(t.ctx.run));
+    frmMain& main = t.ctx.mainWindow();
+    main.lblStatus->setText(QStringLiteral("Connected to ") + host.address());
+    main.show();
+    const QString file = out.path() + QStringLiteral("/LEDGER MONTHEND SWUSER 100001 0001 2024-06-30 23-59-01.txt");
+    WriteFileBytes(file, "EARLIER LEDGER\r\n");
+    const WindowsStopOnSignal stop(t.ctx);
+    bool asked = false;
+    modal.hooks[QStringLiteral("frmSave")] = [&](QWidget*) {
+        asked = true;
+        ::raise(SIGTERM);
+    };
+    modal.hooks[QStringLiteral("frmSplf")] = [&](QWidget* w) {
+        auto* splf = static_cast<frmSplf*>(w);
+        splf->grdSplf().setCellSelected(1, 1, true);
+        splf->cboProcessType->setCurrentText(QStringLiteral("Text file"));
+        splf->cboProcessType_Click();
+        splf->cmdOK->click();
+        QTimer::singleShot(0, splf, [splf] { splf->hide(); });
+    };
+    main.txtOutq->setText(QStringLiteral("PRT01"));
+    main.cboLibrary->setEditText(QStringLiteral("SALES"));
+    main.txtWrkSplf->setText(QStringLiteral("*ALL"));
+    main.cmdOK_Click();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(asked) << "the save-as dialog was never shown";
+    ASSERT_TRUE(t.ctx.run.services.programEnded.has_value()) << "the program went on after the signal";
+    EXPECT_EQ(t.ctx.run.services.programEnded->exitStatus, 128 + SIGTERM);
+    EXPECT_EQ(ReadFileBytes(file), "EARLIER LEDGER\r\n");
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(file).fileName()});
 }

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 
 #include "client/app/ConnectionWindows.h"
 #include "client/app/ControlWindows.h"
@@ -58,6 +61,9 @@ TEST(SplfDownload, TheScreenIsLockedForTheRunAndUnlockedAfter) {
         EXPECT_FALSE(s.splf->controlEnabled(ScreenControl::OK));
         EXPECT_FALSE(s.splf->controlEnabled(ScreenControl::Grid));
         EXPECT_FALSE(s.splf->controlEnabled(ScreenControl::ProcessType));
+        // The text options are off as the others are: a change would count only for the next run.
+        EXPECT_FALSE(s.splf->optAddReplace[3]->isEnabled());
+        EXPECT_FALSE(s.splf->chkPrtCtl->isEnabled());
         EXPECT_TRUE(s.splf->enabled(QStringLiteral("cboTranslation")));
         static_cast<frmSaveAs*>(w)->OKButton->click();
     });
@@ -70,6 +76,7 @@ TEST(SplfDownload, TheScreenIsLockedForTheRunAndUnlockedAfter) {
     EXPECT_TRUE(s.splf->controlEnabled(ScreenControl::OK));
     EXPECT_TRUE(s.splf->controlEnabled(ScreenControl::Grid));
     EXPECT_TRUE(s.splf->enabled(QStringLiteral("chkBlankLines")));  // the process type applied again
+    EXPECT_TRUE(s.splf->optAddReplace[3]->isEnabled());
 }
 
 TEST(SplfDownload, CancelOnTheScreenStopsTheTransfer) {
@@ -315,4 +322,67 @@ TEST(SplfDownload, PrintingWithoutAPrinterSaysSoBeforeAnyDialog) {
     EXPECT_TRUE(s.t.printer->log().isEmpty()) << s.t.printer->log().join(", ").toStdString();
     EXPECT_TRUE(s.host->requests.empty());
     EXPECT_EQ(s.splf->cmdCancel->text(), QStringLiteral("&Close")) << "the screen is ready for the next try";
+}
+
+// A new user opens the screen, leaves it with Escape and exits; the next run
+// downloads the same report twice to one name: the file holds it once, since
+// nobody chose "Add to file".
+TEST(SplfDownload, TheTextFileIsReplacedUnlessTheUserChoseToAddToIt) {
+    std::unique_ptr<SettingsStore> remembered;
+    {
+        TestContext first;
+        installWindows(first.ctx);
+        frmMain& main = first.ctx.mainWindow();
+        auto* splf = dynamic_cast<frmSplf*>(&first.ctx.frmSplf());
+        splf->show();
+        EXPECT_TRUE(splf->optAddReplace[2]->isChecked()) << "the screen shows what a download does";
+        EXPECT_FALSE(splf->optAddReplace[3]->isChecked());
+        QTest::keyClick(splf, Qt::Key_Escape);
+        EXPECT_TRUE(splf->isHidden());
+        main.show();
+        main.cmdExit->click();
+        ASSERT_TRUE(first.ctx.run.services.programEnded.has_value());
+        EXPECT_EQ(first.setting(QStringLiteral("Add replace")), QStringLiteral("True"));
+        remembered = std::move(first.ctx.run.services.settings);
+    }
+    TestContext next;
+    next.ctx.run.services.settings = std::move(remembered);
+    installWindows(next.ctx);
+    installDownloadWindows(next.ctx.windows);
+    std::shared_ptr<ScriptedHost> host = UseScriptedHost(next.ctx.run);
+    auto* again = dynamic_cast<frmSplf*>(&next.ctx.frmSplf());
+    EXPECT_TRUE(again->optAddReplace[2]->isChecked());
+    again->cboProcessType->setEditText(QStringLiteral("Text file"));
+    again->cboProcessType_Click();
+    AddGridRow(*again, QStringLiteral("REPORTA"), QStringLiteral("QPADEV0001/0003"));
+    const QString file = next.dir.path() + QStringLiteral("/ledger.txt");
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        host->replies(SpoolReplies::report(lines(3), " 80"));
+        next.presenter->onModal = [&](QWidget* w) {
+            auto* dialog = static_cast<frmSaveAs*>(w);
+            dialog->txtSave->setText(file);
+            QTest::keyClick(dialog->txtSave, Qt::Key_Return);
+        };
+        again->cmdOK->click();
+        const std::string written = ReadFileBytes(file);
+        EXPECT_EQ(written.substr(0, 8), "LINE 1\r\n");
+        EXPECT_EQ(written.find("LINE 1\r\n", 1), std::string::npos) << "the report was added to the earlier one";
+    }
+}
+
+// What the user chose is what a download does.
+TEST(SplfDownload, AddToFileAddsWhenItIsShownChosen) {
+    RealScreen s;
+    const QString file = s.t.dir.path() + QStringLiteral("/ledger.txt");
+    WriteFileBytes(file, "EARLIER\r\n");
+    QTest::mouseClick(s.splf->optAddReplace[3], Qt::LeftButton);
+    s.host->replies(SpoolReplies::report(lines(2), " 80"));
+    s.t.presenter->onModal = [&](QWidget* w) {
+        auto* dialog = static_cast<frmSaveAs*>(w);
+        dialog->txtSave->setText(file);
+        dialog->OKButton->click();
+    };
+    s.splf->cmdOK->click();
+    EXPECT_EQ(ReadFileBytes(file).substr(0, 17), "EARLIER\r\nLINE 1\r\n");
 }

@@ -5,12 +5,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTabBar>
@@ -18,6 +20,8 @@
 
 #include "client/app/frmMain.h"
 #include "client/connection/ui/frmOptions.h"
+#include "client/control/ui/frmSplf.h"
+#include "client/download/ProcessType.h"
 #include "tests/support/EveryWindow.h"
 
 namespace {
@@ -35,18 +39,21 @@ QChar altLetter(const QString& caption) {
 }
 
 // What each Alt letter reaches in a window: its buttons, boxes, labels with a
-// buddy, group boxes and the menus of its menu bar.
+// buddy, group boxes and the menus of its menu bar. A control that is not
+// shown takes no Alt letter, so only those shown together count.
 QMultiMap<QChar, QString> altLetters(QWidget* window) {
     QMultiMap<QChar, QString> letters;
     auto note = [&](const QString& caption, const QString& what) {
         const QChar c = altLetter(caption);
         if (!c.isNull()) letters.insert(c, what + QStringLiteral(" \"") + caption + QLatin1Char('"'));
     };
-    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) note(b->text(), b->objectName());
+    auto shown = [window](const QWidget* w) { return w->isVisibleTo(window); };
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (shown(b)) note(b->text(), b->objectName());
     for (QGroupBox* g : window->findChildren<QGroupBox*>())
-        if (g->isCheckable()) note(g->title(), g->objectName());
+        if (g->isCheckable() && shown(g)) note(g->title(), g->objectName());
     for (QLabel* l : window->findChildren<QLabel*>())
-        if (l->buddy()) note(l->text(), l->objectName());
+        if (l->buddy() && shown(l)) note(l->text(), l->objectName());
     for (QTabBar* t : window->findChildren<QTabBar*>())
         for (int i = 0; i < t->count(); ++i) note(t->tabText(i), t->objectName());
     for (QMenuBar* bar : window->findChildren<QMenuBar*>())
@@ -55,16 +62,64 @@ QMultiMap<QChar, QString> altLetters(QWidget* window) {
 }
 }  // namespace
 
-// No two controls of a window answer the same Alt letter.
+namespace {
+void expectOneControlPerLetter(QWidget* window) {
+    const QMultiMap<QChar, QString> letters = altLetters(window);
+    for (const QChar c : letters.uniqueKeys())
+        EXPECT_EQ(letters.count(c), 1) << "Alt+" << QString(c).toStdString() << ": "
+                                       << letters.values(c).join(QStringLiteral(", ")).toStdString();
+}
+}  // namespace
+
+// No two controls shown together answer the same Alt letter: in each window,
+// and on the spooled-file screen with the option frames of each destination.
 TEST(WindowKeys, EveryAltLetterNamesOneControlPerWindow) {
     EveryWindow all;
     for (const EveryWindow::Window& w : all.windows) {
         SCOPED_TRACE(w.name.toStdString());
-        const QMultiMap<QChar, QString> letters = altLetters(w.widget);
-        for (const QChar c : letters.uniqueKeys())
-            EXPECT_EQ(letters.count(c), 1) << "Alt+" << QString(c).toStdString() << ": "
-                                           << letters.values(c).join(QStringLiteral(", ")).toStdString();
+        expectOneControlPerLetter(w.widget);
+        if (auto* splf = qobject_cast<frmSplf*>(w.widget)) {
+            for (const ProcessType& p : ProcessTypeTable()) {
+                SCOPED_TRACE(p.text.toStdString());
+                splf->cboProcessType->setEditText(p.text);
+                splf->cboProcessType_Click();
+                expectOneControlPerLetter(splf);
+            }
+        }
     }
+}
+
+// The option frames of the spooled-file screen: every control has its Alt
+// letter, and each reaches its control.
+TEST(WindowKeys, EveryOptionOfTheScreensFramesHasItsAltLetter) {
+    EveryWindow all;
+    auto* splf = dynamic_cast<frmSplf*>(&all.t.ctx.frmSplf());
+    ASSERT_NE(splf, nullptr);
+    for (QGroupBox* frame : {splf->fraText, splf->fraEmail, splf->fraMacro, splf->fraParse}) {
+        SCOPED_TRACE(frame->objectName().toStdString());
+        for (QAbstractButton* b : frame->findChildren<QAbstractButton*>())
+            EXPECT_FALSE(altLetter(b->text()).isNull())
+                << b->objectName().toStdString() << " \"" << b->text().toStdString() << '"';
+    }
+    for (QLabel* l : {splf->lblPageLength, splf->lblTabs}) {
+        EXPECT_FALSE(altLetter(l->text()).isNull()) << l->objectName().toStdString();
+        EXPECT_NE(l->buddy(), nullptr) << l->objectName().toStdString();
+    }
+    // Alt+I reaches "Include print control characters" with the text options shown.
+    splf->cboProcessType->setEditText(QStringLiteral("Text file"));
+    splf->cboProcessType_Click();
+    splf->show();
+    QApplication::setActiveWindow(splf);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(splf, 5000));
+    const bool before = splf->chkPrtCtl->isChecked();
+    // A button's Alt letter clicks it once its press has shown.
+    QTest::keyClick(splf, Qt::Key_I, Qt::AltModifier);
+    QTest::qWait(250);
+    EXPECT_NE(splf->chkPrtCtl->isChecked(), before);
+    QTest::keyClick(splf, Qt::Key_A, Qt::AltModifier);
+    QTest::qWait(250);
+    EXPECT_TRUE(splf->optAddReplace[3]->isChecked());
+    splf->hide();
 }
 
 // Tab goes through each window as it reads: a field, the button beside it,

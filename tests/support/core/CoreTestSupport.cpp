@@ -52,3 +52,13 @@ void StoreSetting(Services& services, const QString& name, const QString& value)
         services.settings->save(QString::fromLatin1(Services::kAppTitle), QString::fromLatin1(Services::kSection), name,
                                 value);
 }
+
+QByteArray Utf16WithMark(const QString& text, bool littleEndian) {
+    QByteArray out = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+        out.append(littleEndian ? low : high).append(littleEndian ? high : low);
+    }
+    return out;
+}

@@ -104,6 +104,10 @@ private:
 // "Save password" ticked leaves them, so that a connection asks nothing.
 void rememberSignOn(Services& services, const QString& user, const QString& password);
 
+// A text as an editor saves it as "Unicode": UTF-16 with its byte-order
+// mark, little- or big-endian.
+QByteArray Utf16WithMark(const QString& text, bool littleEndian);
+
 // A loopback address of this test process's own (127.x.y.z), so that tests
 // using the real port numbers run in parallel. Checks that `port` is free there.
 QString uniqueLoopbackAddress(quint16 port = 17850);

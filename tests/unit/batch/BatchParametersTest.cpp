@@ -176,3 +176,56 @@ TEST(BatchCommandLine, TheSpooledFileRowHoldsEachParameterInItsColumns) {
     EXPECT_EQ(r.substr(74, 16), "ABCDEFGHIJ/9999 ");
     EXPECT_EQ(r.substr(92, 10), "D         ");
 }
+
+// Every parameter that cannot be used says why, in words a person who wrote
+// the command line can act on; an argument that is no parameter lists the
+// parameters there are and their forms.
+TEST(BatchCommandLine, EveryRefusedParameterSaysWhy) {
+    const struct {
+        QStringList args;
+        const char* type;
+        const char* why;
+    } cases[] = {
+        {{"FILE:X", "SEQ:0"}, "SEQ", "(SEQ is the spooled file's number, a whole number from 1 to 9999)"},
+        {{"FILE:X", "SEQ:ab"}, "SEQ", "(SEQ is the spooled file's number, a whole number from 1 to 9999)"},
+        {{"FILE:X", "JOB:BIL/LING"},
+         "JOB",
+         "(JOB is the job's name alone, without \"/\": the spooled file's number is SEQ)"},
+        {{"FILE:QSYSPRTLONG"},
+         "FILE",
+         "(11 characters: FILE is the spooled file's name, or *ALL for the whole queue, at most 10 characters)"},
+        {{"FILE:X", "NAME:../esc"},
+         "NAME",
+         "(NAME becomes part of a file name in the save path: it holds no \"/\" or \"\\\")"},
+        {{"FILE:X", "DATE:2024/02/30 10:00:00"},
+         "DATE",
+         "(DATE is a date and time that exist, written yyyy/mm/dd hh:mm:ss, as 2024/01/31 14:05:09)"},
+        {{"FILE:X", "DATE:31.01.2024"},
+         "DATE",
+         "(DATE is a date and time that exist, written yyyy/mm/dd hh:mm:ss, as 2024/01/31 14:05:09)"},
+        {{"FILE:X", "USER:"}, "USER", "(no value after the type)"},
+        {{"FILE:X", "DATA:a\tb"}, "DATA", "(a value holds no control character)"},
+        {{"FILE:X", "NAME:" + QString(251, QLatin1Char('x'))},
+         "NAME",
+         "(NAME is at most 250 bytes, to leave room for the file's extension)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(',')).toStdString());
+        Parameters p;
+        BadParameter bad;
+        ASSERT_FALSE(ReadParameters(c.args, QStringLiteral("2024/01/31 14:05:09"), p, bad));
+        EXPECT_EQ(bad.type, QString::fromLatin1(c.type));
+        EXPECT_EQ(bad.why, QString::fromUtf8(c.why));
+    }
+    // No parameter at all, and an unknown type: the list of the parameters and their forms.
+    for (const QStringList& args : {QStringList{"--help"}, QStringList{"FILE:X", "FORMAT:pdf"}}) {
+        Parameters p;
+        BadParameter bad;
+        ASSERT_FALSE(ReadParameters(args, QString(), p, bad));
+        EXPECT_TRUE(bad.why.contains(ParameterTypesText())) << bad.why.toStdString();
+    }
+    for (const char* form : {"1 SETS (a settings file)", "6 SEQ (the spooled file's number, 1 to 9999)",
+                             "7 DATE (the date and time it was made, yyyy/mm/dd hh:mm:ss)",
+                             "2 FILE (the spooled file's name, or *ALL for the whole queue, at most 10 characters)"})
+        EXPECT_TRUE(ParameterTypesText().contains(QLatin1String(form))) << form;
+}

@@ -6,6 +6,7 @@
 
 #include "client/download/ProcessType.h"
 #include "client/download/RunSettings.h"
+#include "tests/support/core/CoreTestSupport.h"
 
 // A settings file read and written with no window at all: the value a run
 // without windows works from.
@@ -126,13 +127,20 @@ TEST(RunSettings, ValuesThatCannotBeTakenLeaveTheSettingAlone) {
 }
 
 // "Excel file" and "Word file" name the text dialog's file only for their own
-// program: the file's process type, whatever its place, or the one before it.
-TEST(RunSettings, AnOfficeFileIsJudgedAgainstTheFinalProcessType) {
+// program, as the lines above them leave the process type (the file's, or
+// the one before the file): placed before the line that chooses the program,
+// they have no effect.
+TEST(RunSettings, AnOfficeFileIsJudgedAgainstTheProcessTypeAboveIt) {
     const QString excel = ProcessTypeOf(Destination::MicrosoftExcel).text;
     const QString word = ProcessTypeOf(Destination::MicrosoftWord).text;
     const QByteArray later =
         "[Properties]\nExcel file=/x/book.xls\nWord file=/x/doc.doc\nProcess=" + excel.toLatin1() + "\n";
     RunSettings s = read(later, Reader::Batch);
+    EXPECT_EQ(s.process, excel);
+    EXPECT_TRUE(s.saveNames[RunSettings::TextSave].name.isEmpty()) << "named before Excel was chosen";
+    EXPECT_FALSE(s.saveNames[RunSettings::TextSave].fromFile);
+    const QByteArray after = "[Properties]\nProcess=" + excel.toLatin1() + "\nExcel file=/x/book.xls\n";
+    s = read(after, Reader::Batch);
     EXPECT_EQ(s.saveNames[RunSettings::TextSave].name, QStringLiteral("/x/book.xls"));
     EXPECT_TRUE(s.saveNames[RunSettings::TextSave].fromFile);
 
@@ -146,15 +154,27 @@ TEST(RunSettings, AnOfficeFileIsJudgedAgainstTheFinalProcessType) {
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(read("Word file=/x/doc.doc\n", Reader::Batch).saveNames[RunSettings::TextSave].name.isEmpty())
         << "no process type: not Word's";
-    EXPECT_TRUE(read(later, Reader::Window).saveNames[RunSettings::TextSave].name.isEmpty())
+    EXPECT_TRUE(read(after, Reader::Window).saveNames[RunSettings::TextSave].name.isEmpty())
         << "only the batch reader takes them";
 }
 
-// The three parsing lines leave the button stored as "True" chosen, in order.
-TEST(RunSettings, ParsingLinesChooseOneButton) {
-    EXPECT_EQ(read("Parse0=False\nParse1=True\nParse2=False\n", Reader::Batch).options.parse, 1);
-    EXPECT_EQ(read("Parse0=True\nParse1=True\n", Reader::Batch).options.parse, 1);
-    EXPECT_EQ(read("Parse0=False\n", Reader::Batch).options.parse, -1) << "none chosen";
+// The parsing lines are applied in the file's order: the last "True" is chosen,
+// for both readers.
+TEST(RunSettings, ParsingLinesChooseOneButtonInTheFilesOrder) {
+    const struct {
+        const char* lines;
+        int parse;
+    } cases[] = {
+        {"Parse0=False\nParse1=True\nParse2=False\n", 1},
+        {"Parse0=True\nParse1=True\n", 1},
+        {"Parse2=True\nParse0=True\n", 0},
+        {"Parse2=True\nParse1=False\nParse0=False\n", 2},
+        {"Parse1=True\nParse1=False\n", -1},
+        {"Parse0=False\n", -1},
+    };
+    for (const auto& c : cases)
+        for (const Reader reader : {Reader::Batch, Reader::Window})
+            EXPECT_EQ(read(c.lines, reader).options.parse, c.parse) << c.lines;
 }
 
 // An editor that marks its files as UTF-8 (a byte-order mark before
@@ -174,6 +194,32 @@ TEST(RunSettings, AFileSavedWithAByteOrderMarkIsReadAsAnyOther) {
         EXPECT_EQ(read(bytes, reader).process, QStringLiteral("PDF document"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), written) << "reading never changes the file";
+}
+
+// A file an editor saved as "Unicode" (UTF-16 with its byte-order mark) is
+// read as the same settings by both readers, and is kept as it was.
+TEST(RunSettings, AFileSavedAsUtf16IsReadAsAnyOther) {
+    const QString text = QString::fromUtf8("[Properties]\r\nProcess=PDF document\r\nOutq=R\xc3\x89GION\r\n");
+    const QByteArray little = Utf16WithMark(text, true), big = Utf16WithMark(text, false);
+    for (const auto& [name, written] : {std::pair{"little-endian", little}, std::pair{"big-endian", big}}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("unicode.spw"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(written);
+        f.close();
+        QByteArray bytes;
+        const SettingsFile::ReadProblem problem = SettingsFile::readProblem(path, bytes);
+        EXPECT_FALSE(problem) << problem.why.toStdString();
+        for (const Reader reader : {Reader::Batch, Reader::Window}) {
+            const RunSettings s = read(bytes, reader);
+            EXPECT_EQ(s.process, QStringLiteral("PDF document"));
+            EXPECT_EQ(s.outq, QString::fromUtf8("R\xc3\x89GION"));
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), written) << "reading never changes the file";
+    }
 }
 
 TEST(RunSettings, AFileThatIsNoSettingsFileIsRefusedAndAFileKeptAsItWas) {

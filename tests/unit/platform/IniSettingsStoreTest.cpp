@@ -11,6 +11,7 @@
 
 #include "platform/Codec.h"
 #include "platform/IniSettingsStore.h"
+#include "tests/support/core/CoreTestSupport.h"
 
 namespace {
 const QString kApp = QStringLiteral("iSeries Spoolwright");
@@ -163,6 +164,33 @@ TEST(IniSettingsStore, AHandEditedFileIsRead) {
     EXPECT_EQ(s.store.get(kApp, QStringLiteral("other"), QStringLiteral("save path"), {}),
               QStringLiteral("/elsewhere/"));
     EXPECT_TRUE(s.problems.isEmpty());
+}
+
+// Settings an editor saved as "Unicode" (UTF-16 with its byte-order mark, in
+// either byte order) are the same settings: read, not set aside, and a value
+// saved later keeps the others.
+TEST(IniSettingsStore, AFileSavedAsUtf16IsReadAndNotSetAside) {
+    const QString text = QString::fromUtf8("[Settings]\r\nURL=\"as400.example\"\r\nUser=\"J\xc3\x9cRGEN\"\r\n");
+    const QByteArray little = Utf16WithMark(text, true), big = Utf16WithMark(text, false);
+    for (const auto& [name, bytes] : {std::pair{"little-endian", little}, std::pair{"big-endian", big}}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        Store s(dir.path());
+        s.store.changeLinesOnly();
+        const QString path = s.store.fileName(kApp);
+        writeAll(path, bytes);
+        EXPECT_TRUE(s.store.readProblem(kApp).isEmpty()) << s.store.readProblem(kApp).toStdString();
+        EXPECT_EQ(s.store.get(kApp, kSec, QStringLiteral("URL"), QStringLiteral("None")), "as400.example");
+        EXPECT_EQ(s.store.get(kApp, kSec, QStringLiteral("User"), QStringLiteral("None")),
+                  QString::fromUtf8("J\xc3\x9cRGEN"));
+        EXPECT_TRUE(s.problems.isEmpty()) << s.problems.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".damaged")));
+        s.store.save(kApp, kSec, QStringLiteral("Outq"), QStringLiteral("PRT01"));
+        Store fresh(dir.path());
+        EXPECT_EQ(fresh.store.get(kApp, kSec, QStringLiteral("URL"), {}), "as400.example");
+        EXPECT_EQ(fresh.store.get(kApp, kSec, QStringLiteral("Outq"), {}), "PRT01");
+        EXPECT_TRUE(fresh.problems.isEmpty());
+    }
 }
 
 TEST(IniSettingsStore, ADamagedFileGivesOneMessageTheDefaultsAndIsKept) {

@@ -88,6 +88,8 @@ TEST(QtMessageBoxes, EscapeGivesCancelAndAnEmptyTitleIsTheApplicationsTitle) {
     EXPECT_EQ(title, QStringLiteral("iSeries Spoolwright"));
 }
 
+// Every line of a message begins with the title (or the run's prefix): a log
+// filtered by it keeps the reasons of a message of several lines.
 TEST(BatchMessageBoxes, WritesTitleAndTextAndAnswersTheDefaultButton) {
     QStringList lines;
     BatchMessageBoxes boxes([&](const QString& l) { lines << l; });
@@ -98,7 +100,11 @@ TEST(BatchMessageBoxes, WritesTitleAndTextAndAnswersTheDefaultButton) {
                          QStringLiteral("Tolvane")),
               vbYes);
     EXPECT_EQ(lines, QStringList({QStringLiteral("Save: Replace?"),
-                                  QStringLiteral("Tolvane: Error number: 7\nDescription: x")}));
+                                  QStringLiteral("Tolvane: Error number: 7\nTolvane: Description: x")}));
+    lines.clear();
+    BatchMessageBoxes prefixed([&](const QString& l) { lines << l; }, QStringLiteral("Tolvane"));
+    prefixed.show(QStringLiteral("first\nsecond\r\n\nlast"), MsgButtons::OK, MsgIcon::None, QStringLiteral("x"));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Tolvane: first\nTolvane: second\nTolvane: \nTolvane: last")});
 }
 
 // A report's name from the host may hold an escape sequence: the terminal
@@ -108,5 +114,5 @@ TEST(BatchMessageBoxes, ShowsControlCharactersAsQuestionMarks) {
     BatchMessageBoxes boxes([&](const QString& l) { lines << l; });
     boxes.show(QString::fromUtf8("INV\x1b[2JOICE\tis\x7f gone\xc2\x9b\r\nnext line\rback"), MsgButtons::OK,
                MsgIcon::None, QStringLiteral("Tolvane"));
-    EXPECT_EQ(lines, QStringList{QStringLiteral("Tolvane: INV?[2JOICE?is? gone?\nnext line?back")});
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Tolvane: INV?[2JOICE?is? gone?\nTolvane: next line?back")});
 }
