@@ -74,8 +74,12 @@ QString MailService::makeDraftsFolder() const {
     return {};
 }
 
-MailOutbox::Result MailService::writeDraft(const MailMessage& m) {
+MailOutbox::Result MailService::writeDraft(const MailMessage& message) {
     Result r;
+    // A sender that is no address (a setting to mend) is left to the mail
+    // program that opens the draft: the message is kept all the same.
+    MailMessage m = message;
+    if (!MimeMessage::isAddress(m.from)) m.from.clear();
     const QDateTime now = timeOfDay();
     r.error = makeDraftsFolder();
     if (!r.ok()) return r;

@@ -1,5 +1,7 @@
 #include "SmtpSender.h"
 
+#include "MimeMessage.h"
+
 #include <QRegularExpression>
 
 #include <curl/curl.h>
@@ -117,6 +119,12 @@ QString problem(const SmtpConfig& config, const QStringList& recipients) {
     if (config.sender.trimmed().isEmpty())
         return QStringLiteral(
                    "No sender address is set: set \"Mail sender\" in the [Settings] section of the settings file") +
+               where;
+    if (!MimeMessage::isAddress(config.sender))
+        return QStringLiteral(
+                   "The sender address \"%1\" is not an e-mail address: set \"Mail sender\" in the [Settings] "
+                   "section of the settings file")
+                   .arg(config.sender.trimmed()) +
                where;
     if (recipients.isEmpty()) return QStringLiteral("The message has no recipient.");
     return {};

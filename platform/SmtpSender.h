@@ -24,7 +24,7 @@ struct Result {
     bool ok() const { return error.isEmpty(); }
 };
 // Why no message can be sent with these settings to these recipients (no
-// server, no sender, nobody), or empty.
+// server, no sender or one that is no address, nobody), or empty.
 QString problem(const SmtpConfig& config, const QStringList& recipients);
 // `whileSending`, when set, is called again and again while the message goes
 // (so that the program's windows keep answering); false stops the send. The

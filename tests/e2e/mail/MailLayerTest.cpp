@@ -554,3 +554,36 @@ TEST_F(MailLayer, ADomainOutsideAsciiGoesInItsAsciiForm) {
     EXPECT_EQ(parsed.header("Cc"), QByteArray("cy@xn--strae-oqa.example"));
     expectSameAttachments(parsed, message);
 }
+
+// A "Mail sender" that is no address (a name, a word, a broken address) can
+// send nothing, but loses nothing either: the message is kept as a draft
+// with its recipients, subject and reports (the mail program fills in the
+// sender), the server is given nothing, and the message says which setting
+// to mend. A draft left for the user is written as well.
+TEST_F(MailLayer, ASenderThatIsNoAddressLosesNoMessage) {
+    SmtpSink sink;
+    ASSERT_TRUE(sink.running()) << sink.problem().toStdString();
+    config.url = sink.url();
+    desktop = false;
+    const EarlierDraft earlier = keepEarlierDraft();
+    for (const char* sender : {"reports", "reports@", "Reports Office"}) {
+        SCOPED_TRACE(sender);
+        config.sender = QString::fromLatin1(sender);
+        const MailOutbox::Result r = service.send(message);
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.error.startsWith(QStringLiteral("The sender address \"%1\" is not an e-mail address: set "
+                                                      "\"Mail sender\" in the [Settings] section")
+                                           .arg(config.sender)))
+            << r.error.toStdString();
+        ASSERT_FALSE(r.draftPath.isEmpty()) << r.error.toStdString();
+        const ParsedMail kept = ParsedMail::parseFile(r.draftPath);
+        expectSameMessage(kept, message);
+        EXPECT_EQ(kept.unsent, QStringLiteral("1"));
+
+        const MailOutbox::Result left = service.openDraft(message);
+        ASSERT_TRUE(left.ok()) << left.error.toStdString();
+        expectSameMessage(ParsedMail::parseFile(left.draftPath), message);
+    }
+    EXPECT_TRUE(sink.recipientsGiven().isEmpty());
+    EXPECT_TRUE(earlier.unchanged());
+}
