@@ -131,13 +131,17 @@ void PageModel::record(std::optional<int> skip, std::optional<int> spacing, std:
     bool over = false;
     if (skip) {
         host = std::max(*skip, 1);
-        if (host < hostNext_) {
+        if (host < hostLine_) {
             newPage(canvas);
             hostNext_ = 1;
             part_ = 0;
+        } else if (started_ && host < hostNext_) {
+            // The host prints it over a line of its page: no new page.
+            over = true;
         } else if (!started_ && o_.pageBeforeFirstSkip) {
             canvas.pageBreak(0);
         }
+        hostLine_ = host;
     } else if (isOverprint(hostNext_)) {
         host = hostNext_ - 1;
         over = true;
@@ -147,6 +151,9 @@ void PageModel::record(std::optional<int> skip, std::optional<int> spacing, std:
         host = hostNext_;
     }
     hostNext_ = host + 1;
+    // A record with neither skip nor spacing goes on the next line: the
+    // counter goes there with it.
+    hostLine_ += spacing ? *spacing : skip ? 0 : 1;
     int target;
     if (over) {
         // Printed over its line where the destination can; else on the

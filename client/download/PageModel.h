@@ -33,10 +33,11 @@ struct PageModelOptions {
 // Where the host's print control puts each record, the one rule of every
 // destination (text file, documents, printing, the viewers, the office and
 // e-mail work files). The host's lines decide: a skip to line s puts the
-// record on line s of its page, on a new page when s is not below the host's
-// last line; a spacing of n puts it n lines below the host's last line;
-// neither, on the next line. An overprint (spacing 0) stays on the host's
-// line; a destination that cannot print over a line gives it the line below,
+// record on line s of its page, on a new page when s is above the line the
+// host's counter stands on (as the host numbers its pages); a spacing of n
+// puts it n lines below the host's last line; neither, on the next line. An
+// overprint (spacing 0, or a skip to a line already printed) stays on the
+// host's line; a destination that cannot print over a line gives it the line below,
 // taken out of the empty lines that follow it on the host's page, and a later
 // record goes on its host line or the first free line below it. So a page
 // begins only where the host's does, and grows past the page length only
@@ -69,7 +70,10 @@ private:
     int page_ = 1;
     bool started_ = false;
     int hostNext_ = 1;  // the host page's next line
-    int part_ = 0;      // the file's pages the host page has gone on to past its first
+    // The host's own line counter, as it numbers its pages: a skip sets it,
+    // a spacing adds to it, and a skip below it begins a page.
+    int hostLine_ = 1;
+    int part_ = 0;  // the file's pages the host page has gone on to past its first
     int plainNext_ = 1;
     long long plainWritten_ = 0;
 };

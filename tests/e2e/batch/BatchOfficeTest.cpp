@@ -202,7 +202,7 @@ TEST(BatchOffice, ThePagesPastTheBreaksAWorksheetHoldsAreToldInTheBatchLine) {
             "name=LONG\njob=BILLING\nuser=SWUSER\njobnumber=104212\nnumber=1\nwidth=80\npages=1030\n"
             "formtype=*STD\ndate=2024-06-30\ntime=23:59:01\nuserdata=JUNE\n[records]\n";
         for (int page = 1; page <= 1030; ++page) {
-            report += "001 PAGE " + std::to_string(page) + "\n";
+            report += "0011PAGE " + std::to_string(page) + "\n";  // its line, and the next
             if (page == c.longPage) report += "   1MORE\n";
         }
         HostSimFixture::writeSpooledFile(spool.path(), QStringLiteral("QGPL"), QStringLiteral("QPRINT"),

@@ -370,7 +370,7 @@ TEST_F(Word6FromHostsim, TheDocumentHoldsEveryLineOfTheTextFile) {
         spool.path(), "SALES", "PRT01", QStringLiteral("MONTHEND.splf"),
         "name=MONTHEND\njob=MONTHEND\nuser=SWUSER\njobnumber=100001\nnumber=1\nwidth=80\nformtype=*STD\n"
         "date=2024-06-30\ntime=23:59:01\nuserdata=JUNE\n[records]\n"
-        "001 PAGE 1 HEAD\n   2  NORTH  1000.00\n"
+        "001 PAGE 1 HEAD\n   3  NORTH  1000.00\n"
         "003 PAGE 2 BELOW TWO EMPTY LINES\n   1  SOUTH  2000.00\n"
         "001 PAGE 3 HEAD\n   3  AFTER TWO EMPTY LINES\n");
     // The text file of the same report: its pages, line by line.
@@ -455,15 +455,15 @@ const std::vector<PlacedRecord>& placedRecords() {
         {"001 HEAD", 1, 1, "HEAD"},
         {"   1SECOND", 1, 2, "SECOND"},
         {"005 SKIP BELOW", 1, 5, "SKIP BELOW"},
-        {"005 SKIP TO THE SAME", 2, 5, "SKIP TO THE SAME"},
-        {"003 SKIP ABOVE", 3, 3, "SKIP ABOVE"},
-        {"   2SPACING 2", 3, 5, "SPACING 2"},
-        {"   0OVERPRINT", 3, 6, "OVERPRINT"},
-        {"   1\x95", 3, 7, "\u2022"},
-        {"   1A \x95 INSIDE", 3, 8, "A \u2022 INSIDE"},
-        {"   1FORM\fFEED", 3, 9, "FORM FEED"},
-        {"   1CONTROL[\x01\x1b]", 3, 10, "CONTROL[  ]"},
-        {"001 LAST", 4, 1, "LAST"},
+        {"005 SKIP TO THE SAME", 1, 6, "SKIP TO THE SAME"},
+        {"003 SKIP ABOVE", 2, 3, "SKIP ABOVE"},
+        {"   2SPACING 2", 2, 5, "SPACING 2"},
+        {"   0OVERPRINT", 2, 6, "OVERPRINT"},
+        {"   1\x95", 2, 7, "\u2022"},
+        {"   1A \x95 INSIDE", 2, 8, "A \u2022 INSIDE"},
+        {"   1FORM\fFEED", 2, 9, "FORM FEED"},
+        {"   1CONTROL[\x01\x1b]", 2, 10, "CONTROL[  ]"},
+        {"001 LAST", 3, 1, "LAST"},
     };
     return r;
 }

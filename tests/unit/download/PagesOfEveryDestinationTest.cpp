@@ -36,8 +36,8 @@ const std::vector<Record>& fixtures() {
         {"001", ' ', "HEAD"},
         {"   ", '1', "SECOND"},
         {"005", ' ', "SKIP BELOW"},        // line 5 of page 1
-        {"005", ' ', "SKIP TO THE SAME"},  // a new page
-        {"003", ' ', "SKIP ABOVE"},        // and again
+        {"005", ' ', "SKIP TO THE SAME"},  // printed over it: the line below
+        {"003", ' ', "SKIP ABOVE"},        // a new page
         {"006", '2', "SKIP AND SPACING"},  // the skip places it
         {"   ", '2', "SPACING 2"},
         {"   ", '3', "SPACING 3"},
@@ -47,8 +47,8 @@ const std::vector<Record>& fixtures() {
         {"   ", '1', "BOLD"},
         {"   ", '0', "BOLD"},  // an overprint: a line of its own
         {"070", ' ', "BEYOND 66"},
-        {"001", ' ', "ONE LINE PAGE"},
-        {"001", ' ', "TOP"},
+        {"001", ' ', "ONE LINE"},
+        {"001", ' ', "TOP"},  // the same line again: printed over it
         {"066", ' ', "FOOTER ON 66"},
         {"001", ' ', "LAST PAGE"},
         {"   ", '1', "\x95"},  // the office page mark's character, alone
@@ -328,10 +328,10 @@ TEST_F(PagesOfEveryDestination, EveryRecordIsWhereTheTextFilePutsIt) {
             if (!suppress || r.spacing != '0') records.push_back(r);
         const Placement textFile = this->textFile(records);
         ASSERT_EQ(textFile.size(), records.size() - 1);  // the blank record shows nothing
-        ASSERT_EQ(textFile[textFile.size() - 6], (Placed{6, 1, "LAST PAGE"}));
+        ASSERT_EQ(textFile[textFile.size() - 6], (Placed{4, 1, "LAST PAGE"}));
         // The text file keeps the host's bytes; a form feed in a record is no page break.
-        EXPECT_EQ(textFile[textFile.size() - 3], (Placed{6, 4, "FORM FEED"}));
-        EXPECT_EQ(textFile[textFile.size() - 2], (Placed{6, 5, "CONTROL [\x01\x07\x1b\x7f\x81] BYTES"}));
+        EXPECT_EQ(textFile[textFile.size() - 3], (Placed{4, 4, "FORM FEED"}));
+        EXPECT_EQ(textFile[textFile.size() - 2], (Placed{4, 5, "CONTROL [\x01\x07\x1b\x7f\x81] BYTES"}));
         Placement expected = textFile;
         for (Placed& p : expected) p.text = blanked(p.text);
         // A remembered "Include print control characters" is the text file's alone.
@@ -382,27 +382,33 @@ std::optional<int> numberIn(const std::string& field) {
     return std::stoi(field);
 }
 
-// The host's page and line of each record. A skip to s begins a new page
-// when s is not below the host's line; a spacing of n moves n lines down; an
-// overprint (spacing 0) stays on the host's line; neither, one line down.
+// The host's page and line of each record. The host numbers its pages with
+// a counter that starts at 1, that a skip sets and a spacing digit adds to
+// (a record with neither, one): a skip below the counter begins a page. A skip to a line already printed
+// on the page, like an overprint (spacing 0), prints over it; a spacing of n
+// moves n lines down; neither, one line down.
 struct HostPlace {
     int page, line;
     bool overprint;
 };
 std::vector<HostPlace> hostPlaces(const std::vector<Record>& records) {
     std::vector<HostPlace> out;
-    int page = 0, line = 0;
+    int page = 0, line = 0, counter = 1;
     for (const Record& r : records) {
+        const int digit = r.spacing >= '0' && r.spacing <= '9' ? r.spacing - '0' : 0;
         if (const auto skip = numberIn(r.skip)) {
             const int s = std::max(*skip, 1);
-            if (page == 0 || s <= line) ++page;
+            const bool newPage = page == 0 || s < counter;
+            if (newPage) ++page;
+            out.push_back({page, s, !newPage && s <= line});
             line = s;
-            out.push_back({page, line, false});
+            counter = s + digit;
             continue;
         }
         page = std::max(page, 1);
         const bool overprint = r.spacing == '0' && line > 0;
-        if (!overprint) line += r.spacing == ' ' ? 1 : std::max(r.spacing - '0', 1);
+        if (!overprint) line += r.spacing == ' ' ? 1 : std::max(digit, 1);
+        counter += r.spacing == ' ' ? 1 : digit;
         out.push_back({page, line, overprint});
     }
     return out;
@@ -806,6 +812,11 @@ std::vector<Record> threePageForm() {
 const std::vector<Record> kUnderlinedHeadings = {{"001", ' ', "TITLE"},           {"005", ' ', "NAME     AMOUNT"},
                                                  {"   ", '0', "____     ______"}, {"006", ' ', "SMITH     10.00"},
                                                  {"001", ' ', "PAGE 2"},          {"   ", '1', "END"}};
+// A total made bold by a skip to its own line, a footer on line 66: one page;
+// and a page whose first record prints over the line.
+const std::vector<Record> kSkipToItsLine = {{"001", ' ', "TITLE"},  {"005", ' ', "TOTAL"},  {"005", ' ', "TOTAL"},
+                                            {"066", ' ', "FOOTER"}, {"001", ' ', "PAGE 2"}, {"001", ' ', "PAGE 2"},
+                                            {"   ", '1', "END"}};
 // A host page of 71 lines, then one of two.
 const std::vector<Record> kLongPage = {
     {"001", ' ', "LONG PAGE"}, {"071", ' ', "LINE 71"}, {"001", ' ', "NEXT PAGE"}, {"   ", '1', "END"}};
@@ -816,7 +827,8 @@ TEST_P(HostPages, AFormAnUnderlinedHeadingAndALongPage) {
         std::vector<Record> records;
     } fixtures[] = {{"three-page form", threePageForm()},
                     {"underlined headings", kUnderlinedHeadings},
-                    {"71-line page", kLongPage}};
+                    {"71-line page", kLongPage},
+                    {"skip to its own line", kSkipToItsLine}};
     for (const auto& f : fixtures)
         for (const char* length : {"66", "88", "Variable"})
             for (const bool suppress : {false, true}) {
@@ -846,6 +858,14 @@ TEST_F(PagesOfEveryDestination, TheFormsPagesAreTheHostsWithOverprintingKept) {
     EXPECT_EQ(headings[5], "____     ______");
     EXPECT_EQ(headings[6], "SMITH     10.00");
     EXPECT_EQ(headings[66], "PAGE 2");
+
+    // A skip to the line the host is on prints over it: no page of its own.
+    const std::vector<std::string> bold = fileLines(transfer("Text", kSkipToItsLine));
+    ASSERT_EQ(bold.size(), 132u);
+    EXPECT_EQ(bold[5], "TOTAL");
+    EXPECT_EQ(bold[65], "FOOTER");
+    EXPECT_EQ(bold[67], "PAGE 2");
+    EXPECT_EQ(bold[68], "END");
 
     // The text file's pages stay 66 lines long; every other destination keeps the host's page whole.
     const std::vector<std::string> longPage = fileLines(transfer("Text", kLongPage));

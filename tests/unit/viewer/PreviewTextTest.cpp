@@ -43,11 +43,11 @@ TEST(PreviewText, LayoutOfTheHostsPrintControl) {
         bool layout;
         std::string expected;
     } cases[] = {
-        {"a skip to the line just written is a new page",
+        {"a skip to the line just written prints over it: the next line, no new page",
          {{"001", ' ', "A"}, {"001", ' ', "B"}},
          " 80",
          true,
-         lines({pad("A", 80), sep80, "B"})},
+         lines({pad("A", 80), "B"})},
         {"skip above the current line: the separator, the record on the new page's first line",
          {{"001", ' ', "A"}, {"   ", '1', "B"}, {"001", ' ', "C"}},
          " 80",
@@ -58,11 +58,11 @@ TEST(PreviewText, LayoutOfTheHostsPrintControl) {
          " 80",
          true,
          lines({pad("A", 80), "", "", "B", "C"})},
-        {"blank skip and spacing: the next line; a skip back to it is a new page",
+        {"blank skip and spacing: the next line; a skip back to it prints over it, no new page",
          {{"001", ' ', "A"}, {"   ", ' ', "B"}, {"002", ' ', "C"}},
          " 80",
          true,
-         lines({pad("A", 80), "B", sep80, "", "C"})},
+         lines({pad("A", 80), "B", "C"})},
         {"a skip below the first line pads from the top", {{"003", ' ', "A"}}, " 80", true, lines({"", "", "A"})},
         {"remove blank lines: one line per record, no separators",
          {{"001", ' ', "A"}, {"   ", '3', "B"}, {"001", ' ', "C  "}},
