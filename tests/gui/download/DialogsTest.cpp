@@ -394,6 +394,27 @@ TEST_F(DialogsTest, NamingOptionsReadValuesWrittenByHand) {
     EXPECT_FALSE(f.chkFullName->isChecked());
 }
 
+// A "FullName" written by hand as a number the names do not take for long
+// names ("3", "-1") makes short names; the dialog opened from the menus shows
+// it so, and OK with nothing changed leaves the names as they were.
+TEST_F(DialogsTest, NamingOptionsFromTheMenusKeepAHandWrittenFullName) {
+    StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), t.dir.path());
+    for (const char* value : {"3", "-1", "9"}) {
+        SCOPED_TRACE(value);
+        StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QString::fromLatin1(value));
+        const QString before = BuildPcFileName(t.ctx.run, QString(), SampleRow(), true);
+        EXPECT_TRUE(before.startsWith(QStringLiteral("Spwrt"))) << before.toStdString();
+        presenter->onModal = [&](QWidget* w) {
+            auto* f = static_cast<frmFormat*>(w);
+            EXPECT_FALSE(f->chkFullName->isChecked()) << "shown as long names the names do not make";
+            f->cmdOK_Click();
+        };
+        ShowNamingOptions(t.ctx.windows);
+        EXPECT_EQ(t.setting(QStringLiteral("FullName")), QString::fromLatin1(value));
+        EXPECT_EQ(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true), before);
+    }
+}
+
 TEST_F(DialogsTest, TheCheckBoxEnablesTheAttributeChoice) {
     frmFormat& f = NamingOptionsWindow(t.ctx.windows);
     f.chkFullName->setChecked(false);
