@@ -415,6 +415,42 @@ TEST_F(DialogsTest, NamingOptionsFromTheMenusKeepAHandWrittenFullName) {
     }
 }
 
+// Enter on a button the user has reached with Tab presses that button: on
+// "Cancel" the change is dropped, as a click on it drops it. In a field it is OK.
+TEST_F(DialogsTest, NamingOptionsEnterPressesTheFocusedButtonElseOK) {
+    StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("1"));
+    StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), t.dir.path());
+    const QString before = BuildPcFileName(t.ctx.run, QString(), SampleRow(), true);
+    presenter->onModal = [&](QWidget* w) {
+        auto* f = static_cast<frmFormat*>(w);
+        f->show();
+        QApplication::setActiveWindow(f);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f, 5000));
+        f->optUseJobName->click();
+        f->cmdCancel->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f->cmdCancel, Qt::Key_Return);
+        EXPECT_FALSE(f->isVisible());
+    };
+    ShowNamingOptions(t.ctx.windows);
+    EXPECT_EQ(t.setting(QStringLiteral("Use job name")), QStringLiteral("None"));
+    EXPECT_EQ(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true), before);
+
+    // After a click on Apply, Enter in a field is OK again.
+    presenter->onModal = [&](QWidget* w) {
+        auto* f = static_cast<frmFormat*>(w);
+        f->show();
+        QApplication::setActiveWindow(f);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f, 5000));
+        f->optUseUserName->click();
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        EXPECT_TRUE(f->isVisible());
+        f->txtSavePath->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(f->txtSavePath, Qt::Key_Return);
+        EXPECT_FALSE(f->isVisible()) << "Enter in a field is OK";
+    };
+    ShowNamingOptions(t.ctx.windows);
+    EXPECT_TRUE(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true).startsWith(QStringLiteral("JSMITH QSYSPRT")));
+}
 TEST_F(DialogsTest, TheCheckBoxEnablesTheAttributeChoice) {
     frmFormat& f = NamingOptionsWindow(t.ctx.windows);
     f.chkFullName->setChecked(false);
