@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <functional>
+
 #include "client/connection/WorkDirectory.h"
 #include "client/download/PcFileName.h"
 #include "client/download/ui/DownloadWindows.h"
@@ -421,34 +423,33 @@ TEST_F(DialogsTest, NamingOptionsEnterPressesTheFocusedButtonElseOK) {
     StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("1"));
     StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), t.dir.path());
     const QString before = BuildPcFileName(t.ctx.run, QString(), SampleRow(), true);
-    presenter->onModal = [&](QWidget* w) {
-        auto* f = static_cast<frmFormat*>(w);
-        f->show();
-        QApplication::setActiveWindow(f);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(f, 5000));
-        f->optUseJobName->click();
-        f->cmdCancel->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(f->cmdCancel, Qt::Key_Return);
-        EXPECT_FALSE(f->isVisible());
+    // The user picks an attribute, then presses Enter where `enter` puts the focus.
+    auto openAndPressEnter = [&](QRadioButton* frmFormat::*choice, const std::function<QWidget*(frmFormat*)>& enter) {
+        presenter->onModal = [&](QWidget* w) {
+            auto* f = static_cast<frmFormat*>(w);
+            f->show();
+            QApplication::setActiveWindow(f);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(f, 5000));
+            (f->*choice)->click();
+            QTest::keyClick(enter(f), Qt::Key_Return);
+            EXPECT_FALSE(f->isVisible());
+        };
+        ShowNamingOptions(t.ctx.windows);
     };
-    ShowNamingOptions(t.ctx.windows);
+    openAndPressEnter(&frmFormat::optUseJobName, [](frmFormat* f) {
+        f->cmdCancel->setFocus(Qt::TabFocusReason);
+        return f->cmdCancel;
+    });
     EXPECT_EQ(t.setting(QStringLiteral("Use job name")), QStringLiteral("None"));
     EXPECT_EQ(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true), before);
 
     // After a click on Apply, Enter in a field is OK again.
-    presenter->onModal = [&](QWidget* w) {
-        auto* f = static_cast<frmFormat*>(w);
-        f->show();
-        QApplication::setActiveWindow(f);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(f, 5000));
-        f->optUseUserName->click();
+    openAndPressEnter(&frmFormat::optUseUserName, [](frmFormat* f) {
         QTest::mouseClick(f->cmdApply, Qt::LeftButton);
         EXPECT_TRUE(f->isVisible());
         f->txtSavePath->setFocus(Qt::MouseFocusReason);
-        QTest::keyClick(f->txtSavePath, Qt::Key_Return);
-        EXPECT_FALSE(f->isVisible()) << "Enter in a field is OK";
-    };
-    ShowNamingOptions(t.ctx.windows);
+        return f->txtSavePath;
+    });
     EXPECT_TRUE(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true).startsWith(QStringLiteral("JSMITH QSYSPRT")));
 }
 TEST_F(DialogsTest, TheCheckBoxEnablesTheAttributeChoice) {
