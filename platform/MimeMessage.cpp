@@ -161,6 +161,19 @@ bool isAddress(const QString& address) {
     return parsed != nullptr;
 }
 
+bool isWrittenInAscii(const QString& address) {
+    ensureInit();
+    InternetAddressList* parsed = parseOne(address);
+    if (!parsed) return false;
+    InternetAddress* first = internet_address_list_get_address(parsed, 0);
+    // The form the headers carry: a domain outside ASCII in its ASCII form where it has one.
+    const char* written = internet_address_mailbox_get_idn_addr(INTERNET_ADDRESS_MAILBOX(first));
+    const bool ascii = written && std::all_of(written, written + std::strlen(written),
+                                              [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    g_object_unref(parsed);
+    return ascii;
+}
+
 QString notAnAddressText(const QStringList& addresses) {
     QStringList quoted;
     for (const QString& a : addresses) quoted << QLatin1Char('"') + a + QLatin1Char('"');

@@ -18,6 +18,9 @@ namespace MimeMessage {
 QString write(const MailMessage& message, bool draft, const QDateTime& date, int fd);
 // One mailbox with its domain ("Ann <ann@example.org>", "ann@example.org").
 bool isAddress(const QString& address);
+// An address that the headers carry in ASCII alone: its domain, where it is
+// outside ASCII, has an ASCII form (xn--...). False for one that is no address.
+bool isWrittenInAscii(const QString& address);
 // "\"bob@\" is not an e-mail address.", or every one of several named.
 QString notAnAddressText(const QStringList& addresses);
 // The content type a file name suggests ("application/pdf", "text/plain", ...).

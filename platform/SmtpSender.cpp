@@ -94,15 +94,18 @@ QString plainReason(CURLcode rc, const char* libraryText) {
 }
 
 // An address that a server without SMTPUTF8 cannot take: characters
-// outside ASCII before its "@" (a domain's are sent in their ASCII form
-// where the library can make it).
+// outside ASCII before its "@", or a domain outside ASCII that has no ASCII
+// form (a character no domain may hold) or that the library cannot convert.
+// A domain's ASCII form is what both the envelope and the headers carry.
 bool needsUtf8(const QString& address) {
     auto ascii = [](const QString& t) {
         return std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; });
     };
     const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+    if (!ascii(address.left(at < 0 ? address.size() : at))) return true;
+    if (at < 0 || ascii(address.mid(at + 1))) return false;
     const bool idn = curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_IDN;
-    return !ascii(address.left(at < 0 ? address.size() : at)) || (at >= 0 && !idn && !ascii(address.mid(at + 1)));
+    return !idn || !MimeMessage::isWrittenInAscii(address);
 }
 }  // namespace
 

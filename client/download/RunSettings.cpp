@@ -274,7 +274,9 @@ std::vector<Part> apply(RunSettings& settings, const std::vector<std::pair<QStri
     bool processKnown = false;
     // Line by line, as the file has them: a hand-made file says what it means
     // in its order, and a later line of a key wins.
-    for (const auto& [key, value] : fileLines) {
+    for (const auto& line : fileLines) {
+        const QString& key = line.first;
+        const QString& value = line.second;
         const auto k = std::find_if(keys().begin(), keys().end(), [&key](const Key& c) { return c.file.name == key; });
         if (k == keys().end() || !(k->readers & mine)) continue;
         // An office program's file is judged against the process type as it
@@ -304,11 +306,13 @@ QByteArray contents(const RunSettings& settings, const QString& saved) {
     return QByteArray::fromStdString(Codec::fromUnicode(out));
 }
 
-bool read(const QString& path, QByteArray& bytes) {
+namespace {
+// Why the file's text cannot be had ("" when it can).
+QString readText(const QString& path, QByteArray& bytes) {
     QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return false;
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return QStringLiteral("it holds no text");
     bytes = f.read(kMaxBytes + 1);
-    if (bytes.size() > kMaxBytes || f.error() != QFileDevice::NoError) return false;
+    if (bytes.size() > kMaxBytes || f.error() != QFileDevice::NoError) return QStringLiteral("it holds no text");
     // An editor's byte-order mark is no part of the first line. A file an
     // editor saved as "Unicode" (UTF-16 with its mark) is read as the same
     // text in the code page the settings are written in.
@@ -317,11 +321,24 @@ bool read(const QString& path, QByteArray& bytes) {
     } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
         const QString text = utf16(bytes.mid(2));
-        if (utf16.hasError()) return false;
+        if (utf16.hasError()) return QStringLiteral("it holds no text");
         bytes = QByteArray::fromStdString(Codec::fromUnicode(text));
+        // A character the code page has not would come back as "?", and a
+        // name made of it would name a file nobody gave.
+        const QStringList asSaved = text.split(QLatin1Char('\n'));
+        const QStringList asRead = Codec::toUnicode(bytes.toStdString()).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < asSaved.size(); ++i)
+            if (i >= asRead.size() || asRead[i] != asSaved[i])
+                return QStringLiteral(
+                           "line %1 holds characters that Windows-1252, the settings files' code page, "
+                           "has not")
+                    .arg(i + 1);
     }
-    return true;
+    return {};
 }
+}  // namespace
+
+bool read(const QString& path, QByteArray& bytes) { return readText(path, bytes).isEmpty(); }
 
 ReadProblem readProblem(const QString& path, QByteArray& bytes) {
     const QFileInfo file(path);
@@ -330,7 +347,7 @@ ReadProblem readProblem(const QString& path, QByteArray& bytes) {
     if (!file.isReadable()) return {ReadProblem::File, QStringLiteral("you may not read it")};
     if (file.size() > kMaxBytes)
         return {ReadProblem::File, QStringLiteral("it is larger than %1 bytes").arg(kMaxBytes)};
-    if (!read(path, bytes)) return {ReadProblem::File, QStringLiteral("it holds no text")};
+    if (const QString why = readText(path, bytes); !why.isEmpty()) return {ReadProblem::File, why};
     if (bytes.contains('\0')) return {ReadProblem::NoSettings, QStringLiteral("it holds NUL bytes")};
     if (!isSettingsFile(bytes)) return {ReadProblem::NoSettings, QStringLiteral("it has no \"[Properties]\" line")};
     return {};

@@ -128,12 +128,13 @@ constexpr qint64 kMaxBytes = 1 << 20;
 
 // Reads the file into `bytes`; false when it cannot be read. A UTF-8 or
 // UTF-16 byte-order mark is taken off; UTF-16 text comes back in the code
-// page the files are written in.
+// page the files are written in, and is refused when that page lacks one
+// of its characters.
 bool read(const QString& path, QByteArray& bytes);
 
 // Reads the file into `bytes`, or says why it cannot serve as a settings
 // file: the file cannot be read (not there, no plain file, not readable, too
-// large, no text) or it is no settings file (NUL bytes, no "[Properties]").
+// large, no text, characters the code page lacks) or it is no settings file (NUL bytes, no "[Properties]").
 struct ReadProblem {
     enum Kind { None, File, NoSettings } kind = None;
     QString why;

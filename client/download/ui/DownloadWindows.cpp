@@ -51,8 +51,11 @@ frmFormat& NamingOptionsWindow(WindowContext& ctx) {
 
 void ShowNamingOptions(WindowContext& ctx, std::optional<int> fullName) {
     frmFormat& f = NamingOptionsWindow(ctx);
-    const int n = fullName.value_or(1);
-    if (fullName) f.chkFullName->setCheckState(n == 0 ? Qt::Unchecked : n == 2 ? Qt::PartiallyChecked : Qt::Checked);
+    // As the names read it: long names from 1 alone, so another number shows clear.
+    if (fullName)
+        f.chkFullName->setCheckState(*fullName == 1   ? Qt::Checked
+                                     : *fullName == 2 ? Qt::PartiallyChecked
+                                                      : Qt::Unchecked);
     f.showModal();
 }
 

@@ -302,6 +302,56 @@ TEST(OverlappingRuns, TheProgramWithWindowsEndsAtAStopSignalThroughItsStopSequen
     }
 }
 
+// The folder of the file a run adds to or replaces is renamed while the
+// report arrives (and a link to it put at its old name): the addition ends
+// whole in the file found at open, the replacement fails and leaves the file
+// as it was, and neither leaves its lock, record or hidden file in the
+// folder, so the next run into it, once it is back, cuts nothing back.
+TEST(OverlappingRuns, AFolderMovedWhileItsFileIsWrittenKeepsNothingOfTheRun) {
+    const LongSpool longSpool;
+    // Every pairing of the two is in SafeOutputFileTest; here the two runs' ends.
+    for (const auto& [adds, linkBack] : {std::pair(true, true), std::pair(false, false)}) {
+        SCOPED_TRACE(std::string(adds ? "adding" : "replacing") + (linkBack ? ", a link at the old name" : ""));
+        HostSimFaults faults;
+        faults.replyDelayMs = 10;
+        BatchHost b(faults, longSpool.path());
+        const QString sub = QDir(b.home.path()).filePath(QStringLiteral("reports"));
+        const QString moved = sub + QStringLiteral(".old");
+        QDir().mkpath(sub);
+        const QString daily = sub + QStringLiteral("/daily.txt");
+        writeEarlier(daily);
+        b.remember("Add replace", adds ? QStringLiteral("False") : QStringLiteral("True"));
+        const QString sets =
+            b.settingsFile("d.spw", QStringLiteral("Text file"), "QPRINT", {QStringLiteral("Text file=") + daily});
+        QProcess run;
+        b.start(run, invoiceOnly(sets));
+        ASSERT_TRUE(serveUntil([&] { return aFileIsBeingWritten(sub); })) << "the report never began";
+        ASSERT_TRUE(QDir().rename(sub, moved));
+        if (linkBack) {
+            ASSERT_TRUE(QFile::link(moved, sub));
+        }
+        const RunResult r = b.finish(run);
+        EXPECT_EQ(r.exitCode, adds ? 0 : kExitNotDelivered) << r.out.toStdString() << r.err.toStdString();
+        const QByteArray left = readAll(moved + QStringLiteral("/daily.txt"));
+        if (adds)
+            EXPECT_TRUE(left.startsWith(kEarlier) && left.size() > kEarlier.size());
+        else
+            EXPECT_EQ(left, kEarlier);
+        EXPECT_EQ(QDir(moved).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("daily.txt")});
+
+        // Back in its place, the folder takes another run's file; the first file stays as the run left it.
+        QFile::remove(sub);
+        ASSERT_TRUE(QDir().rename(moved, sub));
+        b.host.faults() = {};
+        const QString other = sub + QStringLiteral("/other.txt");
+        const RunResult next = b.run(invoiceOnly(
+            b.settingsFile("o.spw", QStringLiteral("Text file"), "QPRINT", {QStringLiteral("Text file=") + other})));
+        EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+        EXPECT_EQ(readAll(daily), left);
+    }
+}
+
 // A run killed (SIGKILL) in the middle of a report, then another run at
 // once: a file being replaced is byte for byte as it was; one being added to
 // (also through the user's own link) is cut back by the next run, which

@@ -555,6 +555,41 @@ TEST_F(MailLayer, ADomainOutsideAsciiGoesInItsAsciiForm) {
     expectSameAttachments(parsed, message);
 }
 
+// A domain with a character no domain may hold has no ASCII form: a server
+// without SMTPUTF8 is never given it (nor its headers in UTF-8), as with a
+// local part outside ASCII; the message is kept as a draft.
+TEST_F(MailLayer, ADomainWithNoAsciiFormGoesOnlyToAServerThatOffersSmtputf8) {
+    desktop = false;
+    const EarlierDraft earlier = keepEarlierDraft();
+    for (const char* domain : {"acme.de\u00a7", "\u00e4\u2044x.example"}) {
+        SCOPED_TRACE(domain);
+        const QString address = QStringLiteral("ann@") + QString::fromUtf8(domain);
+        message.to = {QStringLiteral("bob@example.com"), address};
+        SmtpSink sink;
+        ASSERT_TRUE(sink.running()) << sink.problem().toStdString();
+        config.url = sink.url();
+        const MailOutbox::Result r = service.send(message);
+        EXPECT_EQ(r.error, QStringLiteral("The mail server %1 offers no SMTPUTF8, so it cannot take the address %2 "
+                                          "(it has characters outside ASCII); the message was not sent.")
+                               .arg(sink.url(), address));
+        EXPECT_TRUE(sink.recipientsGiven().isEmpty()) << sink.recipientsGiven().join(' ').toStdString();
+        ASSERT_FALSE(r.draftPath.isEmpty());
+        const ParsedMail kept = ParsedMail::parseFile(r.draftPath);
+        EXPECT_EQ(kept.to, message.to);
+        expectSameAttachments(kept, message);
+
+        SmtpSink offers({.smtputf8 = true});
+        ASSERT_TRUE(offers.running()) << offers.problem().toStdString();
+        config.url = offers.url();
+        const MailOutbox::Result sent = service.send(message);
+        ASSERT_TRUE(sent.ok()) << sent.error.toStdString();
+        ASSERT_EQ(offers.messages().size(), 1u);
+        EXPECT_TRUE(offers.messages()[0].mailOptions.contains(QStringLiteral("SMTPUTF8")));
+        expectSameMessage(ParsedMail::parse(offers.messages()[0].data), message);
+    }
+    EXPECT_TRUE(earlier.unchanged());
+}
+
 // A "Mail sender" that is no address (a name, a word, a broken address) can
 // send nothing, but loses nothing either: the message is kept as a draft
 // with its recipients, subject and reports (the mail program fills in the

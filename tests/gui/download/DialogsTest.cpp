@@ -32,9 +32,8 @@ T* child(QWidget* w, const char* name) {
 }
 
 void screenshot(QWidget* w) {
-    QDir().mkpath(QStringLiteral(SW_BINARY_DIR "/screenshots"));
     w->adjustSize();
-    w->grab().save(QStringLiteral(SW_BINARY_DIR "/screenshots/") + w->objectName() + QStringLiteral(".png"));
+    EXPECT_TRUE(w->grab().save(screenshotDir() + QLatin1Char('/') + w->objectName() + QStringLiteral(".png")));
 }
 
 // Remembered values in memory that count their writes.
@@ -392,6 +391,27 @@ TEST_F(DialogsTest, NamingOptionsReadValuesWrittenByHand) {
     StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("0 "));
     f.Form_Load();
     EXPECT_FALSE(f.chkFullName->isChecked());
+}
+
+// A "FullName" written by hand as a number the names do not take for long
+// names ("3", "-1") makes short names; the dialog opened from the menus shows
+// it so, and OK with nothing changed leaves the names as they were.
+TEST_F(DialogsTest, NamingOptionsFromTheMenusKeepAHandWrittenFullName) {
+    StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), t.dir.path());
+    for (const char* value : {"3", "-1", "9"}) {
+        SCOPED_TRACE(value);
+        StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QString::fromLatin1(value));
+        const QString before = BuildPcFileName(t.ctx.run, QString(), SampleRow(), true);
+        EXPECT_TRUE(before.startsWith(QStringLiteral("Spwrt"))) << before.toStdString();
+        presenter->onModal = [&](QWidget* w) {
+            auto* f = static_cast<frmFormat*>(w);
+            EXPECT_FALSE(f->chkFullName->isChecked()) << "shown as long names the names do not make";
+            f->cmdOK_Click();
+        };
+        ShowNamingOptions(t.ctx.windows);
+        EXPECT_EQ(t.setting(QStringLiteral("FullName")), QString::fromLatin1(value));
+        EXPECT_EQ(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true), before);
+    }
 }
 
 TEST_F(DialogsTest, TheCheckBoxEnablesTheAttributeChoice) {

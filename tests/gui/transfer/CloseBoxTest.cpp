@@ -89,6 +89,44 @@ std::string longReport() {
         s += (i % 50 == 1 ? "001 " : "   1") + std::string("LEDGER LINE ") + std::to_string(i) + "\n";
     return s;
 }
+
+// The main window connected to hostsim, whose queue SALES/PRT01 holds the
+// long ledger, real modal windows, and the ledger's file as an earlier run
+// left it.
+struct LedgerOnTheScreen {
+    explicit LedgerOnTheScreen(TestContext& context) : t(context) {
+        HostSimFixture::writeSpooledFile(spool.path(), QStringLiteral("SALES"), QStringLiteral("PRT01"),
+                                         QStringLiteral("LEDGER.splf"), longReport());
+        host = std::make_unique<HostSimFixture>(
+            HostSimFixtureOptions{.spool = spool.path(), .clock = t.clock, .listener = false});
+        installWindows(t.ctx);
+        installDownloadWindows(t.ctx.windows);
+        auto presenter = std::make_unique<ModalPresenter>();
+        modal = presenter.get();
+        t.ctx.run.services.presenter = std::move(presenter);
+        StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("1"));
+        StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), out.path());
+        t.boxes->answerAllWithDefault = true;
+        EXPECT_TRUE(host->connectJobPort(t.ctx.run));
+        main = &t.ctx.mainWindow();
+        main->lblStatus->setText(QStringLiteral("Connected to ") + host->address());
+        main->show();
+        WriteFileBytes(file, "EARLIER LEDGER\r\n");
+    }
+    // "&Open" on the main window: the queue's list on the spooled-file screen, whose hook goes on.
+    void openQueue() {
+        main->txtOutq->setText(QStringLiteral("PRT01"));
+        main->cboLibrary->setEditText(QStringLiteral("SALES"));
+        main->txtWrkSplf->setText(QStringLiteral("*ALL"));
+        main->cmdOK_Click();
+    }
+    TestContext& t;
+    QTemporaryDir spool, out;
+    std::unique_ptr<HostSimFixture> host;
+    ModalPresenter* modal = nullptr;
+    frmMain* main = nullptr;
+    const QString file = out.path() + QStringLiteral("/LEDGER MONTHEND SWUSER 100001 0001 2024-06-30 23-59-01.txt");
+};
 }  // namespace
 
 // The close box during the download cancels it as the screen's Cancel does,
@@ -104,26 +142,14 @@ TEST(CloseBox, DuringADownloadItCancelsTheDownloadThenClosesTheProgram) {
         reading->whileUp = [&] { endedWhileBoxUp = endedWhileBoxUp || t.ctx.run.services.programEnded.has_value(); };
         t.boxes = reading.get();
         t.ctx.run.services.msg = std::move(reading);
-        QTemporaryDir spool, out;
-        HostSimFixture::writeSpooledFile(spool.path(), QStringLiteral("SALES"), QStringLiteral("PRT01"),
-                                         QStringLiteral("LEDGER.splf"), longReport());
-        HostSimFixture host({.spool = spool.path(), .clock = t.clock, .listener = false});
+        LedgerOnTheScreen s(t);
+        HostSimFixture& host = *s.host;
         host.faults().replyDelayMs = 1000;  // the report takes long enough to close the window during it
-        installWindows(t.ctx);
-        installDownloadWindows(t.ctx.windows);
-        auto presenter = std::make_unique<ModalPresenter>();
-        ModalPresenter& modal = *presenter;
-        t.ctx.run.services.presenter = std::move(presenter);
-        StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("1"));
-        StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), out.path());
-        t.boxes->answerAllWithDefault = true;
-        ASSERT_TRUE(host.connectJobPort(t.ctx.run));
-        frmMain& main = t.ctx.mainWindow();
-        main.lblStatus->setText(QStringLiteral("Connected to ") + host.address());
-        main.show();
+        ModalPresenter& modal = *s.modal;
+        frmMain& main = *s.main;
+        const QString& file = s.file;
+        const QTemporaryDir& out = s.out;
         PaintedTexts status(main.sbMainPanel1);
-        const QString file = out.path() + QStringLiteral("/LEDGER MONTHEND SWUSER 100001 0001 2024-06-30 23-59-01.txt");
-        WriteFileBytes(file, "EARLIER LEDGER\r\n");
 
         bool closed = false, endedAtClose = true;
         QTimer watch;
@@ -153,10 +179,7 @@ TEST(CloseBox, DuringADownloadItCancelsTheDownloadThenClosesTheProgram) {
             // The stop sequence runs once the run has let go of the link.
             QTimer::singleShot(0, splf, [splf] { splf->hide(); });
         };
-        main.txtOutq->setText(QStringLiteral("PRT01"));
-        main.cboLibrary->setEditText(QStringLiteral("SALES"));
-        main.txtWrkSplf->setText(QStringLiteral("*ALL"));
-        main.cmdOK_Click();
+        s.openQueue();
 
         EXPECT_TRUE(closed) << "the download was over before the close box could be tried";
         EXPECT_FALSE(endedAtClose) << "the program did not end in the middle of the download";
@@ -185,31 +208,14 @@ TEST(CloseBox, DuringADownloadItCancelsTheDownloadThenClosesTheProgram) {
 // stop sequence with 128 and the signal; the earlier file stays as it was.
 TEST(CloseBox, AStopSignalWhileADialogOfTheDownloadIsUpEndsTheProgram) {
     TestContext t;
-    QTemporaryDir spool, out;
-    HostSimFixture::writeSpooledFile(spool.path(), QStringLiteral("SALES"), QStringLiteral("PRT01"),
-                                     QStringLiteral("LEDGER.splf"), longReport());
-    HostSimFixture host({.spool = spool.path(), .clock = t.clock, .listener = false});
-    installWindows(t.ctx);
-    installDownloadWindows(t.ctx.windows);
-    auto presenter = std::make_unique<ModalPresenter>();
-    ModalPresenter& modal = *presenter;
-    t.ctx.run.services.presenter = std::move(presenter);
-    StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("1"));
-    StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), out.path());
-    t.boxes->answerAllWithDefault = true;
-    ASSERT_TRUE(host.connectJobPort(t.ctx.run));
-    frmMain& main = t.ctx.mainWindow();
-    main.lblStatus->setText(QStringLiteral("Connected to ") + host.address());
-    main.show();
-    const QString file = out.path() + QStringLiteral("/LEDGER MONTHEND SWUSER 100001 0001 2024-06-30 23-59-01.txt");
-    WriteFileBytes(file, "EARLIER LEDGER\r\n");
+    LedgerOnTheScreen s(t);
     const WindowsStopOnSignal stop(t.ctx);
     bool asked = false;
-    modal.hooks[QStringLiteral("frmSave")] = [&](QWidget*) {
+    s.modal->hooks[QStringLiteral("frmSave")] = [&](QWidget*) {
         asked = true;
         ::raise(SIGTERM);
     };
-    modal.hooks[QStringLiteral("frmSplf")] = [&](QWidget* w) {
+    s.modal->hooks[QStringLiteral("frmSplf")] = [&](QWidget* w) {
         auto* splf = static_cast<frmSplf*>(w);
         splf->grdSplf().setCellSelected(1, 1, true);
         splf->cboProcessType->setCurrentText(QStringLiteral("Text file"));
@@ -217,16 +223,13 @@ TEST(CloseBox, AStopSignalWhileADialogOfTheDownloadIsUpEndsTheProgram) {
         splf->cmdOK->click();
         QTimer::singleShot(0, splf, [splf] { splf->hide(); });
     };
-    main.txtOutq->setText(QStringLiteral("PRT01"));
-    main.cboLibrary->setEditText(QStringLiteral("SALES"));
-    main.txtWrkSplf->setText(QStringLiteral("*ALL"));
-    main.cmdOK_Click();
+    s.openQueue();
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(asked) << "the save-as dialog was never shown";
     ASSERT_TRUE(t.ctx.run.services.programEnded.has_value()) << "the program went on after the signal";
     EXPECT_EQ(t.ctx.run.services.programEnded->exitStatus, 128 + SIGTERM);
-    EXPECT_EQ(ReadFileBytes(file), "EARLIER LEDGER\r\n");
-    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QFileInfo(file).fileName()});
+    EXPECT_EQ(ReadFileBytes(s.file), "EARLIER LEDGER\r\n");
+    EXPECT_EQ(QDir(s.out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(s.file).fileName()});
 }

@@ -222,6 +222,27 @@ TEST(RunSettings, AFileSavedAsUtf16IsReadAsAnyOther) {
     }
 }
 
+// A "Unicode" file that holds characters the settings' code page has not (a
+// Cyrillic file name) is refused with that reason, not read with "?" in their
+// place: a run would write its report under a name nobody gave.
+TEST(RunSettings, AUtf16FileWithCharactersOutsideTheCodePageIsRefused) {
+    const QString text = QString::fromUtf8(
+        "[Properties]\r\nProcess=Text file\r\nText file=/srv/\xd0\x9e\xd1\x82\xd1\x87\xd1\x91\xd1\x82.txt\r\n");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("unicode.spw"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray written = Utf16WithMark(text, true);
+    f.write(written);
+    f.close();
+    QByteArray bytes;
+    const SettingsFile::ReadProblem problem = SettingsFile::readProblem(path, bytes);
+    EXPECT_TRUE(problem);
+    EXPECT_TRUE(problem.why.contains(QStringLiteral("line 3"))) << problem.why.toStdString();
+    EXPECT_TRUE(problem.why.contains(QStringLiteral("Windows-1252"))) << problem.why.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), written) << "reading never changes the file";
+}
 TEST(RunSettings, AFileThatIsNoSettingsFileIsRefusedAndAFileKeptAsItWas) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.spw"));
