@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <ctime>
@@ -142,8 +143,8 @@ std::unique_ptr<RunFolder> RunFolder::make(const QString& shared) {
             const int fd = openFolderAt(sfd, name.c_str());
             if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
                 ::close(sfd);  // lets go of the shared folder's lock
-                return std::unique_ptr<RunFolder>(
-                    new RunFolder(shared, shared + QLatin1Char('/') + QString::fromLatin1(name.c_str()), fd));
+                return std::unique_ptr<RunFolder>(new RunFolder(
+                    shared, shared + QLatin1Char('/') + QString::fromLatin1(name.c_str()), fd, st.st_dev, st.st_ino));
             }
             err = errno;
             if (fd >= 0) ::close(fd);
@@ -161,26 +162,66 @@ RunFolder::~RunFolder() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+namespace {
+// The name under which `parent` holds the folder `st` (`known` first); empty when it holds it under none.
+std::string nameOf(int parent, const struct stat& st, const std::string& known) {
+    struct stat there {};
+    if (!known.empty() && ::fstatat(parent, known.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(st, there))
+        return known;
+    for (const std::string& name : namesIn(parent))
+        if (::fstatat(parent, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(there.st_mode) &&
+            sameFile(st, there))
+            return name;
+    return {};
+}
+
+// Removes the empty folder `fd` from the folder that holds it now, wherever
+// it was moved or renamed meanwhile; the folder that held it, opened, or -1.
+// `gone`: it is no longer there (removed now or before).
+int removeWhereItStands(int fd, const std::string& known, bool& gone) {
+    gone = false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return -1;
+    if (st.st_nlink == 0) {
+        gone = true;
+        return -1;
+    }
+    const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0) return -1;
+    const std::string name = nameOf(parent, st, known);
+    gone = !name.empty() && ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
+    return parent;
+}
+}  // namespace
+
 bool RunFolder::removeIfEmpty() {
     if (fd_ < 0) return true;
-    const QByteArray native = QFile::encodeName(shared_);
-    const QByteArray name = QFile::encodeName(path_.mid(shared_.size() + 1));
+    const std::string name = QFile::encodeName(path_.mid(shared_.size() + 1)).toStdString();
+    const std::string sharedName = QFile::encodeName(QFileInfo(shared_).fileName()).toStdString();
+    const auto isShared = [this](int fd) {
+        struct stat st {};
+        return fd >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == sharedDev_ && st.st_ino == sharedIno_;
+    };
+    // The folders as they are found from the run's own, not by their names: a
+    // folder renamed or moved while the run worked keeps nothing of it.
+    int sfd = ::openat(fd_, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     bool gone = false;
-    const int sfd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (sfd >= 0) {
-        lockFor(sfd, kSharedLockWaitMs);
-        struct stat mine {
-        }, named{}, folder{}, there{};
-        // Only the folder this run holds, wherever the shared folder's name leads now.
-        if (::fstatat(sfd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
-            gone = errno == ENOENT;
-        else if (::fstat(fd_, &mine) == 0 && sameFile(mine, named))
-            gone = ::unlinkat(sfd, name.constData(), AT_REMOVEDIR) == 0;
-        // The shared folder goes when it holds nothing more: no other run's folder, nothing of the user's.
-        if (gone && ::fstat(sfd, &folder) == 0 && ::lstat(native.constData(), &there) == 0 && sameFile(folder, there))
-            (void)::rmdir(native.constData());
-        ::close(sfd);
+    if (sfd >= 0) lockFor(sfd, kSharedLockWaitMs);
+    const int held = removeWhereItStands(fd_, name, gone);
+    if (held >= 0) ::close(held);
+    // The run's folder was moved out of the shared one: that one is still found at its name.
+    if (gone && !isShared(sfd)) {
+        if (sfd >= 0) ::close(sfd);
+        sfd = ::open(QFile::encodeName(shared_).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (isShared(sfd)) lockFor(sfd, kSharedLockWaitMs);
     }
+    // The shared folder goes when it holds nothing more: no other run's folder, nothing of the user's.
+    if (gone && isShared(sfd)) {
+        bool sharedGone = false;
+        const int above = removeWhereItStands(sfd, sharedName, sharedGone);
+        if (above >= 0) ::close(above);
+    }
+    if (sfd >= 0) ::close(sfd);
     ::close(fd_);
     fd_ = -1;
     return gone;

@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/types.h>
 #include <QString>
 #include <memory>
 
@@ -24,15 +25,20 @@ public:
     const QString& path() const { return path_; }
     const QString& shared() const { return shared_; }
     // Removes the folder when nothing is left in it, then the shared one when
-    // no run holds a folder there and nothing else is in it, and lets go.
+    // no run holds a folder there and nothing else is in it, and lets go;
+    // both are found from the run's folder, wherever they were moved.
     // False when the run's folder stays (something is still in it).
     bool removeIfEmpty();
 
 private:
-    RunFolder(QString shared, QString path, int fd) : shared_(std::move(shared)), path_(std::move(path)), fd_(fd) {}
+    RunFolder(QString shared, QString path, int fd, dev_t sharedDev, ino_t sharedIno)
+        : shared_(std::move(shared)), path_(std::move(path)), fd_(fd), sharedDev_(sharedDev), sharedIno_(sharedIno) {}
     QString shared_;
     QString path_;
     int fd_ = -1;  // the folder, locked while the run lives
+    // The shared folder it was made in, which goes with the last run wherever it stands then.
+    dev_t sharedDev_;
+    ino_t sharedIno_;
 };
 
 // A name as long as every run folder's, for a check of a path's length.

@@ -274,7 +274,9 @@ std::vector<Part> apply(RunSettings& settings, const std::vector<std::pair<QStri
     bool processKnown = false;
     // Line by line, as the file has them: a hand-made file says what it means
     // in its order, and a later line of a key wins.
-    for (const auto& [key, value] : fileLines) {
+    for (const auto& line : fileLines) {
+        const QString& key = line.first;
+        const QString& value = line.second;
         const auto k = std::find_if(keys().begin(), keys().end(), [&key](const Key& c) { return c.file.name == key; });
         if (k == keys().end() || !(k->readers & mine)) continue;
         // An office program's file is judged against the process type as it

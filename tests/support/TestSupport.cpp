@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "platform/RuntimeDirectory.h"
@@ -20,13 +21,23 @@ void ensureApplication() {
     new QApplication(argc, argv);
 }
 
+QString screenshotDir() {
+    // A test run keeps its pictures in a folder of its own, so a read-only or
+    // shared build folder serves it; the screenshots target names where they go.
+    const QString asked = qEnvironmentVariable("SW_SCREENSHOT_DIR");
+    if (!asked.isEmpty()) {
+        QDir().mkpath(asked);
+        return asked;
+    }
+    static QTemporaryDir own;
+    return own.path();
+}
+
 QImage saveScreenshot(QWidget& window, const QString& fileName) {
     window.show();
     QCoreApplication::processEvents();
     const QImage img = window.grab().toImage();
-    const QString dir = QStringLiteral(SW_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
-    if (img.isNull() || !img.save(dir + QLatin1Char('/') + fileName)) return {};
+    if (img.isNull() || !img.save(screenshotDir() + QLatin1Char('/') + fileName)) return {};
     return img;
 }
 

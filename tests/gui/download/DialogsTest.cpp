@@ -34,9 +34,8 @@ T* child(QWidget* w, const char* name) {
 }
 
 void screenshot(QWidget* w) {
-    QDir().mkpath(QStringLiteral(SW_BINARY_DIR "/screenshots"));
     w->adjustSize();
-    w->grab().save(QStringLiteral(SW_BINARY_DIR "/screenshots/") + w->objectName() + QStringLiteral(".png"));
+    EXPECT_TRUE(w->grab().save(screenshotDir() + QLatin1Char('/') + w->objectName() + QStringLiteral(".png")));
 }
 
 // Remembered values in memory that count their writes.

@@ -233,4 +233,52 @@ TEST(RunWorkFolders, AKilledRunsFolderGoesWithTheNextRunButALivingRunsStays) {
     EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
 }
 
+// The user's work folder, or the run's own in it, is renamed or moved while
+// the run works (a link may stand at the old name): at its end the run
+// removes its own folder where it stands now, and the user's with it when
+// nothing else is there; the user's files and a folder it was moved into stay.
+TEST(RunWorkFolders, AFolderMovedWhileTheRunWorksKeepsNothingOfTheRun) {
+    const struct {
+        const char* what;
+        bool movesUsersFolder;   // else the run's own
+        bool linkBack;           // a link to the moved folder at its old name
+        bool intoAnotherFolder;  // the run's folder goes into a folder of the user's own
+    } cases[] = {{"the user's folder renamed", true, false, false},
+                 {"the user's folder renamed and a link at its name", true, true, false},
+                 {"the run's folder renamed in the user's", false, false, false},
+                 {"the run's folder moved into another folder", false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CoreTestContext t;
+        const QString save = t.dir.path() + "/save";
+        const QString shared = save + "/JSMITH";
+        ASSERT_TRUE(QDir().mkpath(shared));
+        touch(save + "/daily.txt");
+        const QString elsewhere = save + "/kept";
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        std::unique_ptr<RunFolder> run = RunFolder::make(shared);
+        ASSERT_TRUE(run);
+        const QString name = QFileInfo(run->path()).fileName();
+        QString now;  // where the run's folder stands when it ends
+        if (c.movesUsersFolder) {
+            ASSERT_TRUE(QDir().rename(shared, save + "/JSMITH.old"));
+            if (c.linkBack) {
+                ASSERT_TRUE(QFile::link(save + "/JSMITH.old", shared));
+            }
+            now = save + "/JSMITH.old/" + name;
+        } else {
+            now = c.intoAnotherFolder ? elsewhere + "/" + name : shared + "/moved";
+            ASSERT_TRUE(QDir().rename(run->path(), now));
+        }
+        ASSERT_TRUE(QFileInfo(now).isDir());
+        EXPECT_TRUE(run->removeIfEmpty());
+        EXPECT_FALSE(QFileInfo::exists(now));
+        QStringList left{"daily.txt", "kept"};
+        if (c.linkBack) left << "JSMITH";
+        left.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(QDir(save).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), left);
+        EXPECT_TRUE(QFileInfo(elsewhere).isDir());
+    }
+}
+
 }  // namespace
