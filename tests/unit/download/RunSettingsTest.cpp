@@ -243,6 +243,24 @@ TEST(RunSettings, AUtf16FileWithCharactersOutsideTheCodePageIsRefused) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), written) << "reading never changes the file";
 }
+
+// A file whose lines end in CR alone (an old Mac editor's) shows its
+// "[Properties]" line to its user: the refusal says what is wrong instead.
+TEST(RunSettings, AFileWithCrAloneIsRefusedForItsLineEnds) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mac.spw"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray written = "[Properties]\rProcess=Text file\rOutq=Q1\r";
+    f.write(written);
+    f.close();
+    QByteArray bytes;
+    const SettingsFile::ReadProblem problem = SettingsFile::readProblem(path, bytes);
+    EXPECT_TRUE(problem);
+    EXPECT_TRUE(problem.why.contains(QStringLiteral("CR LF"))) << problem.why.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), written) << "reading never changes the file";
+}
 TEST(RunSettings, AFileThatIsNoSettingsFileIsRefusedAndAFileKeptAsItWas) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.spw"));
