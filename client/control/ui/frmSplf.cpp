@@ -166,9 +166,9 @@ void frmSplf::buildControls() {
     txtTo->setMaxLength(6);
 
     fraFormatting = frame(this, "fraFormatting", "Format options");
-    chkBlankLines = checkBox(fraFormatting, "chkBlankLines", "Remove blank lines and page breaks");
-    chkOverprinting = checkBox(fraFormatting, "chkOverprinting", "Suppress overprinting");
-    chkORMinusSign = checkBox(fraFormatting, "chkORMinusSign", "Convert right side minus sign and 'CR'");
+    chkBlankLines = checkBox(fraFormatting, "chkBlankLines", "Remove blan&k lines and page breaks");
+    chkOverprinting = checkBox(fraFormatting, "chkOverprinting", "Suppress o&verprinting");
+    chkORMinusSign = checkBox(fraFormatting, "chkORMinusSign", "Conv&ert right side minus sign and 'CR'");
 
     fraText = frame(this, "fraText", "Text options");
     // The option frames are shown one at a time (the macro frame with the
@@ -183,17 +183,21 @@ void frmSplf::buildControls() {
 
     fraHTML = frame(this, "fraHTML", "HTML options");
     groups_.push_back(optionGroup(fraHTML, optAddReplace, "optAddReplace", 0, 1, {"&Replace file", "&Add to file"}));
-    lblFontSizeHTML = label(fraHTML, "lblFontSizeHTML", "Font size:");
+    lblFontSizeHTML = label(fraHTML, "lblFontSizeHTML", "Font s&ize:");
     cboFontSizeHTML = combo(fraHTML, "cboFontSizeHTML");
+    lblFontSizeHTML->setBuddy(cboFontSizeHTML);
 
     fraPDF = frame(this, "fraPDF", "PDF options");
-    groups_.push_back(optionGroup(fraPDF, optPageOrientation, "optPageOrientation", 0, 1, {"Portrait", "Landscape"}));
-    lblPaperSize = label(fraPDF, "lblPaperSize", "Paper size:");
+    groups_.push_back(optionGroup(fraPDF, optPageOrientation, "optPageOrientation", 0, 1, {"&Portrait", "&Landscape"}));
+    lblPaperSize = label(fraPDF, "lblPaperSize", "P&aper size:");
     cboPaperSize = combo(fraPDF, "cboPaperSize");
-    lblFontSize = label(fraPDF, "lblFontSize", "Font size:");
+    lblPaperSize->setBuddy(cboPaperSize);
+    lblFontSize = label(fraPDF, "lblFontSize", "Font s&ize:");
     cboFontSize = combo(fraPDF, "cboFontSize");
-    lblVertSize = label(fraPDF, "lblVertSize", "Verticle spacing:");
+    lblFontSize->setBuddy(cboFontSize);
+    lblVertSize = label(fraPDF, "lblVertSize", "Verticle spacin&g:");
     cboVertSize = combo(fraPDF, "cboVertSize");
+    lblVertSize->setBuddy(cboVertSize);
 
     fraPrinter = frame(this, "fraPrinter", "Print options");
     // Alt+F is the "&File" menu: the caption reads the same, its key is Z.

@@ -95,13 +95,15 @@ TEST(WindowKeys, EveryOptionOfTheScreensFramesHasItsAltLetter) {
     EveryWindow all;
     auto* splf = dynamic_cast<frmSplf*>(&all.t.ctx.frmSplf());
     ASSERT_NE(splf, nullptr);
-    for (QGroupBox* frame : {splf->fraText, splf->fraEmail, splf->fraMacro, splf->fraParse}) {
+    for (QGroupBox* frame : {splf->fraFormatting, splf->fraText, splf->fraHTML, splf->fraPDF, splf->fraEmail,
+                             splf->fraMacro, splf->fraParse}) {
         SCOPED_TRACE(frame->objectName().toStdString());
         for (QAbstractButton* b : frame->findChildren<QAbstractButton*>())
             EXPECT_FALSE(altLetter(b->text()).isNull())
                 << b->objectName().toStdString() << " \"" << b->text().toStdString() << '"';
     }
-    for (QLabel* l : {splf->lblPageLength, splf->lblTabs}) {
+    for (QLabel* l : {splf->lblPageLength, splf->lblTabs, splf->lblFontSizeHTML, splf->lblPaperSize, splf->lblFontSize,
+                      splf->lblVertSize}) {
         EXPECT_FALSE(altLetter(l->text()).isNull()) << l->objectName().toStdString();
         EXPECT_NE(l->buddy(), nullptr) << l->objectName().toStdString();
     }
