@@ -111,17 +111,24 @@ void PageModel::record(const SpoolRecordSlot& slot, PageCanvas& canvas) {
 void PageModel::record(std::optional<int> skip, std::optional<int> spacing, std::string_view text, PageCanvas& canvas) {
     // An overprint takes no line of the host's page.
     const auto isOverprint = [&](int next) { return !skip && spacing && *spacing == 0 && next > 1; };
+    // The host's own counter decides where its pages begin, whatever the
+    // layout: a skip sets it, a spacing adds to it (a record with neither
+    // goes on the next line, and the counter with it).
+    const bool hostPage = skip && std::max(*skip, 1) < hostLine_;
+    if (skip) hostLine_ = std::max(*skip, 1);
+    hostLine_ += spacing ? *spacing : skip ? 0 : 1;
     int plainTarget = plainNext_;
     if (skip) {
         plainTarget = std::max(*skip, 1);
-        if (plainTarget < plainNext_) plainNext_ = 1;
+        if (hostPage) plainNext_ = 1;
     } else if (isOverprint(plainNext_)) {
         plainTarget = plainNext_ - 1;
     } else if (spacing) {
         plainTarget = plainNext_ - 1 + std::max(*spacing, 1);
     }
-    plainWritten_ += plainTarget - plainNext_ + 1;
-    plainNext_ = plainTarget + 1;
+    // A skip to a line the page has passed prints over it: no line more.
+    plainWritten_ += std::max(plainTarget - plainNext_ + 1, 0);
+    plainNext_ = std::max(plainTarget + 1, plainNext_);
     if (!o_.layout) {
         canvas.line(text, page_, next_);
         ++next_;
@@ -131,7 +138,7 @@ void PageModel::record(std::optional<int> skip, std::optional<int> spacing, std:
     bool over = false;
     if (skip) {
         host = std::max(*skip, 1);
-        if (host < hostLine_) {
+        if (hostPage) {
             newPage(canvas);
             hostNext_ = 1;
             part_ = 0;
@@ -141,7 +148,6 @@ void PageModel::record(std::optional<int> skip, std::optional<int> spacing, std:
         } else if (!started_ && o_.pageBeforeFirstSkip) {
             canvas.pageBreak(0);
         }
-        hostLine_ = host;
     } else if (isOverprint(hostNext_)) {
         host = hostNext_ - 1;
         over = true;
@@ -151,9 +157,6 @@ void PageModel::record(std::optional<int> skip, std::optional<int> spacing, std:
         host = hostNext_;
     }
     hostNext_ = host + 1;
-    // A record with neither skip nor spacing goes on the next line: the
-    // counter goes there with it.
-    hostLine_ += spacing ? *spacing : skip ? 0 : 1;
     int target;
     if (over) {
         // Printed over its line where the destination can; else on the

@@ -1,6 +1,7 @@
 #include "ProcPDF.h"
 
 #include <optional>
+#include <utility>
 
 #include "DocumentDownload.h"
 #include "PageModel.h"
@@ -45,13 +46,19 @@ void UseBestFit(VB2PDF& pdf, int recordWidth) {
 }
 
 std::string& HeldPdfPage::add() {
-    if (held_ >= size_t(kLinesPerPage)) write();
+    if (held_ >= size_t(kLinesPerPage)) {
+        write();
+        // The rest of the host page goes on a page of its own, fitted as this one.
+        continued_ = true;
+    }
     if (held_ == lines_.size()) lines_.emplace_back();
     return lines_[held_++];
 }
 
 void HeldPdfPage::write() {
+    const bool continued = std::exchange(continued_, false);
     if (held_ == 0) return;
+    if (continued) pdf_.NewPage();
     pdf_.FitPageLines(int(held_));
     for (size_t i = 0; i < held_; ++i) pdf_.WritePDF(lines_[i], true);
     held_ = 0;

@@ -39,7 +39,7 @@ void UseBestFit(VB2PDF& pdf, int recordWidth);
 
 // A best-fit page held until it is complete, so that its leading can give all
 // of its lines room on one page; a page without end (no skips) goes out every
-// 255 lines. The held lines keep their room from page to page: no line costs
+// 255 lines, each part on a page of its own. The held lines keep their room from page to page: no line costs
 // an allocation.
 class HeldPdfPage {
 public:
@@ -53,6 +53,7 @@ private:
     VB2PDF& pdf_;
     std::vector<std::string> lines_;
     size_t held_ = 0;
+    bool continued_ = false;  // the lines held go on a host page already begun
 };
 // A font or line size the PDF options take: a whole number of points from 1 to 999.
 bool IsPdfPointSize(const QString& text);

@@ -349,6 +349,10 @@ ReadProblem readProblem(const QString& path, QByteArray& bytes) {
         return {ReadProblem::File, QStringLiteral("it is larger than %1 bytes").arg(kMaxBytes)};
     if (const QString why = readText(path, bytes); !why.isEmpty()) return {ReadProblem::File, why};
     if (bytes.contains('\0')) return {ReadProblem::NoSettings, QStringLiteral("it holds NUL bytes")};
+    // Lines ended by CR alone show "[Properties]" to the user but are one line here.
+    if (!isSettingsFile(bytes) && bytes.contains('\r') && !bytes.contains('\n'))
+        return {ReadProblem::NoSettings,
+                QStringLiteral("its lines end in CR alone, where a settings file's end in CR LF")};
     if (!isSettingsFile(bytes)) return {ReadProblem::NoSettings, QStringLiteral("it has no \"[Properties]\" line")};
     return {};
 }

@@ -9,6 +9,7 @@
 #include "tests/doubles/MemorySettingsStore.h"
 #include "tests/doubles/ScriptedMessageBoxes.h"
 #include "tests/doubles/TempPaths.h"
+#include "tests/doubles/VirtualClock.h"
 #include "tests/doubles/ui/TestPresenter.h"
 
 // A fresh installer context for one test: virtual clock, scripted message

@@ -108,10 +108,9 @@ frmFormat::frmFormat(WindowContext& ctx) : ctx_(ctx) {
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    // Enter in a field is OK, whichever button was pressed last.
+    // Enter in a field is OK, whichever button was pressed last; on a button
+    // the user has reached with Tab it presses that button, Cancel included.
     cmdOK->setDefault(true);
-    cmdApply->setAutoDefault(false);
-    cmdCancel->setAutoDefault(false);
     buttons->addStretch();
     buttons->addWidget(cmdApply);
     buttons->addWidget(cmdCancel);

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/FtpClient.h"
 #include "platform/FtpClientRunner.h"
+#include "tests/doubles/VirtualClock.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

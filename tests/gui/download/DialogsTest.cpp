@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <functional>
+
 #include "client/connection/WorkDirectory.h"
 #include "client/download/PcFileName.h"
 #include "client/download/ui/DownloadWindows.h"
@@ -414,6 +416,41 @@ TEST_F(DialogsTest, NamingOptionsFromTheMenusKeepAHandWrittenFullName) {
     }
 }
 
+// Enter on a button the user has reached with Tab presses that button: on
+// "Cancel" the change is dropped, as a click on it drops it. In a field it is OK.
+TEST_F(DialogsTest, NamingOptionsEnterPressesTheFocusedButtonElseOK) {
+    StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("1"));
+    StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), t.dir.path());
+    const QString before = BuildPcFileName(t.ctx.run, QString(), SampleRow(), true);
+    // The user picks an attribute, then presses Enter where `enter` puts the focus.
+    auto openAndPressEnter = [&](QRadioButton* frmFormat::*choice, const std::function<QWidget*(frmFormat*)>& enter) {
+        presenter->onModal = [&](QWidget* w) {
+            auto* f = static_cast<frmFormat*>(w);
+            f->show();
+            QApplication::setActiveWindow(f);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(f, 5000));
+            (f->*choice)->click();
+            QTest::keyClick(enter(f), Qt::Key_Return);
+            EXPECT_FALSE(f->isVisible());
+        };
+        ShowNamingOptions(t.ctx.windows);
+    };
+    openAndPressEnter(&frmFormat::optUseJobName, [](frmFormat* f) {
+        f->cmdCancel->setFocus(Qt::TabFocusReason);
+        return f->cmdCancel;
+    });
+    EXPECT_EQ(t.setting(QStringLiteral("Use job name")), QStringLiteral("None"));
+    EXPECT_EQ(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true), before);
+
+    // After a click on Apply, Enter in a field is OK again.
+    openAndPressEnter(&frmFormat::optUseUserName, [](frmFormat* f) {
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        EXPECT_TRUE(f->isVisible());
+        f->txtSavePath->setFocus(Qt::MouseFocusReason);
+        return f->txtSavePath;
+    });
+    EXPECT_TRUE(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true).startsWith(QStringLiteral("JSMITH QSYSPRT")));
+}
 TEST_F(DialogsTest, TheCheckBoxEnablesTheAttributeChoice) {
     frmFormat& f = NamingOptionsWindow(t.ctx.windows);
     f.chkFullName->setChecked(false);

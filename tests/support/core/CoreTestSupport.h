@@ -17,6 +17,7 @@
 #include "tests/doubles/ScriptedMessageBoxes.h"
 #include "tests/doubles/TempPaths.h"
 #include "tests/doubles/TestSocketFactory.h"
+#include "tests/doubles/VirtualClock.h"
 
 // A test program runs as on a machine without a desktop, whichever machine
 // runs it: a test that needs one gives it to the code it drives.

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
+#include <sstream>
 
 #include "client/download/DocumentDownload.h"
 #include "client/download/ProcHtml.h"
@@ -663,4 +665,19 @@ TEST_F(DocumentsTest, BestFitKeepsEveryHostPageOnOnePdfPage) {
         for (const Record& r : records) lines.push_back(r.text);
         CheckPdf(file, {.pages = 3, .width = 595, .height = 842, .lines = lines});
     }
+}
+
+// A host page longer than a PDF page can hold goes on, as tight, on pages of its own.
+TEST_F(DocumentsTest, BestFitSetsAHostPageLongerThanAPageHoldsOnPagesAsTight) {
+    options.pdfPaperSize = QStringLiteral("Best fit");
+    std::vector<Record> records{{"001", ' ', "L1"}};
+    for (int i = 2; i <= 600; ++i) records.push_back({"   ", '1', "L" + std::to_string(i)});
+    records.push_back({"001", ' ', "NEXT"});
+    const QString file = path(QStringLiteral("long.pdf"));
+    ASSERT_TRUE(run(ProcPDF, file, records));
+    std::vector<size_t> rowsPerPage;
+    std::stringstream pages(pdfRows(ReadFileBytes(file)));
+    for (std::string page; std::getline(pages, page, '|');)
+        rowsPerPage.push_back(size_t(std::count(page.begin(), page.end(), ',')) + 1);
+    EXPECT_EQ(rowsPerPage, (std::vector<size_t>{255, 255, 90, 1}));
 }

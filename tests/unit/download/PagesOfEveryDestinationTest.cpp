@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <array>
+#include <cctype>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <sstream>
@@ -639,11 +641,18 @@ protected:
         options.printControl = options.fcfc = false;
         options.destination = Destination::TextFile;
         const std::vector<Record>& records = r.records;
-        const std::optional<int> length = PageLengthOf(options.pageLength);
+        // Read here, not by the program's own reader of the option.
+        const std::optional<int> length = std::isdigit(static_cast<unsigned char>(r.pageLength[0]))
+                                              ? std::optional<int>(std::atoi(r.pageLength))
+                                              : std::nullopt;
         const auto lines = [&](const char* code) { return fileLines(transfer(code, records)); };
         const auto asSent = [&] {
             std::vector<std::string> out;
-            for (const Record& rec : records) out.emplace_back(RightTrimmed(SpoolReplies::slot(widthOf(), rec)));
+            for (const Record& rec : records) {
+                std::string slot = SpoolReplies::slot(widthOf(), rec);
+                slot.erase(slot.find_last_not_of(' ') + 1);
+                out.push_back(std::move(slot));
+            }
             return out;
         };
         const auto paged = [&](const std::vector<std::string>& mark, int pageLength = 0) {

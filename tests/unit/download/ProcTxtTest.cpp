@@ -323,14 +323,15 @@ TEST_F(ProcTxtTest, AHostThatKeepsSayingMoreIsStoppedAtWhatThePagesCanHold) {
 }
 
 // The guard counts the lines of the host's pages, not what a layout makes of
-// them: records that each skip to line 200 of a new page fill ten pages'
-// 2,550 lines with the 13th record, in the second block, however few lines
-// a page length or "Remove blank lines" leaves in the file.
+// them: records that each skip to line 200 of a new page (the spacing after
+// the skip moves the host below it) fill ten pages' 2,550 lines with the 13th
+// record, in the second block, however few lines a page length or "Remove
+// blank lines" leaves in the file.
 TEST_F(ProcTxtTest, TheGuardCountsTheSameLinesWhateverTheLayout) {
     SpoolFileRow::Fields tenPages = SampleRowFields();
     tenPages.pages = "    10";
     std::vector<Record> records;
-    for (int i = 1; i <= 11 * 40; ++i) records.push_back({"200", ' ', "RECORD " + std::to_string(i)});
+    for (int i = 1; i <= 11 * 40; ++i) records.push_back({"200", '1', "RECORD " + std::to_string(i)});
     const struct {
         const char* what;
         const char* pageLength;
@@ -356,6 +357,28 @@ TEST_F(ProcTxtTest, TheGuardCountsTheSameLinesWhateverTheLayout) {
         EXPECT_EQ(ReadFileBytes(file), "EARLIER REPORT\r\n");
         EXPECT_TRUE(t.boxes->done());
     }
+}
+
+// A total struck again by skips to its own line is printed over, on the
+// host's page: ten pages of it are no more lines than ten pages hold.
+TEST_F(ProcTxtTest, ALineStruckAgainBySkipsToItIsNoOverrun) {
+    SpoolFileRow::Fields tenPages = SampleRowFields();
+    tenPages.pages = "    10";
+    options.pageLength = QStringLiteral("66");
+    std::vector<Record> records;
+    for (int page = 1; page <= 10; ++page) {
+        records.push_back({"001", ' ', "TITLE " + std::to_string(page)});
+        for (int strike = 0; strike < 5; ++strike) records.push_back({"066", ' ', "TOTAL"});
+    }
+    host->replies(SpoolReplies::report(records, " 80"));
+    const QString file = earlierFile(1);
+    EXPECT_TRUE(run(file, QStringLiteral("Text"), SpoolFileRow::fromFields(tenPages)));
+    EXPECT_EQ(host->cancelRequests, 0);
+    // Each page's total and its four strikes on lines 66 to 70: pages of 70 lines.
+    const std::string text = ReadFileBytes(file);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10 * 70);
+    EXPECT_EQ(text.find("TITLE 2"), size_t(7 + 2 + 64 * 2 + 5 * 7));
+    EXPECT_TRUE(t.boxes->done());
 }
 
 TEST_F(ProcTxtTest, AOnePageReportOfBlankSlotsBetweenItsRecordsDownloadsWhole) {

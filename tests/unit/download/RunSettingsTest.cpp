@@ -222,27 +222,41 @@ TEST(RunSettings, AFileSavedAsUtf16IsReadAsAnyOther) {
     }
 }
 
-// A "Unicode" file that holds characters the settings' code page has not (a
-// Cyrillic file name) is refused with that reason, not read with "?" in their
-// place: a run would write its report under a name nobody gave.
-TEST(RunSettings, AUtf16FileWithCharactersOutsideTheCodePageIsRefused) {
-    const QString text = QString::fromUtf8(
-        "[Properties]\r\nProcess=Text file\r\nText file=/srv/\xd0\x9e\xd1\x82\xd1\x87\xd1\x91\xd1\x82.txt\r\n");
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("unicode.spw"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    const QByteArray written = Utf16WithMark(text, true);
-    f.write(written);
-    f.close();
-    QByteArray bytes;
-    const SettingsFile::ReadProblem problem = SettingsFile::readProblem(path, bytes);
-    EXPECT_TRUE(problem);
-    EXPECT_TRUE(problem.why.contains(QStringLiteral("line 3"))) << problem.why.toStdString();
-    EXPECT_TRUE(problem.why.contains(QStringLiteral("Windows-1252"))) << problem.why.toStdString();
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), written) << "reading never changes the file";
+// Files that show their user a settings file but cannot be read as one are
+// refused with what is wrong with them, and kept as they were: a "Unicode"
+// file holding characters the settings' code page has not (read with "?" in
+// their place, a run would write its report under a name nobody gave), and
+// one whose lines end in CR alone (an old Mac editor's).
+TEST(RunSettings, AFileThatLooksRightButCannotBeReadSaysWhy) {
+    const struct {
+        const char* name;
+        QByteArray written;
+        QStringList why;
+    } cases[] = {
+        {"UTF-16 with a Cyrillic file name",
+         Utf16WithMark(QString::fromUtf8("[Properties]\r\nProcess=Text file\r\nText "
+                                         "file=/srv/\xd0\x9e\xd1\x82\xd1\x87\xd1\x91\xd1\x82.txt\r\n"),
+                       true),
+         {QStringLiteral("line 3"), QStringLiteral("Windows-1252")}},
+        {"CR alone", "[Properties]\rProcess=Text file\rOutq=Q1\r", {QStringLiteral("CR LF")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("looks-right.spw"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.written);
+        f.close();
+        QByteArray bytes;
+        const SettingsFile::ReadProblem problem = SettingsFile::readProblem(path, bytes);
+        EXPECT_TRUE(problem);
+        for (const QString& part : c.why) EXPECT_TRUE(problem.why.contains(part)) << problem.why.toStdString();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.written) << "reading never changes the file";
+    }
 }
+
 TEST(RunSettings, AFileThatIsNoSettingsFileIsRefusedAndAFileKeptAsItWas) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.spw"));

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "platform/Clock.h"
+#include "tests/doubles/VirtualClock.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/QProcessStarter.h"
 #include "tests/doubles/RecordingProcessStarter.h"
+#include "tests/doubles/VirtualClock.h"
 #include "tests/support/TestSupport.h"
 
 TEST(ProcessStarter, CommandLinesSplitAtQuotedBlanksWithoutAShell) {

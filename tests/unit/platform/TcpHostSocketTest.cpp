@@ -8,6 +8,7 @@
 
 #include "platform/Clock.h"
 #include "platform/TcpHostSocket.h"
+#include "tests/doubles/VirtualClock.h"
 #include "tests/support/TestSupport.h"
 
 // The socket as the Winsock control behaved, against a listener of the test's
