@@ -13,6 +13,7 @@
 #include "client/delivery/MailSetup.h"
 #include "client/download/ui/DownloadWindows.h"
 #include "platform/RuntimeDirectory.h"
+#include "platform/StopSignals.h"
 #include "platform/ui/QtPrinter.h"
 
 namespace {
@@ -38,10 +39,11 @@ QStringList argumentsOf(int argc, char** argv) {
 
 // The offscreen platform says for every window it shows that it cannot pass
 // size hints on. An unattended run's standard error is for what went wrong.
-QtMessageHandler gQtMessages = nullptr;
+// The toolkit's notes go as the program's own lines do, so that a log
+// nobody reads never holds back a stop.
 void withoutSizeHintNotes(QtMsgType type, const QMessageLogContext& where, const QString& text) {
     if (text == QLatin1String("This plugin does not support propagateSizeHints()")) return;
-    gQtMessages(type, where, text);
+    WriteStandardStream(2, (qFormatLogMessage(type, where, text) + QLatin1Char('\n')).toLocal8Bit());
 }
 
 // "End the program" inside a window event: the stop sequence has done its
@@ -75,7 +77,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, onBrokenPipe);
 #endif
     EnsureRuntimeDirectory();
-    gQtMessages = qInstallMessageHandler(withoutSizeHintNotes);
+    qInstallMessageHandler(withoutSizeHintNotes);
     const QStringList given = argumentsOf(argc, argv);
     if (!given.isEmpty()) {
         // Each batch line reaches the log when its report ends, whatever standard output is

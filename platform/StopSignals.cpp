@@ -12,6 +12,9 @@ namespace {
 // What a signal handler may touch: flags of sig_atomic_t and the pipe.
 volatile std::sig_atomic_t gStopSignal = 0;
 volatile std::sig_atomic_t gStopActedOn = 0;
+// A stop came, whether or not a run has been told to forget it since: the
+// process is ending, and what it writes at its exit must not hold it.
+volatile std::sig_atomic_t gStopCame = 0;
 int gStopPipe[2] = {-1, -1};
 constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 struct sigaction gBefore[3] = {};
@@ -22,6 +25,7 @@ int stopRank(int signal) { return signal == SIGTERM ? 3 : signal == SIGINT ? 2 :
 void onStopSignal(int signal) {
     const int saved = errno;
     if (gStopSignal == 0 || (!gStopActedOn && stopRank(signal) > stopRank(gStopSignal))) gStopSignal = signal;
+    gStopCame = 1;
     const char wake = 1;
     [[maybe_unused]] const ssize_t n = ::write(gStopPipe[1], &wake, 1);
     errno = saved;
@@ -48,6 +52,7 @@ void ReleaseStopSignals() {
     for (int i = 0; i < 3; ++i)
         if (gCaught[i] && ::sigaction(kStopSignals[i], &gBefore[i], nullptr) == 0) gCaught[i] = false;
     ForgetStopSignal();
+    gStopCame = 0;
     char drained;
     while (gStopPipe[0] >= 0 && ::read(gStopPipe[0], &drained, 1) > 0) {
     }
@@ -65,7 +70,7 @@ void WriteStandardStream(int fd, const QByteArray& bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {
         pollfd wait[2] = {{fd, POLLOUT, 0}, {gStopPipe[0], POLLIN, 0}};
-        const bool stopped = gStopSignal != 0;
+        const bool stopped = gStopSignal != 0 || gStopCame != 0;
         // Once stopped, the stream gets no time: only what it takes at once.
         const int ready = ::poll(wait, stopped || gStopPipe[0] < 0 ? 1 : 2, stopped ? 0 : -1);
         if (ready < 0 && errno == EINTR) continue;

@@ -26,5 +26,7 @@ int StopSignalPipe();
 // Writes `bytes` whole to a standard stream (1 or 2), waiting while the
 // stream cannot take them (a pipe nobody reads) only until a stop signal
 // comes: from then on, what the stream does not take at once is dropped, so
-// that no blocked write holds back the end of a stopped run.
+// that no blocked write holds back the end of a stopped run, nor the notes
+// written at the exit of its process after the run has forgotten the stop
+// (until ReleaseStopSignals).
 void WriteStandardStream(int fd, const QByteArray& bytes);

@@ -468,6 +468,32 @@ TEST(OverlappingRuns, ARunStoppedBySigtermEndsAsACancelDoes) {
     }
 }
 
+// A log nobody reads: a pipe with a reader that never reads, filled to the brim.
+struct FullLog {
+    explicit FullLog(const QString& home) : fifo(QFile::encodeName(QDir(home).filePath(QStringLiteral("log.fifo")))) {
+        if (::mkfifo(fifo.constData(), 0600) != 0) return;
+        reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int filler = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (filler < 0) return;
+        const std::string block(4096, 'x');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        ::close(filler);
+        filled = true;
+    }
+    ~FullLog() {
+        if (reader >= 0) ::close(reader);
+        ::unlink(fifo.constData());
+    }
+    FullLog(const FullLog&) = delete;
+    FullLog& operator=(const FullLog&) = delete;
+    bool ready() const { return reader >= 0 && filled; }
+    QString path() const { return QFile::decodeName(fifo); }
+    QByteArray fifo;
+    int reader = -1;
+    bool filled = false;
+};
+
 // A run whose log nobody reads (standard output or error a pipe that is
 // full) is still stopped by SIGTERM: the line it cannot write is dropped,
 // never waited for, the report in hand ends as a cancel does (the file added
@@ -485,32 +511,56 @@ TEST(OverlappingRuns, ARunWhoseLogIsAFullPipeStillEndsAtItsSignal) {
         b.remember("Add replace", QStringLiteral("False"));
         const QString sets =
             b.settingsFile("d.spw", QStringLiteral("Text file"), "QPRINT", {QStringLiteral("Text file=") + daily});
-        // A pipe with a reader that never reads, filled to the brim.
-        const QByteArray fifo = QFile::encodeName(QDir(b.home.path()).filePath(QStringLiteral("log.fifo")));
-        ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
-        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        ASSERT_GE(reader, 0);
-        const int filler = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        ASSERT_GE(filler, 0);
-        const std::string block(4096, 'x');
-        while (::write(filler, block.data(), block.size()) > 0) {
-        }
-        ::close(filler);
+        const FullLog log(b.home.path());
+        ASSERT_TRUE(log.ready());
         QProcess stopped;
         if (output)
-            stopped.setStandardOutputFile(QFile::decodeName(fifo));
+            stopped.setStandardOutputFile(log.path());
         else
-            stopped.setStandardErrorFile(QFile::decodeName(fifo));
+            stopped.setStandardErrorFile(log.path());
         b.start(stopped, invoiceOnly(sets));
         ASSERT_TRUE(serveUntil([&] { return b.host.jobFrames().size() >= 7; })) << "the report never began";
         stopped.terminate();
         const RunResult r = b.finish(stopped);
-        ::close(reader);
         EXPECT_EQ(r.exitStatus, QProcess::NormalExit);
         EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.err.toStdString();
-        ::unlink(fifo.constData());
         expectOnlyTheEarlierFile(b.outDir, daily);
     }
+}
+
+// The toolkit's own notes (QT_LOGGING_RULES set by the user) go to a log
+// that is a full pipe from the start: the run is held at its first note, and
+// SIGTERM still ends it, before it has sent anything to the host, with 143
+// and the earlier file as it was.
+TEST(OverlappingRuns, ARunHeldByTheToolkitsNotesInAFullLogStillEndsAtItsSignal) {
+    BatchHost b;
+    b.limitMs = 10000;
+    b.moreEnvironment.emplace_back(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.*=true"));
+    const FullLog log(b.home.path());
+    ASSERT_TRUE(log.ready());
+    QProcess stopped;
+    stopped.setStandardErrorFile(log.path());
+    const QString daily = QDir(b.outDir).filePath(QStringLiteral("daily.txt"));
+    writeEarlier(daily);
+    const QString sets =
+        b.settingsFile("d.spw", QStringLiteral("Text file"), "QPRINT", {QStringLiteral("Text file=") + daily});
+    b.start(stopped, invoiceOnly(sets));
+    // The run waits on the pipe, in a write or a wait for room (the kernel names the wait).
+    QFile wchan(QStringLiteral("/proc/%1/wchan").arg(stopped.processId()));
+    ASSERT_TRUE(serveUntil(
+        [&] {
+            wchan.close();
+            const QByteArray in = wchan.open(QIODevice::ReadOnly) ? wchan.readAll() : QByteArray();
+            return in.contains("pipe_write") || in.contains("poll");
+        },
+        5000))
+        << "the run never waited on its log";
+    stopped.terminate();
+    const RunResult r = b.finish(stopped);
+    EXPECT_EQ(r.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(r.exitCode, 128 + SIGTERM);
+    EXPECT_TRUE(b.host.jobFrames().empty());
+    expectOnlyTheEarlierFile(b.outDir, daily);
 }
 
 // `timeout`, the usual guard of a cron job, signals the run and then its
