@@ -75,14 +75,18 @@ QByteArray contentHead(const TextDocumentModel& model) {
 // The page for the widest line and the tallest page: A4, portrait when the
 // line fits across it, else landscape, with the margins narrowed only as far
 // as the line needs; a line that even that cannot hold (990 columns) widens
-// the page, and a host page of more lines than it holds makes it taller, so
-// that each host page is one page of the document. Wide reports get the
+// the page, up to 119 cm (at 6 points a 990-column line then goes on over a
+// second line), and a host page of more lines than it holds makes it taller,
+// so that each host page is one page of the document. Wide reports get the
 // 65-point side margins the word processor's delivery gives them. A
 // fixed-pitch face advances 0.6 of its size per character, and its lines are
 // at most 1.2 of its size apart.
 QByteArray stylesXml(const TextDocumentModel& model, qsizetype widest, qsizetype tallest) {
     constexpr double kA4Short = 595.0, kA4Long = 842.0, kAdvance = 0.6001, kSlack = 2.0, kLeast = 18.0;
     constexpr double kEnds = 36.0, kLineHeight = 1.2;
+    // 119 cm: the widest page the word processors lay out; a wider one LibreOffice
+    // sets as a narrow column of broken lines.
+    constexpr double kWidest = 3373.0;
     double width = kA4Short, height = kA4Long, side = 72.0;
     if (!model.fontFamily.isEmpty() && model.fontSize > 0) {
         const double need = double(widest) * model.fontSize * kAdvance + kSlack;
@@ -91,9 +95,13 @@ QByteArray stylesXml(const TextDocumentModel& model, qsizetype widest, qsizetype
         if (need > width - 2 * side) side = std::max(kLeast, std::floor((width - need) / 2));
         if (need > width - 2 * side) {
             side = 65.0;
-            width = std::ceil(need + 2 * side);
+            width = std::min(std::ceil(need + 2 * side), kWidest);
         }
-        height = std::max(height, std::ceil(double(tallest) * model.fontSize * kLineHeight + 2 * kEnds + kSlack));
+        // Past the widest page a word processor lays out, a line goes on
+        // over the lines below it, and the page grows taller for them.
+        const double lines = std::ceil(need / (width - 2 * side));
+        height =
+            std::max(height, std::ceil(double(tallest) * lines * model.fontSize * kLineHeight + 2 * kEnds + kSlack));
     }
     const bool landscape = width > height;
     const auto pt = [](double v) { return QByteArray::number(v, 'f', 1) + "pt"; };

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
 #include <functional>
 
 #include "StandInTesting.h"
@@ -512,7 +513,7 @@ TEST(WordPage, TheWidestLineAndTheLongestPageFitThePageAtTheDeliverysFontSize) {
         int pageLines = 2;
     };
     const Case cases[] = {{80, 9, "portrait"},     {132, 6, "landscape"},    {198, 6, "landscape"},
-                          {40, 9, "portrait"},     {990, 6, "landscape"},    {990, 6.2, "landscape"},
+                          {40, 9, "portrait"},     {990, 6, "landscape"},    {990, 6.2, "landscape", 66},
                           {80, 9, "portrait", 71}, {80, 9, "portrait", 100}, {132, 6, "landscape", 88}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " columns, " << c.pageLines << " lines");
@@ -537,9 +538,17 @@ TEST(WordPage, TheWidestLineAndTheLongestPageFitThePageAtTheDeliverysFontSize) {
         const QJsonObject page = OdtFacts(saved).value(QStringLiteral("page")).toObject();
         ASSERT_FALSE(page.isEmpty()) << "no page style";
         const auto at = [&](const char* key) { return page.value(QLatin1String(key)).toDouble(); };
-        // A fixed-pitch face advances 0.6 of its size for each character.
-        EXPECT_GE(at("page-width") - at("margin-left") - at("margin-right"), c.width * c.size * 0.6001);
-        EXPECT_GE(at("page-height") - at("margin-top") - at("margin-bottom"), c.pageLines * c.size * 1.2);
+        // A fixed-pitch face advances 0.6 of its size for each character. No
+        // page is wider than the 119 cm a word processor lays out: only there
+        // does a line go on over the lines below, and the page is that much taller.
+        const double across = at("page-width") - at("margin-left") - at("margin-right");
+        const double need = c.width * c.size * 0.6001;
+        EXPECT_LE(at("page-width"), 3373.0);
+        if (need > across) {
+            EXPECT_GE(at("page-width"), 3373.0);
+        }
+        const double lines = need > across ? std::ceil(need / across) : 1.0;
+        EXPECT_GE(at("page-height") - at("margin-top") - at("margin-bottom"), c.pageLines * lines * c.size * 1.2);
         EXPECT_EQ(page.value(QStringLiteral("orientation")).toString(), QLatin1String(c.orientation));
         EXPECT_EQ(at("page-width") > at("page-height"), std::string(c.orientation) == "landscape");
         // The margins are a page's, not squeezed to nothing.
