@@ -152,6 +152,20 @@ TEST(OverlappingRuns, ALongMailRunBesideShortRunsOfTheSameUserLosesNoMessage) {
 // whole in the file found at open, the replacement fails and leaves the file
 // as it was, and neither leaves its lock, record or hidden file in the
 // folder, so the next run into it, once it is back, cuts nothing back.
+namespace {
+// A run has opened its file in the folder and writes it: the hidden file
+// beside the target is there, or the lock holds the record of an addition.
+// (The lock alone is taken before the run checks that the folder is still
+// where its name leads: a folder moved in between is one it never opened.)
+bool aFileIsOpenForWriting(const QString& dir) {
+    const QDir d(dir);
+    if (!d.entryList({QStringLiteral(".swdl-*")}, QDir::Files | QDir::Hidden).isEmpty()) return true;
+    for (const QFileInfo& lock : d.entryInfoList({QStringLiteral(".swlk-*")}, QDir::Files | QDir::Hidden))
+        if (lock.size() > 0) return true;
+    return false;
+}
+}  // namespace
+
 TEST(OverlappingRuns, AFolderMovedWhileItsFileIsWrittenKeepsNothingOfTheRun) {
     const LongSpool longSpool;
     // Every pairing of the two is in SafeOutputFileTest; here the two runs' ends.
@@ -170,7 +184,7 @@ TEST(OverlappingRuns, AFolderMovedWhileItsFileIsWrittenKeepsNothingOfTheRun) {
             b.settingsFile("d.spw", QStringLiteral("Text file"), "QPRINT", {QStringLiteral("Text file=") + daily});
         QProcess run;
         b.start(run, invoiceOnly(sets));
-        ASSERT_TRUE(serveUntil([&] { return aFileIsBeingWritten(sub); })) << "the report never began";
+        ASSERT_TRUE(serveUntil([&] { return aFileIsOpenForWriting(sub); })) << "the report never began";
         ASSERT_TRUE(QDir().rename(sub, moved));
         if (linkBack) {
             ASSERT_TRUE(QFile::link(moved, sub));
