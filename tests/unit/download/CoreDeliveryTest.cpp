@@ -6,7 +6,7 @@
 #include "client/download/CoreDelivery.h"
 #include "client/download/SpoolFileRow.h"
 #include "tests/support/core/CoreTestSupport.h"
-#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/ScriptedHost.h"
 #include "tests/support/core/TransferTestSupport.h"
 
 // The documents are delivered below the windows: a run without any window
