@@ -378,7 +378,7 @@ TEST_F(Word6FromHostsim, TheDocumentHoldsEveryLineOfTheTextFile) {
     DownloadOptions options = TextFileOptions();
     options.pageLength = QStringLiteral("Variable");
     StatusRecorder progress{t.ctx.run.link};
-    ASSERT_TRUE(ProcTxt(t.ctx.run, options, progress, textFile, QStringLiteral("Text"),
+    ASSERT_TRUE(ProcTxt(t.ctx.run, options, progress, textFile, ProcessCode::Text,
                         SpoolFileRow::fromGrid(screen.grdSplf(), 1, QString())));
     QList<QStringList> textPages{{}};
     for (const QString& l : QString::fromLatin1(ReadFileBytes(textFile)).split(QStringLiteral("\r\n"))) {
@@ -730,7 +730,7 @@ TEST_F(OfficeFromHostsim, AHostPageLongerThanThePageLengthIsOnePrintedPageOfTheW
     screen.setText(ScreenText::ProcessType, QStringLiteral("Text file"));
     const DownloadOptions options = ReadScreenOptions(screen, false);
     ScreenProgress progress(screen);
-    ASSERT_TRUE(ProcTxt(t.ctx.run, options, progress, text, QStringLiteral("Text"),
+    ASSERT_TRUE(ProcTxt(t.ctx.run, options, progress, text, ProcessCode::Text,
                         SpoolFileRow::fromGrid(screen.grdSplf(), 1, options.translation)));
     const QStringList textLines =
         QString::fromLatin1(QByteArray::fromStdString(ReadFileBytes(text))).split(QStringLiteral("\r\n"));

@@ -243,10 +243,10 @@ protected:
 
     QString path(const char* name) { return t.dir.path() + QLatin1Char('/') + QLatin1String(name); }
     void serve(const std::vector<Record>& records) { host->replies(SpoolReplies::report(records, widthCode)); }
-    std::string transfer(const char* code, const std::vector<Record>& records) {
+    std::string transfer(ProcessCode code, const std::vector<Record>& records) {
         serve(records);
         const QString file = path("report.txt");
-        EXPECT_TRUE(ProcTxt(t.ctx, options, screen, file, QString::fromLatin1(code), SampleRow()));
+        EXPECT_TRUE(ProcTxt(t.ctx, options, screen, file, code, SampleRow()));
         return ReadFileBytes(file);
     }
     std::string document(DocumentProc proc, const char* name, const std::vector<Record>& records) {
@@ -257,7 +257,7 @@ protected:
     }
     // The text file: the reference every destination is held to.
     Placement textFile(const std::vector<Record>& records) {
-        const std::vector<std::string> lines = fileLines(transfer("Text", records));
+        const std::vector<std::string> lines = fileLines(transfer(LayoutOf(Destination::TextFile), records));
         return placeLines(lines, [&](size_t i) -> size_t { return lines[i] == "\f" ? 1 : 0; });
     }
 
@@ -295,7 +295,8 @@ protected:
             got["preview"] = placeLines(lines, [&](size_t i) -> size_t { return lines[i] == rule ? 1 : 0; });
         }
         {
-            const std::vector<std::string> lines = fileLines(transfer("ProcFullView", records));
+            const std::vector<std::string> lines =
+                fileLines(transfer(LayoutOf(Destination::ViewEntireReport), records));
             const std::string rule(80, '_');
             got["entire-report view"] = placeLines(lines, [&](size_t i) -> size_t {
                 return i + 2 < lines.size() && lines[i].empty() && lines[i + 1] == rule &&
@@ -306,7 +307,7 @@ protected:
         }
         {
             // The record of the mark's character alone keeps a blank behind it, so it is no mark.
-            const std::vector<std::string> lines = fileLines(transfer("ProcExcel", records));
+            const std::vector<std::string> lines = fileLines(transfer(LayoutOf(Destination::MicrosoftExcel), records));
             got["office work file"] = placeLines(lines, [&](size_t i) -> size_t { return lines[i] == "\x95" ? 1 : 0; });
         }
         return got;
@@ -367,13 +368,13 @@ TEST_F(PagesOfEveryDestination, AnOverprintTakesALineOfItsOwnAndNeverMakesANewPa
     }
     // *FCFC prints over the line, as the host does.
     options.printControl = options.fcfc = true;
-    EXPECT_EQ(asaPlacement(fileLines(transfer("Text", c.records))), c.hostLines);
+    EXPECT_EQ(asaPlacement(fileLines(transfer(LayoutOf(Destination::TextFile), c.records))), c.hostLines);
     // *PRTCTL keeps every slot as it came.
     options.fcfc = false;
     std::vector<std::string> asSent;
     for (const Record& r : c.records) asSent.push_back(r.skip + r.spacing + r.text);
     for (std::string& l : asSent) l.erase(l.find_last_not_of(' ') + 1);
-    EXPECT_EQ(fileLines(transfer("Text", c.records)), asSent);
+    EXPECT_EQ(fileLines(transfer(LayoutOf(Destination::TextFile), c.records)), asSent);
 }
 
 // The host's pages, checked against nothing of the client's: where each
@@ -645,7 +646,7 @@ protected:
         const std::optional<int> length = std::isdigit(static_cast<unsigned char>(r.pageLength[0]))
                                               ? std::optional<int>(std::atoi(r.pageLength))
                                               : std::nullopt;
-        const auto lines = [&](const char* code) { return fileLines(transfer(code, records)); };
+        const auto lines = [&](ProcessCode code) { return fileLines(transfer(code, records)); };
         const auto asSent = [&] {
             std::vector<std::string> out;
             for (const Record& rec : records) {
@@ -667,12 +668,14 @@ protected:
         const Placement own = r.removeBlank ? oneLineEach(records) : ownLines(records).placed;
         switch (where) {
             // With a page length the pages are their lengths; else a form feed ends each.
-            case Where::TextFile: return differ(lines("Text"), textPages());
+            case Where::TextFile: return differ(lines(LayoutOf(Destination::TextFile)), textPages());
             case Where::MailTextAttachment:
                 options.destination = Destination::OutlookMail;
-                return differ(lines("Text"), textPages());
-            case Where::Prtctl: options.printControl = true; return differ(lines("Text"), asSent());
-            case Where::AutomaticMailWorkFile: return differ(lines("ProcAttachOAMS"), asSent());
+                return differ(lines(LayoutOf(Destination::TextFile)), textPages());
+            case Where::Prtctl:
+                options.printControl = true;
+                return differ(lines(LayoutOf(Destination::TextFile)), asSent());
+            case Where::AutomaticMailWorkFile: return differ(lines(ProcessCode::AutoMail), asSent());
             case Where::Fcfc: {
                 // Printed over the line, as the host does.
                 options.printControl = options.fcfc = true;
@@ -680,7 +683,7 @@ protected:
                 const std::vector<HostPlace> places = hostPlaces(records);
                 for (size_t i = 0; i < records.size(); ++i)
                     if (!records[i].text.empty()) host.push_back({places[i].page, places[i].line, records[i].text});
-                return differ(asaPlacement(lines("Text")), host);
+                return differ(asaPlacement(lines(LayoutOf(Destination::TextFile))), host);
             }
             case Where::MailPart: {
                 QStringList part;
@@ -732,7 +735,7 @@ protected:
             }
             case Where::FullView: {
                 const std::string w(size_t(widthOf()), '_');
-                std::vector<std::string> got = lines("ProcFullView");
+                std::vector<std::string> got = lines(LayoutOf(Destination::ViewEntireReport));
                 // The separator: an empty line, a rule and the page's number.
                 std::vector<std::string> expected;
                 int page = 1;
@@ -747,11 +750,11 @@ protected:
                     }
                 return differ(got, expected);
             }
-            case Where::ExcelWorkFile: return differ(lines("ProcExcel"), paged({"\x95"}));
-            case Where::Lotus123WorkFile: return differ(lines("ProcLotus123"), paged({"\x95"}));
-            case Where::WordWorkFile: return differ(lines("ProcWord_8"), paged({"\x95"}));
-            case Where::Word6WorkFile: return differ(lines("ProcWord_6"), paged({"\x95"}));
-            case Where::WordProWorkFile: return differ(lines("ProcWordPro"), paged({"\x95"}));
+            case Where::ExcelWorkFile: return differ(lines(LayoutOf(Destination::MicrosoftExcel)), paged({"\x95"}));
+            case Where::Lotus123WorkFile: return differ(lines(LayoutOf(Destination::Lotus123)), paged({"\x95"}));
+            case Where::WordWorkFile: return differ(lines(LayoutOf(Destination::MicrosoftWord)), paged({"\x95"}));
+            case Where::Word6WorkFile: return differ(lines(LayoutOf(Destination::MicrosoftWord695)), paged({"\x95"}));
+            case Where::WordProWorkFile: return differ(lines(LayoutOf(Destination::LotusWordPro)), paged({"\x95"}));
         }
         return "no such destination";
     }
@@ -852,16 +855,16 @@ TEST_P(HostPages, AFormAnUnderlinedHeadingAndALongPage) {
 TEST_F(PagesOfEveryDestination, TheFormsPagesAreTheHostsWithOverprintingKept) {
     options.suppressOverprinting = false;
     options.pageLength = QStringLiteral("66");
-    const std::vector<std::string> form = fileLines(transfer("Text", threePageForm()));
+    const std::vector<std::string> form = fileLines(transfer(LayoutOf(Destination::TextFile), threePageForm()));
     ASSERT_EQ(form.size(), 198u);
     for (int p = 1; p <= 3; ++p) {
         EXPECT_EQ(form[size_t(66 * p - 1)], "FOOTER OF PAGE " + std::to_string(p));
         EXPECT_EQ(form[size_t(66 * (p - 1) + 3)], "               ________");
     }
-    const std::vector<std::string> work = fileLines(transfer("ProcExcel", threePageForm()));
+    const std::vector<std::string> work = fileLines(transfer(LayoutOf(Destination::MicrosoftExcel), threePageForm()));
     EXPECT_EQ(std::count(work.begin(), work.end(), "\x95"), 2);
 
-    const std::vector<std::string> headings = fileLines(transfer("Text", kUnderlinedHeadings));
+    const std::vector<std::string> headings = fileLines(transfer(LayoutOf(Destination::TextFile), kUnderlinedHeadings));
     ASSERT_EQ(headings.size(), 132u);
     EXPECT_EQ(headings[4], "NAME     AMOUNT");
     EXPECT_EQ(headings[5], "____     ______");
@@ -869,7 +872,7 @@ TEST_F(PagesOfEveryDestination, TheFormsPagesAreTheHostsWithOverprintingKept) {
     EXPECT_EQ(headings[66], "PAGE 2");
 
     // A skip to the line the host is on prints over it: no page of its own.
-    const std::vector<std::string> bold = fileLines(transfer("Text", kSkipToItsLine));
+    const std::vector<std::string> bold = fileLines(transfer(LayoutOf(Destination::TextFile), kSkipToItsLine));
     ASSERT_EQ(bold.size(), 132u);
     EXPECT_EQ(bold[5], "TOTAL");
     EXPECT_EQ(bold[65], "FOOTER");
@@ -877,15 +880,17 @@ TEST_F(PagesOfEveryDestination, TheFormsPagesAreTheHostsWithOverprintingKept) {
     EXPECT_EQ(bold[68], "END");
 
     // The text file's pages stay 66 lines long; every other destination keeps the host's page whole.
-    const std::vector<std::string> longPage = fileLines(transfer("Text", kLongPage));
+    const std::vector<std::string> longPage = fileLines(transfer(LayoutOf(Destination::TextFile), kLongPage));
     ASSERT_EQ(longPage.size(), 3 * 66u);
     EXPECT_EQ(longPage[66 + 4], "LINE 71");
     EXPECT_EQ(longPage[132], "NEXT PAGE");
-    for (const char* code : {"ProcExcel", "ProcLotus123", "ProcWord_8", "ProcWord_6", "ProcWordPro"}) {
-        const std::vector<std::string> office = fileLines(transfer(code, kLongPage));
-        ASSERT_EQ(office.size(), 74u) << code;
-        EXPECT_EQ(office[70], "LINE 71") << code;
-        EXPECT_EQ(office[71], "\x95") << code;
+    for (Destination d : {Destination::MicrosoftExcel, Destination::Lotus123, Destination::MicrosoftWord,
+                          Destination::MicrosoftWord695, Destination::LotusWordPro}) {
+        const std::string name = ProcessTypeOf(d).text.toStdString();
+        const std::vector<std::string> office = fileLines(transfer(LayoutOf(d), kLongPage));
+        ASSERT_EQ(office.size(), 74u) << name;
+        EXPECT_EQ(office[70], "LINE 71") << name;
+        EXPECT_EQ(office[71], "\x95") << name;
     }
 }
 
