@@ -1,14 +1,17 @@
 // The manual: installed beside the program, opened in the desktop's browser
-// by every Help item, and naming what the README promises.
+// by every Help item, the reference the README links into.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "client/app/ControlWindows.h"
 #include "client/app/frmMain.h"
+#include "client/connection/Connect.h"
 #include "client/control/ui/frmSplf.h"
+#include "client/download/BatchParameters.h"
 #include "client/download/ProcessTypes.h"
 #include "client/download/ui/Viewers.h"
 #include "client/download/ui/frmView.h"
@@ -76,53 +79,67 @@ TEST(Help, TheManualNamesEveryDestination) {
 }
 
 // The screen remembers its options however it is closed (the close box,
-// "&Close", Escape: RememberedSettings tests each way); the manual and the
-// README say so where they speak of the screen, each in one sentence.
-TEST(Help, TheManualAndTheReadmeSayWhenTheScreenRemembersItsOptions) {
+// "&Close", Escape: RememberedSettings tests each way); the manual says so
+// where it speaks of the screen, in one sentence.
+TEST(Help, TheManualSaysWhenTheScreenRemembersItsOptions) {
     const QString manual = asShown(fileText(kManual)).simplified();
-    const QString readme = fileText(QStringLiteral(SW_SOURCE_DIR "/README.md")).simplified();
-    for (const auto& [name, text] : {std::pair{"manual", manual}, std::pair{"README", readme}}) {
-        SCOPED_TRACE(name);
-        const qsizetype at = text.indexOf(QStringLiteral("remembers its options"));
-        ASSERT_GE(at, 0);
-        const qsizetype end = text.indexOf(QStringLiteral(". "), at);
-        const QString sentence = text.mid(at, end - at);
-        for (const char* way : {"close box", "\"&Close\"", "Escape", "Remember Settings"})
-            EXPECT_TRUE(sentence.contains(QLatin1String(way)) ||
-                        text.mid(qMax<qsizetype>(0, at - 80), 80).contains(QLatin1String(way)))
-                << way << " in: " << sentence.toStdString();
-    }
+    const qsizetype at = manual.indexOf(QStringLiteral("remembers its options"));
+    ASSERT_GE(at, 0);
+    const qsizetype end = manual.indexOf(QStringLiteral(". "), at);
+    const QString sentence = manual.mid(at, end - at);
+    for (const char* way : {"close box", "\"&Close\"", "Escape", "Remember Settings"})
+        EXPECT_TRUE(sentence.contains(QLatin1String(way)) ||
+                    manual.mid(qMax<qsizetype>(0, at - 80), 80).contains(QLatin1String(way)))
+            << way << " in: " << sentence.toStdString();
 }
 
-// Each "Exit status of ...:" paragraph of the README has its table in the
-// manual, with the same statuses.
-TEST(Help, TheManualListsEveryExitStatusTheReadmeLists) {
+// The README is short and points into the manual: every section it links to,
+// and every section the manual's own links name, is there. The mail messages
+// send the reader to the README's "E-mail on Linux", so that section stays.
+TEST(Help, EverySectionTheReadmeAndTheManualLinkToIsThere) {
     const QString readme = fileText(QStringLiteral(SW_SOURCE_DIR "/README.md"));
     const QString manual = fileText(kManual);
     ASSERT_FALSE(readme.isEmpty());
-    const QMap<QString, QString> tables = {{QStringLiteral("Swdesk"), QStringLiteral("exit-swdesk")},
-                                           {QStringLiteral("a batch run"), QStringLiteral("exit-batch")},
-                                           {QStringLiteral("Hostprep"), QStringLiteral("exit-hostprep")}};
-    static const QRegularExpression paragraph(QStringLiteral("Exit status of ([^:]+): (.*?)\\n\\n"),
-                                              QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression status(QStringLiteral("(?:^|; )(\\d+) "));
-    static const QRegularExpression row(QStringLiteral("<tr><td>(\\d+)</td><td>[^<]+"));
-    int paragraphs = 0;
-    for (const QRegularExpressionMatch& p : paragraph.globalMatch(readme)) {
-        ++paragraphs;
-        const QString subject = p.captured(1);
-        SCOPED_TRACE(subject.toStdString());
-        ASSERT_TRUE(tables.contains(subject)) << "the README lists statuses of something the manual does not know";
+    ASSERT_FALSE(manual.isEmpty());
+    static const QRegularExpression id(QStringLiteral("id=\"([^\"]+)\""));
+    QSet<QString> ids;
+    for (const QRegularExpressionMatch& m : id.globalMatch(manual)) ids.insert(m.captured(1));
+    static const QRegularExpression readmeLink(QStringLiteral("docs/manual/spoolwright\\.html#([A-Za-z0-9-]+)"));
+    static const QRegularExpression manualLink(QStringLiteral("href=\"#([^\"]+)\""));
+    int links = 0;
+    for (const auto& [text, link] : {std::pair{&readme, &readmeLink}, std::pair{&manual, &manualLink}})
+        for (const QRegularExpressionMatch& m : link->globalMatch(*text)) {
+            ++links;
+            EXPECT_TRUE(ids.contains(m.captured(1))) << "no section " << m.captured(1).toStdString();
+        }
+    EXPECT_TRUE(readmeLink.match(readme).hasMatch());
+    EXPECT_GT(links, 0);
+    EXPECT_TRUE(readme.contains(QStringLiteral("\n## E-mail on Linux\n")));
+}
+
+// Each exit-status table of the manual lists every status its program ends
+// with, once, in order.
+TEST(Help, TheManualListsEveryExitStatus) {
+    const QString manual = fileText(kManual);
+    ASSERT_FALSE(manual.isEmpty());
+    auto statuses = [&manual](const QString& table) {
+        const qsizetype at = manual.indexOf(QStringLiteral("id=\"") + table + QLatin1Char('"'));
+        static const QRegularExpression row(QStringLiteral("<tr><td>([^<]+)</td>"));
         QStringList listed;
-        for (const QRegularExpressionMatch& s : status.globalMatch(QString(p.captured(2)).replace('\n', ' ')))
-            listed << s.captured(1);
-        const qsizetype at = manual.indexOf(QStringLiteral("id=\"") + tables[subject] + QLatin1Char('"'));
-        ASSERT_GE(at, 0) << "no table " << tables[subject].toStdString();
-        const QString table = manual.mid(at, manual.indexOf(QStringLiteral("</table>"), at) - at);
-        QStringList inManual;
-        for (const QRegularExpressionMatch& r : row.globalMatch(table)) inManual << r.captured(1);
-        EXPECT_FALSE(listed.isEmpty());
-        EXPECT_EQ(inManual, listed);
-    }
-    EXPECT_EQ(paragraphs, 3);
+        if (at < 0) return listed;
+        const QString rows = manual.mid(at, manual.indexOf(QStringLiteral("</table>"), at) - at);
+        for (const QRegularExpressionMatch& r : row.globalMatch(rows)) listed << r.captured(1);
+        return listed;
+    };
+    auto texts = [](std::initializer_list<int> codes) {
+        QStringList out;
+        for (const int c : codes) out << QString::number(c);
+        return out << QStringLiteral("128 + N");
+    };
+    EXPECT_EQ(statuses(QStringLiteral("exit-swdesk")),
+              texts({0, 1, kExitConnectFailed, kExitSignOnCancelled, kExitHostChanged}));
+    EXPECT_EQ(statuses(QStringLiteral("exit-batch")),
+              texts({0, kExitNoSavePath, kExitBadParameter, kExitConnectFailed, kExitSignOnCancelled, kExitSettingsFile,
+                     kExitNotDelivered, kExitNothingToDeliver}));
+    EXPECT_EQ(statuses(QStringLiteral("exit-hostprep")), (QStringList{"0", "1"}));
 }
