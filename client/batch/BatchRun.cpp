@@ -40,6 +40,7 @@
 #include "platform/FileMachineRegistry.h"
 #include "platform/FtpClientRunner.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/MousePointer.h"
 #include "platform/QProcessStarter.h"
 #include "platform/ReadingSettingsStore.h"
 #include "platform/RunFolder.h"
@@ -345,6 +346,7 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
     std::vector<ReportOutcome> leftOut;
     if (selection.outq != QLatin1String("*ALL")) {
         const OutqCheck check = checkOutq(ctx.link, ctx.services, ctx.connection, selection.outq, selection.library);
+        TellAll(check.telling, ctx.services, ctx.link);
         listed = bool(check.outcome);
         if (!check.library.isEmpty()) library = check.library;
         // A check the host never ends says nothing of the queue: it is no empty queue.
@@ -358,8 +360,9 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
         }
     }
     if (listed) {
-        const Outcome list = GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, selection.outq, library,
-                                           selection.user, selection.outq);
+        const StepResult list = GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, selection.outq, library,
+                                              selection.user, selection.outq);
+        TellAll(list.telling, ctx.services, ctx.link);
         // A stop in the middle of the list: the reports it did not reach yet have a line too.
         if (!list && StopSignal()) {
             ReportOutcome rest;
@@ -517,7 +520,13 @@ int runChecked(RunContext& ctx, const QStringList& given) {
             ctx.services.report(*savePath.failure);
             return finish(ctx, kExitNoSavePath);
         }
-        if (!ConnectToHost(ctx.link, ctx.services, ctx.connection, view) || !connected(ctx))
+        const ConnectResult connecting = [&] {
+            PointerGuard pointer;
+            const ConnectResult r = ConnectToHost(ctx.link, ctx.services, ctx.connection, view);
+            TellAll(r.telling, ctx.services, ctx.link, &view);
+            return r;
+        }();
+        if (!connecting || !connected(ctx))
             return StopSignal() ? stoppedUnconnected() : finish(ctx, kExitConnectFailed);
         BatchLines lines(destination->mail && options.attachMultiples);
         std::vector<ReportOutcome> leftOut;
