@@ -74,39 +74,42 @@ QStringList DiscoverDeliveryTargets(RunContext& ctx) {
         }
     }
     ctx.targets.gNetscapeCommand = netscape;
-    auto offer = [&list](Destination d) { list << ProcessTypeOf(d).text; };
-    if (!netscape.isEmpty()) offer(Destination::NetscapeMail);
+    // The destinations that need a program found here, in the table's order.
+    auto offer = [&list](Program found) {
+        for (const ProcessType& t : ProcessTypeTable())
+            if (t.program == found) list << t.text;
+    };
+    if (!netscape.isEmpty()) offer(Program::Netscape);
 
     ctx.targets.gOutlookExpressCommand = p.value("Software\\Clients\\Mail\\Outlook Express\\shell\\open\\command");
     if (!ctx.targets.gOutlookExpressCommand.isEmpty()) {
         ctx.targets.gOutlookExpressCommand = programPath(ctx.targets.gOutlookExpressCommand);
-        offer(Destination::OutlookExpressMail);
+        offer(Program::OutlookExpress);
     }
     ctx.targets.gOutlookCommand = p.value("Software\\Clients\\Mail\\Microsoft Outlook\\shell\\open\\command");
     if (!ctx.targets.gOutlookCommand.isEmpty()) {
         ctx.targets.gOutlookCommand = programPath(ctx.targets.gOutlookCommand);
-        offer(Destination::OutlookMail);
+        offer(Program::Outlook);
     }
-    if (!p.value("Software\\Clients\\Mail\\Lotus Notes\\shell\\open\\command").isEmpty())
-        offer(Destination::LotusNotes);
+    if (!p.value("Software\\Clients\\Mail\\Lotus Notes\\shell\\open\\command").isEmpty()) offer(Program::LotusNotes);
 
     const auto officeVersions = {"10", "11", "12", "13", "14", "15", "16", "17"};
     const QString excel = p.version("SOFTWARE\\Classes\\Excel.Application\\CurVer");
     if (oneOf(excel, officeVersions)) {
         ctx.targets.gExcelVersion = excel;
-        offer(Destination::MicrosoftExcel);
+        offer(Program::Excel);
     }
     if (!p.value("SOFTWARE\\Classes\\Word.Application\\CurVer").isEmpty()) {
         const QString word = p.version("SOFTWARE\\Classes\\Word.Application\\CurVer");
-        if (oneOf(word, officeVersions)) offer(Destination::MicrosoftWord);
+        if (oneOf(word, officeVersions)) offer(Program::Word);
         ctx.targets.gWordVersion = word;
     }
     const QString lotus = p.version("SOFTWARE\\Classes\\Lotus123.Workbook\\CurVer");
     if (oneOf(lotus, {"97", "98"})) {
         ctx.targets.gLotus123Version = lotus;
-        offer(Destination::Lotus123);
+        offer(Program::Lotus123);
         if (p.value("SOFTWARE\\Classes\\WordPro.Application") == QLatin1String("WordPro.Application"))
-            offer(Destination::LotusWordPro);
+            offer(Program::WordPro);
     }
     return list;
 }
