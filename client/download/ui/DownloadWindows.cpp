@@ -10,11 +10,21 @@ DownloadWindows& windows(WindowContext& ctx) {
     if (!ctx.downloadWindows) ctx.downloadWindows = std::make_shared<DownloadWindows>();
     return *ctx.downloadWindows;
 }
+
+SaveDialogAnswer& answerOf(SaveDialogFlags& flags, frmSaveAs::Kind kind) {
+    switch (kind) {
+        case frmSaveAs::Kind::Html: return flags.html;
+        case frmSaveAs::Kind::Xml: return flags.xml;
+        case frmSaveAs::Kind::Pdf: return flags.pdf;
+        case frmSaveAs::Kind::Text: break;
+    }
+    return flags.text;
+}
 }  // namespace
 
 frmSaveAs& SaveDialog(WindowContext& ctx, frmSaveAs::Kind kind) {
     auto& w = windows(ctx).save[static_cast<int>(kind)];
-    if (!w) w = std::make_unique<frmSaveAs>(ctx.run, kind);
+    if (!w) w = std::make_unique<frmSaveAs>(ctx.run.services, answerOf(ctx.run.saveDialogs, kind), kind);
     return *w;
 }
 

@@ -34,7 +34,7 @@ frmView& PreviewWindow(WindowContext& ctx) {
 frmPrint& PrinterFormatWindow(WindowContext& ctx) {
     ViewerWindows& v = Viewers(ctx);
     if (!v.print) {
-        v.print = std::make_unique<frmPrint>(ctx);
+        v.print = std::make_unique<frmPrint>(ctx.run.services);
         v.print->Form_Load();
     }
     return *v.print;
