@@ -8,9 +8,9 @@
 
 namespace {
 // Opens a new message, or reuses the one of the earlier report.
-bool opening(MailRun& run) { return !run.options.attachMultiples || !run.ctx.download.gMailStarted; }
+bool opening(MailRun& run) { return !run.options.attachMultiples || !run.ctx.download.mailStarted(); }
 // No later report of the download goes into this message.
-bool lastOfMessage(MailRun& run) { return !run.options.attachMultiples || run.ctx.download.gSelectedCount < 2; }
+bool lastOfMessage(MailRun& run) { return !run.options.attachMultiples || run.ctx.download.selectedCount() < 2; }
 
 Failure genericError(int number, const QString& description) {
     return Failure{ErrorText(number, description), MsgIcon::None, BoxTitle()};
@@ -74,7 +74,7 @@ Outcome attachByKeys(MailRun& run, const SpoolFileRow& row, const MailOpening& h
     EmailState& email = Email(ctx);
     if (opening(run)) {
         email.composeTask = opened.task;
-        if (k.startedAtOnce) ctx.download.gMailStarted = true;
+        if (k.startedAtOnce) ctx.download.startMail();
     }
     return trapped(
         [&] {
@@ -87,7 +87,7 @@ Outcome attachByKeys(MailRun& run, const SpoolFileRow& row, const MailOpening& h
             EmailKeys::type(ctx, file);
             EmailKeys::send(ctx, QString::fromLatin1(k.confirmKeys));
             for (int i = 0; i < k.roundsAfter; ++i) ctx.services.clock->pumpOnce();
-            ctx.download.gMailStarted = true;
+            ctx.download.startMail();
             return MailDone(run, QString::fromLatin1(k.done) + file.trimmed() + QLatin1Char('.'), k.focus);
         },
         [](int n, const QString& d) { return Outcome::Failed(genericError(n, d)); });
@@ -165,7 +165,7 @@ Outcome EmailAttachNotes(MailRun run, const SpoolFileRow& row) {
             tabs(n2);
             EmailKeys::send(ctx, QStringLiteral("{RIGHT}"));
             if (lastOfMessage(run)) email.releaseNotes();
-            ctx.download.gMailStarted = true;
+            ctx.download.startMail();
             return MailDone(run, QStringLiteral("Load to Notes email is complete."));
         },
         notesError);
@@ -186,7 +186,7 @@ Outcome EmailAttachOutlook(MailRun run, const SpoolFileRow& row) {
             item.display();
             item.attach(file);
             if (lastOfMessage(run)) email.releaseOutlook();
-            ctx.download.gMailStarted = true;
+            ctx.download.startMail();
             return MailDone(run, QStringLiteral("Load to email attachment is complete."));
         },
         // Told here: the message let go becomes a draft, which is told after it.

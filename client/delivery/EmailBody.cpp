@@ -77,7 +77,7 @@ Outcome ProcEmail(MailRun run, const SpoolFileRow& row) {
     setMousePointer(MousePointer::ArrowHourglass);
     const QString name = BuildPcFileName(ctx, MailWorkDir(ctx), row, false);
     run.progress.status(QStringLiteral("Preparing records for transfer to file ") + name + QStringLiteral(".   "));
-    HtmlBodySink sink(ctx, name, ctx.targets.gNetscapeVersion == QLatin1String("4.6"), run.options.removeBlankLines);
+    HtmlBodySink sink(ctx, name, ctx.targets.netscapeVersion() == QLatin1String("4.6"), run.options.removeBlankLines);
     ExchangeStyle style;
     style.pageLimit = PageLimitOf(row);
     try {

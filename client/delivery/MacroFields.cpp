@@ -57,7 +57,7 @@ RunSettings::Macro MacroFor(OfficeFlow::Run& run, MacroProgram program) {
         // (which the Excel dialog of a settings-file run leaves out), then the file's.
         RunSettings::Macro m;
         m.name = QStringLiteral("Macro1");
-        if (!excel || !ctx.download.gSettingsFromFile) {
+        if (!excel || !ctx.download.settingsFromFile()) {
             const QString file = ctx.services.getSetting(MacroFileSetting(program));
             const QString name = ctx.services.getSetting(MacroNameSetting(program));
             if (HasValue(file)) m.document = file;

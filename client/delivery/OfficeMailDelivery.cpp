@@ -20,8 +20,8 @@ std::optional<DeliveryProcedure> OfficeMailDeliveryFor(RunContext& ctx, RunSetti
         return [&ctx, &options, &progress, proc, id](const QString&, const SpoolFileRow& row) {
             setMousePointer(MousePointer::ArrowHourglass);
             // The mail program's command as target discovery found it.
-            Email(ctx).gMailProgram = id == D::NetscapeMail         ? ctx.targets.gNetscapeCommand
-                                      : id == D::OutlookExpressMail ? ctx.targets.gOutlookExpressCommand
+            Email(ctx).gMailProgram = id == D::NetscapeMail         ? ctx.targets.netscapeCommand()
+                                      : id == D::OutlookExpressMail ? ctx.targets.outlookExpressCommand()
                                                                     : QString();
             return ReportResult{proc(MailRun{ctx, options, progress}, row), {}, {}};
         };

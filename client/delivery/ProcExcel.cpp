@@ -91,7 +91,7 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
         return run.stopped();
     }
     run.status(QStringLiteral("Transferring records..."));
-    const ReportResult transfer = TransferToWorkFile(run, WorkFolder(ctx, !IsOfficeVersion(ctx.targets.gExcelVersion)),
+    const ReportResult transfer = TransferToWorkFile(run, WorkFolder(ctx, !IsOfficeVersion(ctx.targets.excelVersion())),
                                                      true, QStringLiteral("txt"), QStringLiteral("ProcExcel"), true);
     if (!transfer) {
         run.clearBatchTag();
@@ -167,8 +167,9 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
     if (!options.runSilent && batchName.isEmpty()) IgnoringErrors([&] { xl.reopenWorkbook(output); });
     QString done = QStringLiteral("Load to Excel complete as ") + output.trimmed() + QStringLiteral(".");
     if (breaksNotPlaced > 0) {
-        ctx.download.deliveryNote = PagesPastTheBreaks(shape, shape.marks - breaksNotPlaced);
-        done += QStringLiteral("  ") + ctx.download.deliveryNote;
+        const QString note = PagesPastTheBreaks(shape, shape.marks - breaksNotPlaced);
+        ctx.download.replaceDeliveryNote(note);
+        done += QStringLiteral("  ") + note;
     }
     run.status(done);
     if (!ctx.services.nobodyAnswers()) progress.giveFocus();

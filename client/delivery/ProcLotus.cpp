@@ -62,7 +62,7 @@ ReportResult ProcLotus123(RunContext& ctx, RunSettings& settings, DownloadProgre
     PointerGuard busy(MousePointer::ArrowHourglass);
     run.status(QStringLiteral("Transferring records..."));
     const bool shortForm =
-        ctx.targets.gLotus123Version == QLatin1String("97") || ctx.targets.gLotus123Version == QLatin1String("98");
+        ctx.targets.lotus123Version() == QLatin1String("97") || ctx.targets.lotus123Version() == QLatin1String("98");
     // Named from the report, as the other programs' documents are: the user sees this name.
     const ReportResult transfer =
         TransferToWorkFile(run, WorkFolder(ctx, shortForm), true, QString(), QStringLiteral("ProcLotus123"), false);

@@ -141,7 +141,7 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
     PointerGuard busy(MousePointer::ArrowHourglass);
     // Named by the naming options as the other office programs' work files
     // are: the document shown from it is named after the report.
-    const ReportResult transfer = TransferToWorkFile(run, WorkFolder(ctx, !IsOfficeVersion(ctx.targets.gWordVersion)),
+    const ReportResult transfer = TransferToWorkFile(run, WorkFolder(ctx, !IsOfficeVersion(ctx.targets.wordVersion())),
                                                      true, QString(), QStringLiteral("ProcWord_6"), false);
     if (!transfer) return {transfer.outcome};
     const QString& workFile = transfer.writtenAs;

@@ -83,7 +83,8 @@ ReportOutcome deliver(ReportRun& run, const DownloadOptions& options, const Spoo
 
 ReportOutcome DeliverReport(ReportRun& run, const DownloadOptions& options, const SpoolFileRow& row,
                             const std::optional<QString>& presetName) {
-    run.ctx.download.deliveryNote.clear();
+    // A note left by a delivery outside a report's run is not this report's.
+    run.ctx.download.takeDeliveryNote();
     ReportOutcome out = deliver(run, options, row, presetName);
     if (out.status == ReportOutcome::Failed && out.failure) out.reason = out.failure->text.simplified();
     if (out.status != ReportOutcome::Delivered && out.nothingArrived) {
@@ -91,6 +92,6 @@ ReportOutcome DeliverReport(ReportRun& run, const DownloadOptions& options, cons
         if (!out.reason.isEmpty()) out.reason += QLatin1Char(' ');
         out.reason += QStringLiteral("Nothing of the report arrived, so no file was written.");
     }
-    if (out.status == ReportOutcome::Delivered) out.note = run.ctx.download.deliveryNote;
+    if (out.status == ReportOutcome::Delivered) out.note = run.ctx.download.takeDeliveryNote();
     return out;
 }

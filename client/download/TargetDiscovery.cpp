@@ -57,6 +57,7 @@ bool oneOf(const QString& v, std::initializer_list<const char*> list) {
 QStringList DiscoverDeliveryTargets(RunContext& ctx) {
     QStringList list = ProcessTypes::alwaysOffered();
     Probe p{ctx};
+    DeliveryTargets::Found found;
 
     QString netscape = p.value("Software\\Clients\\Mail\\Netscape Messenger\\Protocols\\mailto\\shell\\open\\command");
     if (netscape.isEmpty())
@@ -65,26 +66,26 @@ QStringList DiscoverDeliveryTargets(RunContext& ctx) {
         // Without its last five characters (the " "%1"" of the command); too short counts as not found.
         netscape = p.n > 6 ? netscape.left(p.n - 6) : QString();
         if (!netscape.isEmpty())
-            ctx.targets.gNetscapeVersion = p.named("SOFTWARE\\Netscape\\Netscape Navigator", "CurrentVersion").left(3);
+            found.netscapeVersion = p.named("SOFTWARE\\Netscape\\Netscape Navigator", "CurrentVersion").left(3);
     } else {
         netscape = p.value("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Netscp6.exe");
         if (!netscape.isEmpty()) {
-            ctx.targets.gNetscapeVersion = p.named("SOFTWARE\\Netscape\\Netscape 6", "CurrentVersion").left(3);
+            found.netscapeVersion = p.named("SOFTWARE\\Netscape\\Netscape 6", "CurrentVersion").left(3);
             netscape = shortPathName(netscape);
         }
     }
-    ctx.targets.gNetscapeCommand = netscape;
+    found.netscapeCommand = netscape;
     auto offer = [&list](Destination d) { list << ProcessTypeOf(d).text; };
     if (!netscape.isEmpty()) offer(Destination::NetscapeMail);
 
-    ctx.targets.gOutlookExpressCommand = p.value("Software\\Clients\\Mail\\Outlook Express\\shell\\open\\command");
-    if (!ctx.targets.gOutlookExpressCommand.isEmpty()) {
-        ctx.targets.gOutlookExpressCommand = programPath(ctx.targets.gOutlookExpressCommand);
+    found.outlookExpressCommand = p.value("Software\\Clients\\Mail\\Outlook Express\\shell\\open\\command");
+    if (!found.outlookExpressCommand->isEmpty()) {
+        found.outlookExpressCommand = programPath(*found.outlookExpressCommand);
         offer(Destination::OutlookExpressMail);
     }
-    ctx.targets.gOutlookCommand = p.value("Software\\Clients\\Mail\\Microsoft Outlook\\shell\\open\\command");
-    if (!ctx.targets.gOutlookCommand.isEmpty()) {
-        ctx.targets.gOutlookCommand = programPath(ctx.targets.gOutlookCommand);
+    found.outlookCommand = p.value("Software\\Clients\\Mail\\Microsoft Outlook\\shell\\open\\command");
+    if (!found.outlookCommand->isEmpty()) {
+        found.outlookCommand = programPath(*found.outlookCommand);
         offer(Destination::OutlookMail);
     }
     if (!p.value("Software\\Clients\\Mail\\Lotus Notes\\shell\\open\\command").isEmpty())
@@ -93,20 +94,21 @@ QStringList DiscoverDeliveryTargets(RunContext& ctx) {
     const auto officeVersions = {"10", "11", "12", "13", "14", "15", "16", "17"};
     const QString excel = p.version("SOFTWARE\\Classes\\Excel.Application\\CurVer");
     if (oneOf(excel, officeVersions)) {
-        ctx.targets.gExcelVersion = excel;
+        found.excelVersion = excel;
         offer(Destination::MicrosoftExcel);
     }
     if (!p.value("SOFTWARE\\Classes\\Word.Application\\CurVer").isEmpty()) {
         const QString word = p.version("SOFTWARE\\Classes\\Word.Application\\CurVer");
         if (oneOf(word, officeVersions)) offer(Destination::MicrosoftWord);
-        ctx.targets.gWordVersion = word;
+        found.wordVersion = word;
     }
     const QString lotus = p.version("SOFTWARE\\Classes\\Lotus123.Workbook\\CurVer");
     if (oneOf(lotus, {"97", "98"})) {
-        ctx.targets.gLotus123Version = lotus;
+        found.lotus123Version = lotus;
         offer(Destination::Lotus123);
         if (p.value("SOFTWARE\\Classes\\WordPro.Application") == QLatin1String("WordPro.Application"))
             offer(Destination::LotusWordPro);
     }
+    ctx.targets.found(found);
     return list;
 }

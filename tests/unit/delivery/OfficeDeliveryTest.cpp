@@ -46,7 +46,7 @@ public:
         QDir().mkpath(t.ctx.run.connection.gWorkDir);
         QDir().mkpath(out);
         StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), out);
-        t.ctx.run.targets.gExcelVersion = t.ctx.run.targets.gWordVersion = QStringLiteral("16");
+        t.ctx.run.targets.found({.excelVersion = QStringLiteral("16"), .wordVersion = QStringLiteral("16")});
         screen.setText(ScreenText::PageLength, QStringLiteral("Variable"));
     }
     using Proc = ReportResult (*)(WindowContext&, const DownloadOptions&, DownloadProgress&, const SpoolFileRow&);
@@ -55,9 +55,9 @@ public:
         ScreenProgress progress(screen);
         SpoolFileRow::Fields row = SampleRowFields();
         row.pages = QStringLiteral("%1").arg(std::max(pages, 3), 6).toStdString();
-        return TellingFailure(
-            t.ctx.run, proc(t.ctx.windows, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable), progress,
-                            SpoolFileRow::fromFields(row)));
+        return TellingFailure(t.ctx.run,
+                              proc(t.ctx.windows, ReadScreenOptions(screen, t.ctx.run.download.minusSignApplicable()),
+                                   progress, SpoolFileRow::fromFields(row)));
     }
     // The host sends the report's first block and then nothing.
     ReportResult deliverFromAHostThatStops(Proc proc) {

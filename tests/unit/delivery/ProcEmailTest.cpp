@@ -34,10 +34,10 @@ TEST(ProcEmail, NetscapeBodyIsHtmlOrPlainLinesFor46) {
         ASSERT_TRUE(QDir().mkpath(t.ctx.run.connection.gWorkDir));
         host->replies(SpoolReplies::report({{"001", ' ', "FIRST & <b>"}, {"   ", '2', "SECOND"}}, " 80"));
         EmailState& email = Email(t.ctx.run);
-        t.ctx.run.targets.gNetscapeVersion = QString::fromLatin1(c.version);
+        t.ctx.run.targets.found({.netscapeVersion = QString::fromLatin1(c.version)});
         email.gMailProgram = QStringLiteral("netscape");
         ScreenProgress progress(screen);
-        const DownloadOptions options = ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable);
+        const DownloadOptions options = ReadScreenOptions(screen, t.ctx.run.download.minusSignApplicable());
         ASSERT_TRUE(ProcEmail(MailRun{t.ctx.run, options, progress}, SampleRow()));
         ASSERT_EQ(t.processes->started().size(), 1u);
         const auto& start = t.processes->started().front();
