@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileIdentity.h"
+
 namespace {
 constexpr char kPrefix[] = "run-";
 constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -35,8 +37,6 @@ bool isRunName(std::string_view n) {
 int openFolderAt(int at, const char* name) {
     return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
-
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 bool lockFor(int fd, int waitMs) {
     for (int waited = 0;; ++waited) {

@@ -206,6 +206,14 @@ private:
     // Replace: the file beside is gone from the folder found at open, only while its name still holds it.
     void removePart(int fd) noexcept;
     void writeRecord();
+    // Add: opens the file found at the name and records the addition (SafeOutputAdd.cpp).
+    void openAddition();
+    // Replace: opens the file beside the target; `earlier`: the plain file found at the name, if any.
+    void openReplacement(const struct stat* earlier);
+    // Replace: the file beside takes the target's name (or the next free one); answers errno, 0 when done.
+    int takeTargetsName(const QByteArray& part);
+    // Tidies the target's folder and the records of additions, unless the run did so lately.
+    void tidyFolders() const;
 
     int fd_ = -1;
     // The target's folder as open() found it: every name of ours there (the

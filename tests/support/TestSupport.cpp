@@ -21,18 +21,6 @@ void ensureApplication() {
     new QApplication(argc, argv);
 }
 
-QString screenshotDir() {
-    // A test run keeps its pictures in a folder of its own, so a read-only or
-    // shared build folder serves it; the screenshots target names where they go.
-    const QString asked = qEnvironmentVariable("SW_SCREENSHOT_DIR");
-    if (!asked.isEmpty()) {
-        QDir().mkpath(asked);
-        return asked;
-    }
-    static QTemporaryDir own;
-    return own.path();
-}
-
 QImage saveScreenshot(QWidget& window, const QString& fileName) {
     window.show();
     QCoreApplication::processEvents();

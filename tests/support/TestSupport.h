@@ -48,11 +48,6 @@ HookedUpperWindows& installHookedUpperWindows(AppContext& ctx);
 // The QApplication of a test program (offscreen); created on first call.
 void ensureApplication();
 
-// Where the pictures of the windows go: SW_SCREENSHOT_DIR when set (the
-// screenshots target sets <build>/screenshots), else a temporary folder of
-// this test process.
-QString screenshotDir();
-
 // Shows the window (offscreen), takes its picture and saves it as
 // screenshotDir()/<fileName> for a person to look at. Returns the picture,
 // or a null image when it could not be taken or saved.

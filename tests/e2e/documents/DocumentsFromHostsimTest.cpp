@@ -188,8 +188,7 @@ TEST_F(DocumentsFromHostsim, BestFitPagesOfEveryWidthAsPictures) {
          HostSimFixture::writeSpooledFile(spool.path(), QStringLiteral("QGPL"), QStringLiteral("QPRINT"),
                                           QStringLiteral("wide.splf"), SampleSplf(WideSalesReport(990), 990))});
     serve(spool.path());
-    const QString shots = QStringLiteral(SW_BINARY_DIR "/screenshots");
-    QDir().mkpath(shots);
+    const QString shots = screenshotDir();
     for (const auto& [name, splf] : reports) {
         SCOPED_TRACE(name.toStdString());
         const SplfReport report = readSplf(splf);

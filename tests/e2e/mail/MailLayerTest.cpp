@@ -475,7 +475,9 @@ TEST_F(MailLayer, ALargeMessageIsSentAndKeptWhole) {
         SmtpSink sink({.stall = stall});
         ASSERT_TRUE(sink.running()) << sink.problem().toStdString();
         config.url = sink.url();
-        config.timeoutSec = 2;
+        // The server that takes it may be slow to read 8 MB on a busy machine; only the
+        // one that stops answering needs a short wait.
+        config.timeoutSec = stall ? 2 : 60;
         const MailOutbox::Result r = service.send(message);
         EXPECT_EQ(r.ok(), !stall) << r.error.toStdString();
         const auto got = sink.messages();

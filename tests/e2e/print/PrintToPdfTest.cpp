@@ -91,8 +91,7 @@ protected:
         return out;
     }
     static void render(const QString& pdf, const QString& name) {
-        const QString dir = QStringLiteral(SW_BINARY_DIR "/screenshots");
-        QDir().mkpath(dir);
+        const QString dir = screenshotDir();
         runTool(QStringLiteral("pdftoppm"),
                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, dir + QLatin1Char('/') + name});

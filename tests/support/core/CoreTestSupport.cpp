@@ -1,9 +1,11 @@
 #include "CoreTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 #include "client/connection/SignOn.h"
 #include "platform/Codec.h"
@@ -20,6 +22,18 @@ void ensureCoreApplication() {
     static char name[] = "swtest";
     static char* argv[] = {name, nullptr};
     new QCoreApplication(argc, argv);
+}
+
+QString screenshotDir() {
+    // A test run keeps its pictures in a folder of its own, so a read-only or
+    // shared build folder serves it; the screenshots target names where they go.
+    const QString asked = qEnvironmentVariable("SW_SCREENSHOT_DIR");
+    if (!asked.isEmpty()) {
+        QDir().mkpath(asked);
+        return asked;
+    }
+    static QTemporaryDir own;
+    return own.path();
 }
 
 QString uniqueLoopbackAddress(quint16 port) {

@@ -25,6 +25,11 @@ void leaveTheDesktop();
 // The QCoreApplication of a test program of the libraries below the windows.
 void ensureCoreApplication();
 
+// Where a test's pictures (of windows, of documents' pages) go:
+// SW_SCREENSHOT_DIR when set (the screenshots target sets <build>/screenshots),
+// else a temporary folder of this test process.
+QString screenshotDir();
+
 // A remembered value as the store holds it, by the name it is stored under
 // ("None" when nothing is), and a value stored so: what an earlier run or the
 // user's own copy left there.

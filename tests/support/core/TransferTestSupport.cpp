@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 DownloadOptions TextFileOptions() {
     DownloadOptions o;
@@ -207,7 +208,11 @@ void ExpectGolden(const std::string& actual, const QString& name) {
     ASSERT_TRUE(QFileInfo::exists(golden)) << "no golden file " << golden.toStdString();
     const std::string expected = ReadFileBytes(golden);
     if (expected == actual) return;
-    const QString kept = QStringLiteral(SW_BINARY_DIR "/golden-actual/") + name;
+    // Kept for a look in a folder of its own that outlives the test: never in
+    // the build folder, which may be read-only or shared.
+    QTemporaryDir keep(QDir::tempPath() + QStringLiteral("/golden-actual-XXXXXX"));
+    keep.setAutoRemove(false);
+    const QString kept = keep.path() + QLatin1Char('/') + name;
     QDir().mkpath(QFileInfo(kept).path());
     WriteFileBytes(kept, actual);
     size_t at = 0;

@@ -83,5 +83,6 @@ std::string ReadFileBytes(const QString& path);
 void WriteFileBytes(const QString& path, const std::string& bytes);
 
 // Compares bytes with tests/data/golden/<name>; on a mismatch the actual file
-// is kept under the build folder. SW_UPDATE_GOLDEN=1 writes the golden file.
+// is kept in a temporary folder of its own, which the failure names.
+// SW_UPDATE_GOLDEN=1 writes the golden file.
 void ExpectGolden(const std::string& actual, const QString& name);
