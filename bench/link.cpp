@@ -99,9 +99,7 @@ struct LinkLoop : Loop {
         s->connectToHost();
         ok = ctx.run.services.clock->waitUntil([&] { return s->state() == HostSocket::Connected; }, 5000);
     }
-    bool exchange(std::string& reply) override {
-        return SendReceive(ctx.run.link, request, reply) == LinkResult::Reply;
-    }
+    bool exchange(std::string& reply) override { return ctx.run.link.sendReceive(request, reply) == LinkResult::Reply; }
     AppContext ctx;
     std::string request;
     bool ok = false;

@@ -74,7 +74,7 @@ Run bareExchange(AppContext& ctx, const std::string& request) {
     const double cpu0 = bench::threadCpuSeconds();
     std::string reply;
     do {
-        if (SendReceive(ctx.run.link, request, reply) != LinkResult::Reply) return {};
+        if (ctx.run.link.sendReceive(request, reply) != LinkResult::Reply) return {};
         ++r.blocks;
     } while (listBlockEnd(reply) == ListBlockEnd::More);
     r.seconds = t.nsecsElapsed() / 1e9;

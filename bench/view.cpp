@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     const QString previewFile = work.filePath(QStringLiteral("preview.txt"));
     screen.setChosen(ScreenChoice::TextAddReplace, 0, true);
     screen.setText(ScreenText::PageLength, QStringLiteral("Variable"));
-    ProcTxt(ctx.run, options(), progress, previewFile, QStringLiteral("Text"), rowOf(QStringLiteral("PREVIEW")));
+    ProcTxt(ctx.run, options(), progress, previewFile, ProcessCode::Text, rowOf(QStringLiteral("PREVIEW")));
     qint64 previewBytes = 0;
     const double previewRead = readSeconds(previewFile, &previewBytes);
     std::printf(

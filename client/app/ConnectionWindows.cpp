@@ -12,10 +12,12 @@
 #include "AppContext.h"
 #include "client/connection/SplfGrid.h"
 #include "client/connection/SplfScreenApi.h"
+#include "client/connection/Telling.h"
 #include "client/connection/ui/frmLogin.h"
 #include "client/connection/ui/frmOptions.h"
 #include "client/connection/ui/frmOutq.h"
 #include "frmMain.h"
+#include "platform/MousePointer.h"
 #include "platform/ui/WindowTitle.h"
 
 void MainWindowConnectView::connecting() { ctx_.mainWindow().lblStatus->setText(QStringLiteral("Connecting...")); }
@@ -95,27 +97,40 @@ void OutqChooserList::clearOutqs() { ctx_.outqWindow().lstOutq->clear(); }
 void OutqChooserList::addOutqs(const QStringList& rows) { ctx_.outqWindow().lstOutq->addItems(rows); }
 
 Outcome ConnectToHost(AppContext& ctx) {
+    // Whichever way the connect ends, also once its message is told, the pointer found comes back.
+    PointerGuard pointer;
     MainWindowConnectView view(ctx);
-    return ConnectToHost(ctx.run.link, ctx.run.services, ctx.run.connection, view);
+    const ConnectResult connected = ConnectToHost(ctx.run.link, ctx.run.services, ctx.run.connection, view);
+    TellAll(connected.telling, ctx.run.services, ctx.run.link, &view);
+    return connected.outcome;
 }
 
 SignOnResult SignOn(AppContext& ctx) {
     MainWindowConnectView view(ctx);
-    return SignOn(ctx.run.services, ctx.run.connection, ctx.run.link, view);
+    SignOnResult signedOn = SignOn(ctx.run.services, ctx.run.connection, ctx.run.link, view);
+    TellAll(signedOn.telling, ctx.run.services, ctx.run.link, &view);
+    return signedOn;
 }
 
 Outcome StartHostServerViaFtp(AppContext& ctx) {
     MainWindowConnectView view(ctx);
-    return StartHostServerViaFtp(ctx.run.services, ctx.run.connection, view);
+    const Outcome started = StartHostServerViaFtp(ctx.run.services, ctx.run.connection, view);
+    if (!started.failure) return started;
+    ctx.run.services.report(*started.failure);
+    return Outcome::Told(started.failure);
 }
 
 Outcome ListOutputQueues(AppContext& ctx) {
     OutqChooserList view(ctx);
-    return ListOutputQueues(ctx.run.link, ctx.run.services, ctx.run.connection,
-                            ctx.mainWindow().cboLibrary->currentText(), view);
+    const StepResult listed = ListOutputQueues(ctx.run.link, ctx.run.services, ctx.run.connection,
+                                               ctx.mainWindow().cboLibrary->currentText(), view);
+    TellAll(listed.telling, ctx.run.services, ctx.run.link);
+    return listed.outcome;
 }
 
 Outcome GetSpoolFiles(AppContext& ctx, const QString& outq, const QString& library, const QString& user) {
-    return GetSpoolFiles(ctx.run.link, ctx.run.services, ctx.run.connection, ctx.frmSplf().grdSplf(), outq, library,
-                         user, ctx.mainWindow().txtOutq->text());
+    const StepResult listed = GetSpoolFiles(ctx.run.link, ctx.run.services, ctx.run.connection, ctx.frmSplf().grdSplf(),
+                                            outq, library, user, ctx.mainWindow().txtOutq->text());
+    TellAll(listed.telling, ctx.run.services, ctx.run.link);
+    return listed.outcome;
 }

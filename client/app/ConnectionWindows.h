@@ -45,7 +45,8 @@ private:
     AppContext& ctx_;
 };
 
-// The connection's procedures on the program's own windows.
+// The connection's procedures on the program's own windows; each tells what
+// its step hands back, then does what follows it.
 Outcome ConnectToHost(AppContext& ctx);
 SignOnResult SignOn(AppContext& ctx);
 Outcome StartHostServerViaFtp(AppContext& ctx);

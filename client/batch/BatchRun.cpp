@@ -27,7 +27,6 @@
 #include "client/delivery/OfficeSetup.h"
 #include "client/download/BatchNaming.h"
 #include "client/download/BatchParameters.h"
-#include "client/download/CoreDelivery.h"
 #include "client/download/PcFileName.h"
 #include "client/download/ProcPDF.h"
 #include "client/download/ProcessTypes.h"
@@ -41,6 +40,7 @@
 #include "platform/FileMachineRegistry.h"
 #include "platform/FtpClientRunner.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/MousePointer.h"
 #include "platform/QProcessStarter.h"
 #include "platform/ReadingSettingsStore.h"
 #include "platform/RunFolder.h"
@@ -274,7 +274,7 @@ int finish(RunContext& ctx, int status) {
 bool connected(RunContext& ctx) { return ctx.link.state() != SessionState::NotConnected; }
 
 // One report, with the mail drafts it left.
-ReportOutcome deliverNamingDrafts(RunContext& ctx, ReportRun& run, const DownloadOptions& options,
+ReportOutcome deliverNamingDrafts(RunContext& ctx, RunDeliveries& run, const DownloadOptions& options,
                                   const SpoolFileRow& row, const std::optional<QString>& name = std::nullopt) {
     const qsizetype draftsBefore = Email(ctx).drafts.size();
     if (StopSignal()) return stoppedBefore(row);
@@ -333,7 +333,7 @@ private:
 // line printed as it ends; the reports the list left out come back as
 // outcomes. When nothing is delivered, the run ends with the status in `status`.
 std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, const SpoolSelection& selection,
-                                        ReportRun& run, BatchLines& lines, std::optional<int>& status) {
+                                        RunDeliveries& run, BatchLines& lines, std::optional<int>& status) {
     ctx.mode.gBatchNoDialogs = true;
     struct NoDialogs {
         RunContext& ctx;
@@ -346,6 +346,7 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
     std::vector<ReportOutcome> leftOut;
     if (selection.outq != QLatin1String("*ALL")) {
         const OutqCheck check = checkOutq(ctx.link, ctx.services, ctx.connection, selection.outq, selection.library);
+        TellAll(check.telling, ctx.services, ctx.link);
         listed = bool(check.outcome);
         if (!check.library.isEmpty()) library = check.library;
         // A check the host never ends says nothing of the queue: it is no empty queue.
@@ -359,8 +360,9 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
         }
     }
     if (listed) {
-        const Outcome list = GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, selection.outq, library,
-                                           selection.user, selection.outq);
+        const StepResult list = GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, selection.outq, library,
+                                              selection.user, selection.outq);
+        TellAll(list.telling, ctx.services, ctx.link);
         // A stop in the middle of the list: the reports it did not reach yet have a line too.
         if (!list && StopSignal()) {
             ReportOutcome rest;
@@ -487,24 +489,22 @@ int runChecked(RunContext& ctx, const QStringList& given) {
         options.autoSend = false;
 
     NoProgress progress;
-    // The documents and the printer, or the office and mail programs (which read the
-    // settings' macro fields and the document name a settings file gave).
-    auto dispatch = [&ctx, &progress, &settings](const ProcessType& type,
-                                                 const DownloadOptions& o) -> std::optional<DeliveryProcedure> {
-        if (std::optional<DeliveryProcedure> core = CoreDeliveryFor(ctx, o, progress, type)) return core;
-        return OfficeMailDeliveryFor(ctx, settings, progress, type);
-    };
-    ReportRun run{ctx,
-                  [&dispatch](const ProcessType& type, const DownloadOptions& o) -> std::optional<ReportDelivery> {
-                      std::optional<DeliveryProcedure> procedure = dispatch(type, o);
-                      if (!procedure) return std::nullopt;
-                      return ReportDelivery{std::move(*procedure)};
-                  },
-                  // Every report named by the one batch rule, as a report named by its attributes is.
-                  [&ctx, &settings](SaveDialogKind dialog, const SpoolFileRow& row) {
-                      return std::optional<ChosenName>(ChosenName{BatchFileName(ctx, settings, dialog, row)});
-                  },
-                  {}};
+    // Every report named by the one batch rule, as a report named by its attributes is.
+    class BatchNames : public NameSource {
+    public:
+        BatchNames(RunContext& c, RunSettings& s) : ctx_(c), settings_(s) {}
+        std::optional<ChosenName> name(SaveDialogKind dialog, const SpoolFileRow& row) override {
+            return ChosenName{BatchFileName(ctx_, settings_, dialog, row)};
+        }
+
+    private:
+        RunContext& ctx_;
+        RunSettings& settings_;
+    } names(ctx, settings);
+    // No viewers: the office and mail programs read the settings' macro fields
+    // and the document name a settings file gave.
+    OfficeMailDeliveries programs;
+    RunDeliveries run{ctx, progress, &names, &settings, &programs, nullptr, {}};
 
     UnattendedConnectView view(ctx.connection, ctx.link);
     // A run stopped before it connected, or while it did, names its report as not delivered.
@@ -520,7 +520,13 @@ int runChecked(RunContext& ctx, const QStringList& given) {
             ctx.services.report(*savePath.failure);
             return finish(ctx, kExitNoSavePath);
         }
-        if (!ConnectToHost(ctx.link, ctx.services, ctx.connection, view) || !connected(ctx))
+        const ConnectResult connecting = [&] {
+            PointerGuard pointer;
+            const ConnectResult r = ConnectToHost(ctx.link, ctx.services, ctx.connection, view);
+            TellAll(r.telling, ctx.services, ctx.link, &view);
+            return r;
+        }();
+        if (!connecting || !connected(ctx))
             return StopSignal() ? stoppedUnconnected() : finish(ctx, kExitConnectFailed);
         BatchLines lines(destination->mail && options.attachMultiples);
         std::vector<ReportOutcome> leftOut;

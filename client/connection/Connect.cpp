@@ -7,6 +7,7 @@
 #include "Services.h"
 #include "SettingValues.h"
 #include "SignOn.h"
+#include "Telling.h"
 #include "WorkDirectory.h"
 #include "platform/Codec.h"
 #include "platform/MousePointer.h"
@@ -66,10 +67,11 @@ class Connection {
 public:
     Connection(HostLink& link, Services& services, ConnectionState& state, ConnectView& view)
         : link_(link), svc_(services), state_(state), view_(view) {}
-    Outcome run();
+    ConnectResult run();
 
 private:
-    enum class Pass { Connected, StartOver, BadHostName };
+    // Ended: the program ends once the telling has been told.
+    enum class Pass { Connected, StartOver, BadHostName, Ended };
     Pass pass();
     Pass jobPort();
     HostSocket* waitForHostJob();
@@ -89,11 +91,16 @@ private:
     void status(const QString& text) { view_.status(text); }
     void showOptions();
 
-    // Endings.
+    // Endings. The ones with a message hand it back in told_ with what follows it.
     [[noreturn]] void endProgram(const QString& reason);
+    Pass ending(const QString& reason);
+    Pass ending(const Failure& failure, const QString& reason) {
+        told_.message(failure);
+        return ending(reason);
+    }
     // A stop signal of an unattended run (a window's cancel is left to the transfer it ends).
     bool stopped() const { return view_.unattended() && link_.cancelRequested(); }
-    [[noreturn]] void commonTail(const QString& reason);
+    Pass commonTail(const Failure& failure, const QString& reason);
     Pass offerServerStart(const QString& variant);
     Pass badHostName(int socketState);
     Pass refusedSignOn();
@@ -105,13 +112,15 @@ private:
     ErrorState err_;
     int restarts_ = 1;
     int attempts_ = 0;
+    Telling told_;
 };
 
-Outcome Connection::run() {
+ConnectResult Connection::run() {
     for (;;) {
         switch (pass()) {
-            case Pass::Connected: return Outcome::Done();
-            case Pass::BadHostName: return Outcome::Told();
+            case Pass::Connected: return {Outcome::Done(), {}};
+            case Pass::BadHostName:
+            case Pass::Ended: return {Outcome::Told(told_.last()), told_};
             case Pass::StartOver: break;
         }
     }
@@ -171,22 +180,21 @@ void Connection::endProgram(const QString& reason) {
     svc_.endProgram(kExitConnectFailed, reason);
 }
 
-void Connection::commonTail(const QString& reason) {
-    svc_.saveSetting(Setting::AutoConnect, false);
-    setMousePointer(MousePointer::Normal);
-    if (svc_.ask(Question{QStringLiteral("Would you like to modify the URL name?"), MsgButtons::YesNo, MsgIcon::None,
-                          BoxTitle(), 1, kAskAgainNo}) == vbYes) {
-        const QString before = svc_.getSetting(Setting::URL);
-        view_.showConnectionOptions();
-        if (svc_.getSetting(Setting::URL) != before)
-            svc_.report(
-                Failure{QStringLiteral("The selected iSeries URL name has been changed.  This utility will deallocate "
-                                       "any conversations and end.  You may then restart."),
-                        MsgIcon::None, BoxTitle()});
-    }
-    Disconnect(link_);
-    svc_.clock->pumpOnce();
-    svc_.endProgram(kExitConnectFailed, reason);
+Connection::Pass Connection::ending(const QString& reason) {
+    told_.then(FollowUp::NoAutoConnect).then(FollowUp::Disconnect).endProgram(kExitConnectFailed, reason);
+    return Pass::Ended;
+}
+
+// After the message, the user may change the host address before the program ends.
+Connection::Pass Connection::commonTail(const Failure& failure, const QString& reason) {
+    told_.message(failure)
+        .then(FollowUp::NoAutoConnect)
+        .then(FollowUp::PointerNormal)
+        .then(FollowUp::OfferUrlChange)
+        .then(FollowUp::Disconnect)
+        .then(FollowUp::Pump)
+        .endProgram(kExitConnectFailed, reason);
+    return Pass::Ended;
 }
 
 Connection::Pass Connection::offerServerStart(const QString& variant) {
@@ -197,25 +205,29 @@ Connection::Pass Connection::offerServerStart(const QString& variant) {
         MsgButtons::YesNo, MsgIcon::None, BoxTitle(), 1, kAskAgainNo});
     if (answer == vbYes) {
         if (HostSocket* s = link_.socketIfOpen()) s->close();
-        if (!StartHostServerViaFtp(svc_, state_, view_))
-            endProgram(QStringLiteral("The host server could not be started"));
+        if (const Outcome started = StartHostServerViaFtp(svc_, state_, view_); !started) {
+            if (started.failure) told_.message(*started.failure);
+            return ending(QStringLiteral("The host server could not be started"));
+        }
         return Pass::StartOver;
     }
-    svc_.report(Failure{QStringLiteral("Please key 'SPWLB/STRSPWRT' from an iSeries command line to start the server."),
-                        MsgIcon::None, BoxTitle()});
-    setMousePointer(MousePointer::Normal);
-    endProgram(QStringLiteral("The host server is not active"));
+    told_
+        .message(
+            Failure{QStringLiteral("Please key 'SPWLB/STRSPWRT' from an iSeries command line to start the server."),
+                    MsgIcon::None, BoxTitle()})
+        .then(FollowUp::PointerNormal);
+    return ending(QStringLiteral("The host server is not active"));
 }
 
 Connection::Pass Connection::badHostName(int socketState) {
-    svc_.report(Failure{QStringLiteral("Invalid socket state (%1).  The specified host name '%2' may not be valid.")
-                            .arg(socketState)
-                            .arg(state_.gHostAddress),
-                        MsgIcon::Critical, BoxTitle()});
-    Disconnect(link_);
-    view_.workingControlsEnabled(true);
-    view_.focusOpen();
-    setMousePointer(MousePointer::Normal);
+    told_
+        .message(Failure{QStringLiteral("Invalid socket state (%1).  The specified host name '%2' may not be valid.")
+                             .arg(socketState)
+                             .arg(state_.gHostAddress),
+                         MsgIcon::Critical, BoxTitle()})
+        .then(FollowUp::Disconnect)
+        .then(FollowUp::ControlsBack)
+        .then(FollowUp::PointerNormal);
     return Pass::BadHostName;
 }
 
@@ -227,7 +239,7 @@ Connection::Pass Connection::refusedSignOn() {
     if (svc_.nobodyAnswers()) {
         // Nobody can type another password: say what happened to the saved one.
         const QString notCleared = svc_.settingsSaveProblem();
-        svc_.report(
+        told_.message(
             Failure{QStringLiteral("The host refused the sign-on of user ") + svc_.getSetting(Setting::User).trimmed() +
                         QStringLiteral(" (User ID validation failed).  ") +
                         (notCleared.isEmpty()
@@ -239,8 +251,8 @@ Connection::Pass Connection::refusedSignOn() {
                         QStringLiteral("  Note that unsuccessful signon attempts are counted - too many and you can "
                                        "disable your user profile."),
                     MsgIcon::Critical, BoxTitle()});
-        svc_.saveSetting(Setting::AutoConnect, false);
-        svc_.endProgram(kExitSignOnCancelled, QStringLiteral("Sign-on refused"));
+        told_.then(FollowUp::NoAutoConnect).endProgram(kExitSignOnCancelled, QStringLiteral("Sign-on refused"));
+        return Pass::Ended;
     }
     const int answer =
         svc_.ask(Question{QStringLiteral("User ID validation failed. Note that unsuccessful signon attempts are "
@@ -279,18 +291,19 @@ Connection::Pass Connection::pass() {
     connectSocket(s);
     waitToSettle(s, 5000);
     if (err_.holds()) {
-        svc_.report(Failure{
-            QStringLiteral("Could not attach to the server program on the iSeries IP address ") + state_.gHostAddress +
-                QStringLiteral(". ") +
-                QStringLiteral("Possible cause: Spoolwright server is not started - key command STRSPWRT at an ") +
-                QStringLiteral("iSeries command entry screen (you must have sufficient authority,) ") +
-                QStringLiteral("TCP/IP support has not been started on the iSeries - key commands STRTCP and "
-                               "STRSPWRT, ") +
-                QStringLiteral("an invalid IP address has been specified - specify a valid IP address.  Socket "
-                               "state is ") +
-                QString::number(state(s)) + QStringLiteral(".  Error number is ") + err_.text(),
-            MsgIcon::Critical, BoxTitle()});
-        commonTail(QStringLiteral("Could not attach to the host server"));
+        return commonTail(
+            Failure{
+                QStringLiteral("Could not attach to the server program on the iSeries IP address ") +
+                    state_.gHostAddress + QStringLiteral(". ") +
+                    QStringLiteral("Possible cause: Spoolwright server is not started - key command STRSPWRT at an ") +
+                    QStringLiteral("iSeries command entry screen (you must have sufficient authority,) ") +
+                    QStringLiteral("TCP/IP support has not been started on the iSeries - key commands STRTCP and "
+                                   "STRSPWRT, ") +
+                    QStringLiteral("an invalid IP address has been specified - specify a valid IP address.  Socket "
+                                   "state is ") +
+                    QString::number(state(s)) + QStringLiteral(".  Error number is ") + err_.text(),
+                MsgIcon::Critical, BoxTitle()},
+            QStringLiteral("Could not attach to the host server"));
     }
     int st = state(s);
     if (st != HostSocket::Connecting && st != HostSocket::Connected) {
@@ -317,12 +330,17 @@ Connection::Pass Connection::pass() {
     }
 
     // A sign-on that did not come to an end leaves the credentials as they were.
-    if (!state_.holdsCredentials() && !SignOn(svc_, state_, link_, view_).outcome) return Pass::StartOver;
+    if (!state_.holdsCredentials()) {
+        if (const SignOnResult signedOn = SignOn(svc_, state_, link_, view_); !signedOn.outcome) {
+            if (signedOn.telling.empty()) return Pass::StartOver;
+            told_.append(signedOn.telling);
+            return Pass::Ended;
+        }
+    }
 
     if (const Outcome work = ApplyWorkDirectoryRule(svc_, state_); !work) {
-        svc_.report(*work.failure);
-        view_.showNamingOptions();
-        endProgram(QStringLiteral("No work directory"));
+        told_.message(*work.failure).then(FollowUp::NamingOptions);
+        return ending(QStringLiteral("No work directory"));
     }
 
     link_.clearReceived();
@@ -341,20 +359,23 @@ Connection::Pass Connection::pass() {
     if (link_.receivedBytes() < HostWire::kReplyLength) {
         if (!err_.holds() && s->state() != HostSocket::Connected)
             err_.take(kClosedByHost, QStringLiteral("The connection was closed by the host"));
-        svc_.report(Failure{
-            QStringLiteral("Could not attach to the server program on the iSeries.  ") +
-                QStringLiteral("Possible causes: (1)Spoolwright server is not started - key command STRSPWRT at an ") +
-                QStringLiteral("iSeries command entry screen. (2)The server is in an invalid state.  End the server "
-                               "(SPWLB/ENDSPWRT) and restart (SPWLB/STRSPWRT).  ") +
-                QStringLiteral("(3)TCP/IP support has not been started on the iSeries - key commands STRTCP and "
-                               "STRSPWRT, ") +
-                QStringLiteral("an invalid IP address has been specified - specify a valid IP address. ") +
-                // A host that keeps the connection and says nothing has no error number to give.
-                (err_.holds()
-                     ? err_.text()
-                     : QStringLiteral("No reply came within %1 seconds.").arg(state_.signOnReplyTimeoutMs / 1000)),
-            MsgIcon::Critical, BoxTitle()});
-        commonTail(QStringLiteral("No sign-on reply"));
+        return commonTail(
+            Failure{
+                QStringLiteral("Could not attach to the server program on the iSeries.  ") +
+                    QStringLiteral(
+                        "Possible causes: (1)Spoolwright server is not started - key command STRSPWRT at an ") +
+                    QStringLiteral(
+                        "iSeries command entry screen. (2)The server is in an invalid state.  End the server "
+                        "(SPWLB/ENDSPWRT) and restart (SPWLB/STRSPWRT).  ") +
+                    QStringLiteral("(3)TCP/IP support has not been started on the iSeries - key commands STRTCP and "
+                                   "STRSPWRT, ") +
+                    QStringLiteral("an invalid IP address has been specified - specify a valid IP address. ") +
+                    // A host that keeps the connection and says nothing has no error number to give.
+                    (err_.holds()
+                         ? err_.text()
+                         : QStringLiteral("No reply came within %1 seconds.").arg(state_.signOnReplyTimeoutMs / 1000)),
+                MsgIcon::Critical, BoxTitle()},
+            QStringLiteral("No sign-on reply"));
     }
 
     status(QStringLiteral("Getting response..."));
@@ -367,19 +388,19 @@ Connection::Pass Connection::pass() {
     for (QChar c : portDigits) isNumber = isNumber && c.isDigit() && c.unicode() < 0x80;
     const qint32 port = isNumber ? portDigits.toInt() : 0;
     if (port < kFirstJobPort || port > kLastJobPort) {
-        svc_.report(Failure{QStringLiteral("Invalid socket number returned: ") + Codec::toUnicode(portText) +
-                                QStringLiteral(".  Error number: ") + err_.text(),
-                            MsgIcon::None, BoxTitle()});
-        endProgram(QStringLiteral("Bad job port"));
+        return ending(Failure{QStringLiteral("Invalid socket number returned: ") + Codec::toUnicode(portText) +
+                                  QStringLiteral(".  Error number: ") + err_.text(),
+                              MsgIcon::None, BoxTitle()},
+                      QStringLiteral("Bad job port"));
     }
     state_.jobStarted(port);
     if (reply.versionLetter() != 'E') {
-        svc_.report(
+        return ending(
             Failure{QStringLiteral("Please note: There is a version mismatch between this program and the ") +
                         QStringLiteral("iSeries server program.  Install the matching version of the iSeries portion "
                                        "of the Spoolwright."),
-                    MsgIcon::None, BoxTitle()});
-        endProgram(QStringLiteral("Version mismatch"));
+                    MsgIcon::None, BoxTitle()},
+            QStringLiteral("Version mismatch"));
     }
 
     status(QStringLiteral("Sending acknowledgement..."));
@@ -441,9 +462,9 @@ Connection::Pass Connection::jobPort() {
             ++restarts_;
             return Pass::StartOver;
         }
-        svc_.report(
-            Failure{QStringLiteral("Test transmission failed.") + err_.text(), MsgIcon::None, QStringLiteral("TLV")});
-        endProgram(QStringLiteral("Test transmission failed"));
+        return ending(
+            Failure{QStringLiteral("Test transmission failed.") + err_.text(), MsgIcon::None, QStringLiteral("TLV")},
+            QStringLiteral("Test transmission failed"));
     }
     connected();
     return Pass::Connected;
@@ -481,9 +502,6 @@ void Connection::connected() {
 }
 }  // namespace
 
-Outcome ConnectToHost(HostLink& link, Services& services, ConnectionState& state, ConnectView& view) {
-    // The steps set the pointer as they go; whichever way the procedure ends,
-    // the pointer it found comes back.
-    PointerGuard pointer;
+ConnectResult ConnectToHost(HostLink& link, Services& services, ConnectionState& state, ConnectView& view) {
     return Connection(link, services, state, view).run();
 }

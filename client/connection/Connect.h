@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Reporting.h"
+#include "Telling.h"
 
 class ConnectView;
 class ConnectionState;
@@ -19,11 +20,17 @@ constexpr int kDefaultWaitTime = 6;
 // The remembered "Wait time", or the default when it is missing or out of range.
 int waitTimeSetting(Services& services);
 
-// Brings the client from "Not connected." to a working link on the job port:
-// done when connected; stopped, the user told, when not connected and the
-// program goes on (unresolvable host). Every other failure ends the program
-// (ProgramEnd). What it shows and asks goes to `view`.
-Outcome ConnectToHost(HostLink& link, Services& services, ConnectionState& state, ConnectView& view);
+// What the connect came to: done when connected; stopped otherwise, with its
+// message and what follows it to tell (TellAll, with the connect's view).
+using ConnectResult = StepResult;
+
+// Brings the client from "Not connected." to a working link on the job port.
+// Stopped when not connected: the program goes on after the message when the
+// host's name does not resolve; every other failure ends it once told (its
+// telling ends in EndProgram), and a cancel or a refusal the user answered
+// ends it at once (ProgramEnd). What it shows and asks goes to `view`; it
+// sets the pointer as it goes, and leaves it to the caller to put it back.
+ConnectResult ConnectToHost(HostLink& link, Services& services, ConnectionState& state, ConnectView& view);
 
 // The default button, when nobody watches, of a question whose first answer
 // would ask again: the second ("No", "Cancel"), so that such a run ends.

@@ -295,24 +295,6 @@ LinkAnswer HostLink::sendRequest(const HostRequest& request) { return sendReques
 LinkAnswer HostLink::receiveReply(HostReply& reply) { return receiveReply(reply.text_); }
 LinkAnswer HostLink::dropOwedReply(HostReply& reply) { return dropOwedReply(reply.text_); }
 
-const std::optional<Failure>& TellLinkFailure(Services& services, HostLink& link, const LinkAnswer& answer) {
-    if (!answer.failure()) return answer.failure();
-    services.report(*answer.failure());
-    if (answer.closeWhenTold_) link.lose();
-    if (answer.failure()->cancelNotice) link.status(kCanceledStatus);
-    return answer.failure();
-}
-
-LinkAnswer SendReceive(HostLink& link, const HostRequest& request, HostReply& reply) {
-    LinkAnswer answer = link.sendReceive(request, reply);
-    TellLinkFailure(link.services(), link, answer);
-    return answer;
-}
-
-LinkAnswer SendReceive(HostLink& link, const std::string& request, std::string& reply) {
-    LinkAnswer answer = link.sendReceive(request, reply);
-    TellLinkFailure(link.services(), link, answer);
-    return answer;
-}
+void HostLink::cancelTookEffect() { status(kCanceledStatus); }
 
 void Disconnect(HostLink& link) { link.disconnect(); }

@@ -40,8 +40,8 @@ enum class LinkResult {
 };
 
 // What one call of the link came to, with the failure it ended with. The link
-// tells nobody: its caller, which knows whether anybody watches, tells the
-// failure with TellLinkFailure at once (a broken link is closed then).
+// tells nobody: its caller hands the answer back in a Telling (Telling::add),
+// and whoever tells that closes a broken link after its failure.
 class LinkAnswer {
 public:
     LinkAnswer(LinkResult result = LinkResult::Reply) : result_(result) {}
@@ -51,15 +51,15 @@ public:
     // Not told yet; none when the caller's own failure is the message (a
     // reply dropped after the caller gave up) or when nothing failed.
     const std::optional<Failure>& failure() const { return failure_; }
+    // The link broke: it is closed once its failure has been told, so that
+    // the user reads why before the windows show the link gone.
+    bool closesWhenTold() const { return closeWhenTold_; }
     friend bool operator==(const LinkAnswer& a, LinkResult r) { return a.result_ == r; }
 
 private:
     friend class HostLink;
-    friend const std::optional<Failure>& TellLinkFailure(Services&, HostLink&, const LinkAnswer&);
     LinkResult result_;
     std::optional<Failure> failure_;
-    // A broken link is closed once its failure has been told: the user reads
-    // why before the windows show the link gone.
     bool closeWhenTold_ = false;
 };
 
@@ -121,7 +121,12 @@ public:
     void removeObserver(LinkObserver* o);
     void status(const QString& text);
 
-    // One request, one reply. See SendReceive; the failure is handed back untold.
+    // One request, one reply (the procedure SendReceive), the failure handed
+    // back untold. A reply that is still owed refuses the request: it is not
+    // sent. A cancel seen after the reply sends the cancel request and hands
+    // back a reply that reads as the end of the data; a cancel during a wait
+    // that no reply ends within a second closes the link (it is out of step).
+    // A broken link is closed once its failure has been told.
     LinkAnswer sendReceive(const HostRequest& request, HostReply& reply);
     // The two halves of sendReceive, for a caller that works while the host
     // answers: the request goes out and its reply is owed until
@@ -149,6 +154,10 @@ public:
     LinkAnswer abandonTransfer();
     // Closes the socket and tells the observers; never fails.
     void disconnect();
+    // What follows a told failure of the link: a broken link is closed (its
+    // observers hear it lost); the status line says the user's cancel took effect.
+    void closeBroken() { lose(); }
+    void cancelTookEffect();
     // The services the link was made with (its clock, its sockets).
     Services& services() const { return services_; }
 
@@ -179,7 +188,6 @@ private:
     LinkAnswer broken(const SocketError& e);
     template <class F>
     void notify(F f);
-    friend const std::optional<Failure>& TellLinkFailure(Services&, HostLink&, const LinkAnswer&);
 
     Services& services_;
     std::unique_ptr<HostSocket> socket_;
@@ -191,19 +199,5 @@ private:
     std::vector<LinkObserver*> observers_;
 };
 
-// Tells the failure a call of the link handed back, once, and then what
-// follows it: a broken link is closed (its observers hear it lost); after a
-// cancel's notice the status line says the cancel took effect. The answer's
-// failure is what was told (none: nothing was).
-const std::optional<Failure>& TellLinkFailure(Services& services, HostLink& link, const LinkAnswer& answer);
-
-// Sends one request and reads the next reply, and tells what failed. A reply
-// that is still owed refuses the request: it is reported and not sent. A
-// cancel seen after the reply sends the cancel request and hands back a reply
-// that reads as the end of the data; a cancel during a wait that no reply ends
-// within a second closes the link (it is out of step). A broken link is
-// reported and closed.
-LinkAnswer SendReceive(HostLink& link, const HostRequest& request, HostReply& reply);
-LinkAnswer SendReceive(HostLink& link, const std::string& request, std::string& reply);
 // Closes the socket; never fails.
 void Disconnect(HostLink& link);

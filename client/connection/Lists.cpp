@@ -18,13 +18,13 @@ const char* const kGridKeys[] = {"Date", "File", "User", "Outq", "Pages", "Form"
 }  // namespace
 
 ListExchange exchangeList(HostLink& link, Services& services, const ConnectionState& state, const HostRequest& request,
-                          const QString& what, const std::function<void(const HostReply& reply)>& onBlock) {
+                          const QString& what, const std::function<void(const HostReply& reply)>& onBlock,
+                          Telling& telling) {
     ListExchange x;
     HostLink::Hold hold(link);
-    // The list is the step that knows its user: what its link calls hand back
-    // is told at once, before the list goes on.
+    // What its link calls hand back goes to the list's caller to tell.
     auto told = [&](const LinkAnswer& answer) {
-        if (answer.failure()) x.told = TellLinkFailure(services, link, answer);
+        if (answer.failure()) x.told = telling.add(answer);
         return answer.result();
     };
     x.result = told(link.sendReceive(request, x.last));
@@ -54,6 +54,7 @@ ListExchange exchangeList(HostLink& link, Services& services, const ConnectionSt
             continue;
         }
         x.cut = true;
+        // Told while the list goes on: what arrived is still listed.
         services.report(Failure{QStringLiteral("The iSeries was still sending more %1 after %2 blocks.  "
                                                "The list has been cut there.")
                                     .arg(what)
@@ -70,18 +71,20 @@ OutqCheck checkOutq(HostLink& link, Services& services, const ConnectionState& s
     OutqCheck check;
     const HostRequest request(OutqQueryRequest(Codec::fromUnicode(outq), Codec::fromUnicode(library)));
     bool first = true;
-    const ListExchange x =
-        exchangeList(link, services, state, request, QStringLiteral("outqs"), [&](const HostReply& reply) {
+    const ListExchange x = exchangeList(
+        link, services, state, request, QStringLiteral("outqs"),
+        [&](const HostReply& reply) {
             if (first) check.library = outqCheckLibrary(reply.text());
             first = false;
-        });
+        },
+        check.telling);
     check.cut = x.cut;
     if (x.result != LinkResult::Reply || x.cut) {
         check.outcome = Outcome::Told(x.told);
         return check;
     }
     if (listBlockEnd(x.last.text()) == ListBlockEnd::Invalid) {
-        services.report(Failure{QStringLiteral("iSeries library or outq not found."), MsgIcon::None, BoxTitle()});
+        check.telling.message(Failure{QStringLiteral("iSeries library or outq not found."), MsgIcon::None, BoxTitle()});
         check.notFound = true;
         return check;
     }
@@ -89,36 +92,52 @@ OutqCheck checkOutq(HostLink& link, Services& services, const ConnectionState& s
     return check;
 }
 
-Outcome ListOutputQueues(HostLink& link, Services& services, ConnectionState& state, const QString& library,
-                         OutqListView& view) {
-    if (const std::optional<Failure> refused = link.refusalWhileBusy()) return Outcome::Told(services.tell(*refused));
+namespace {
+// A list refused while the link is busy: nothing is asked of the host.
+StepResult refusedWhileBusy(const Failure& refused) {
+    StepResult r{Outcome::Told(refused), {}};
+    r.telling.message(refused);
+    return r;
+}
+}  // namespace
+
+StepResult ListOutputQueues(HostLink& link, Services& services, ConnectionState& state, const QString& library,
+                            OutqListView& view) {
+    if (const std::optional<Failure> refused = link.refusalWhileBusy()) return refusedWhileBusy(*refused);
     setMousePointer(MousePointer::Hourglass);
     view.status(QStringLiteral("Retrieving a list of outqs.  "));
     view.clearOutqs();
 
     const HostRequest request(OutqListRequest(Codec::fromUnicode(library)));
-    const ListExchange x = exchangeList(link, services, state, request, QStringLiteral("outqs"),
-                                        [&](const HostReply& reply) { view.addOutqs(outqListRows(reply.text())); });
+    StepResult r{Outcome::Told(), {}};
+    const ListExchange x = exchangeList(
+        link, services, state, request, QStringLiteral("outqs"),
+        [&](const HostReply& reply) { view.addOutqs(outqListRows(reply.text())); }, r.telling);
+    r.outcome = Outcome::Told(x.told);
     if (x.result != LinkResult::Reply) {
-        if (x.blocks == 0) setMousePointer(MousePointer::Normal);
-        return Outcome::Told(x.told);
+        if (x.blocks == 0) r.telling.then(FollowUp::PointerNormal);
+        return r;
     }
     if (x.blocks == 1 && listBlockEnd(x.last.text()) == ListBlockEnd::Invalid) {
-        services.report(Failure{QStringLiteral("No output queues selected.  There may be none present in the library."),
-                                MsgIcon::Exclamation, BoxTitle()});
-        setMousePointer(MousePointer::Normal);
+        r.telling
+            .message(Failure{QStringLiteral("No output queues selected.  There may be none present in the library."),
+                             MsgIcon::Exclamation, BoxTitle()})
+            .then(FollowUp::PointerNormal);
         state.gNoOutqs = true;
-        return Outcome::Told();
+        r.outcome = Outcome::Told();
+        return r;
     }
     view.status(QStringLiteral("Please specify a user, an outq or both.  "));
     setMousePointer(MousePointer::Normal);
-    return Outcome::Done();
+    r.outcome = Outcome::Done();
+    return r;
 }
 
-Outcome GetSpoolFiles(HostLink& link, Services& services, ConnectionState& state, SplfGrid& grid, const QString& outq,
-                      const QString& library, const QString& user, const QString& outqShown) {
+StepResult GetSpoolFiles(HostLink& link, Services& services, ConnectionState& state, SplfGrid& grid,
+                         const QString& outq, const QString& library, const QString& user, const QString& outqShown) {
     // The grid is not touched while the link is busy with another transfer.
-    if (const std::optional<Failure> refused = link.refusalWhileBusy()) return Outcome::Told(services.tell(*refused));
+    if (const std::optional<Failure> refused = link.refusalWhileBusy()) return refusedWhileBusy(*refused);
+    StepResult r{Outcome::Told(), {}};
     int step = 1;
     try {
         setMousePointer(MousePointer::Hourglass);
@@ -131,8 +150,9 @@ Outcome GetSpoolFiles(HostLink& link, Services& services, ConnectionState& state
         state.listStarted();
         const HostRequest request(
             SpoolListRequest(Codec::fromUnicode(outq), Codec::fromUnicode(library), Codec::fromUnicode(user)));
-        const ListExchange x =
-            exchangeList(link, services, state, request, QStringLiteral("spool files"), [&](const HostReply& reply) {
+        const ListExchange x = exchangeList(
+            link, services, state, request, QStringLiteral("spool files"),
+            [&](const HostReply& reply) {
                 step = step == 1 ? 2 : 3;
                 const bool allQueues = outqShown == QLatin1String("*ALL");
                 // A block's rows go into the list at once, in the grid's column order.
@@ -155,13 +175,17 @@ Outcome GetSpoolFiles(HostLink& link, Services& services, ConnectionState& state
                 grid.addRows(gridKeys, std::move(rows));
                 // The font is the column's: once a block is enough.
                 if (grid.rowCount() >= first) grid.setCellFont(first, QStringLiteral("Pages"), pagesFont);
-            });
+            },
+            r.telling);
         grid.listEnded();
         state.listEnded(x.cut);
-        if (x.result != LinkResult::Reply) return Outcome::Told(x.told);
+        if (x.result != LinkResult::Reply) {
+            r.outcome = Outcome::Told(x.told);
+            return r;
+        }
         step = 4;
         if (!refused.isEmpty()) {
-            services.report(
+            r.telling.message(
                 Failure{QStringLiteral("%1 spool file(s) cannot be downloaded and are left out of the list: %2%3")
                             .arg(refused.size())
                             .arg(refused.first())
@@ -169,18 +193,21 @@ Outcome GetSpoolFiles(HostLink& link, Services& services, ConnectionState& state
                         MsgIcon::Exclamation, BoxTitle()});
         }
         if (grid.rowCount() == 0 || listBlockEnd(x.last.text()) == ListBlockEnd::Invalid) {
-            services.report(Failure{QStringLiteral("There are no spool files available. "), MsgIcon::None, BoxTitle()});
-            setMousePointer(MousePointer::Normal);
-            return Outcome::Told();
+            r.telling
+                .message(Failure{QStringLiteral("There are no spool files available. "), MsgIcon::None, BoxTitle()})
+                .then(FollowUp::PointerNormal);
+            return r;
         }
         for (const char* key : kGridKeys) grid.autoWidthColumn(QString::fromLatin1(key));
         grid.setCellSelected(1, 1, true);
-        setMousePointer(MousePointer::Normal);
-        return Outcome::Done();
+        r.telling.then(FollowUp::PointerNormal);
+        r.outcome = Outcome::Done();
+        return r;
     } catch (const std::exception& e) {
-        services.report(Failure{QStringLiteral("Error in GetSpoolFiles function.  ") + QStringLiteral("0 ") +
-                                    QString::fromLocal8Bit(e.what()) + QLatin1Char(' ') + QString::number(step),
-                                MsgIcon::Critical, BoxTitle()});
-        return Outcome::Told();
+        r.telling.message(Failure{QStringLiteral("Error in GetSpoolFiles function.  ") + QStringLiteral("0 ") +
+                                      QString::fromLocal8Bit(e.what()) + QLatin1Char(' ') + QString::number(step),
+                                  MsgIcon::Critical, BoxTitle()});
+        r.outcome = Outcome::Told();
+        return r;
     }
 }

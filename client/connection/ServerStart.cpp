@@ -91,8 +91,7 @@ Outcome StartHostServerViaFtp(Services& services, const ConnectionState& state, 
     const QString refused = ServerStart::refusal(host, userId, password);
     if (!refused.isEmpty()) {
         setMousePointer(MousePointer::Normal);
-        services.report(Failure{refused, MsgIcon::Critical, BoxTitle()});
-        return Outcome::Told();
+        return Outcome::Failed(Failure{refused, MsgIcon::Critical, BoxTitle()});
     }
 
     view.status(QStringLiteral("Attempting to run the FTP script..."));
@@ -103,8 +102,8 @@ Outcome StartHostServerViaFtp(Services& services, const ConnectionState& state, 
     const FtpRunResult result = services.ftp->run(ServerStart::ftpScript(host, userId, password), *services.clock);
     if (!result.ok()) {
         setMousePointer(MousePointer::Normal);
-        services.report(Failure{failureText(result, host, userId.trimmed().toUpper()), MsgIcon::Critical, BoxTitle()});
-        return Outcome::Told();
+        return Outcome::Failed(
+            Failure{failureText(result, host, userId.trimmed().toUpper()), MsgIcon::Critical, BoxTitle()});
     }
 
     view.status(QStringLiteral("Waiting for the main server program to initialize..."));

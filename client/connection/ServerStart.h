@@ -11,8 +11,8 @@ class Services;
 // Starts the host server program through the host's FTP server: asks for the
 // user ID and password in the sign-on dialog, logs on and sends the server's
 // start command, then gives the server time to come up. Done once the host
-// accepted the start command; stopped (after its message) means the program
-// must end. Cancel in the dialog ends the program.
+// accepted the start command; failed, with the message still to be told,
+// means the program must end. Cancel in the dialog ends the program.
 Outcome StartHostServerViaFtp(Services& services, const ConnectionState& state, ConnectView& view);
 
 namespace ServerStart {

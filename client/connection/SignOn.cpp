@@ -83,12 +83,16 @@ SignOnResult SignOn(Services& services, ConnectionState& state, HostLink& link, 
         // what is missing instead of a dialog's time-out that never ran.
         if (services.presenter && services.presenter->unattended) {
             Disconnect(link);
-            services.report(
-                Failure{QStringLiteral("There is no saved password for user ") + Codec::toUnicode(userId).trimmed() +
-                            QStringLiteral(", and an unattended run cannot ask for one.  Sign on once in the "
-                                           "program's window with \"Save password\" ticked."),
-                        MsgIcon::Critical, BoxTitle()});
-            services.endProgram(kExitSignOnCancelled, QStringLiteral("No saved password"));
+            SignOnResult stopped{Outcome::Told(), {}, {}, {}};
+            stopped.telling
+                .message(Failure{QStringLiteral("There is no saved password for user ") +
+                                     Codec::toUnicode(userId).trimmed() +
+                                     QStringLiteral(", and an unattended run cannot ask for one.  Sign on once in the "
+                                                    "program's window with \"Save password\" ticked."),
+                                 MsgIcon::Critical, BoxTitle()})
+                .endProgram(kExitSignOnCancelled, QStringLiteral("No saved password"));
+            stopped.outcome = Outcome::Told(stopped.telling.last());
+            return stopped;
         }
         prompt.showSignOn(Codec::toUnicode(userId).trimmed());
         const bool answered = services.clock->waitUntil(
@@ -100,7 +104,7 @@ SignOnResult SignOn(Services& services, ConnectionState& state, HostLink& link, 
             const int answer =
                 services.ask(Question{QStringLiteral("Signon to the iSeries has timed out.  Would you like to retry?"),
                                       MsgButtons::YesNo, MsgIcon::None, BoxTitle(), 1, kAskAgainNo});
-            if (answer == vbYes) return {Outcome::Told()};
+            if (answer == vbYes) return {Outcome::Told(), {}, {}, {}};
             services.endProgram(kExitSignOnCancelled, QStringLiteral("Sign-on timed out"));
         }
         setMousePointer(MousePointer::Hourglass);
@@ -109,5 +113,5 @@ SignOnResult SignOn(Services& services, ConnectionState& state, HostLink& link, 
         password = scrambleField(HostWire::field(Codec::fromUnicode(typed.password), kPasswordLength));
     }
     state.holdScrambled(scrambleField(userId), password);
-    return {Outcome::Done(), state.gUserId(), state.gPassword()};
+    return {Outcome::Done(), state.gUserId(), state.gPassword(), {}};
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Reporting.h"
+#include "Telling.h"
 
 class ConnectionState;
 class HostLink;
@@ -34,11 +35,13 @@ bool isScrambledPassword(const std::string& saved);
 
 // What the sign-on came to: done, with both credentials scrambled (10 and
 // 128 characters); stopped when the dialog timed out and the user chose to
-// retry: the caller starts its connection over.
+// retry: the caller starts its connection over. Stopped with a telling: an
+// unattended run with no saved password, which ends once told.
 struct SignOnResult {
     Outcome outcome;
     std::string userId;
     std::string password;
+    Telling telling;
 };
 
 // Takes the credentials from the remembered values or from the sign-on

@@ -3,6 +3,7 @@
 #include "PageModel.h"
 #include "RunContext.h"
 #include "client/connection/HostLink.h"
+#include "client/connection/Telling.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -35,9 +36,15 @@ ExchangeResult RunSpoolExchange(RunContext& ctx, const std::string& request, con
     // The host's blocks of this report come one by one; nothing else may ask
     // it anything until the report has ended.
     HostLink::Hold hold(ctx.link);
-    // What the link hands back is told at once: the user sees it before the
-    // download goes on (the status line, the file, a box of its own).
-    auto told = [&](const LinkAnswer& answer) { return TellLinkFailure(ctx.services, ctx.link, answer); };
+    // What the link hands back is told at once: the download goes on after
+    // it (the status line, what arrived kept, a box of its own), and the user
+    // reads why first.
+    auto told = [&](const LinkAnswer& answer) -> const std::optional<Failure>& {
+        Telling now;
+        now.add(answer);
+        TellAll(now, ctx.services, ctx.link);
+        return answer.failure();
+    };
     std::string reply;
     reply.reserve(HostWire::kReplyLength);
     if (const LinkAnswer first = ctx.link.sendReceive(request, reply); first != LinkResult::Reply) {

@@ -109,7 +109,8 @@ Outcome ProcFullView(WindowContext& ctx, const DownloadOptions& options, Downloa
     splf.setChosen(ScreenChoice::TextAddReplace, 0, true);
     DownloadOptions replacing = options;
     replacing.textFile = DownloadOptions::AddReplace::Replace;
-    const ReportResult transfer = ProcTxt(ctx.run, replacing, progress, name, QStringLiteral("ProcFullView"), row);
+    const ReportResult transfer =
+        ProcTxt(ctx.run, replacing, progress, name, ProcessTypeOf(Destination::ViewEntireReport).layout, row);
     ctx.run.download.viewInFull(transfer.writtenAs);
     if (!transfer) return transfer.outcome;
     ViewerWindows& v = Viewers(ctx);
@@ -127,4 +128,12 @@ Outcome ProcFullView(WindowContext& ctx, const DownloadOptions& options, Downloa
         splf.giveFocus();
     }
     return Outcome::Done();
+}
+
+ReportResult WindowViewers::viewFewPages(ReportJob& job) {
+    return ReportResult{TransferSpoolFileToViewer(ctx_, job.options, job.progress, job.row), {}, {}};
+}
+
+ReportResult WindowViewers::viewEntireReport(ReportJob& job) {
+    return ReportResult{ProcFullView(ctx_, job.options, job.progress, job.row), {}, {}};
 }

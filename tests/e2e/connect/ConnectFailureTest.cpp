@@ -16,7 +16,7 @@ struct NoHostFixture : ::testing::Test {
     int endStatus = 0;
     void expectEnd() {
         try {
-            ConnectToHost(ctx.link, ctx.services, ctx.connection, view);
+            ConnectAndTell(ctx.link, ctx.services, ctx.connection, view);
             ADD_FAILURE() << "the program went on";
         } catch (const ProgramEnd& e) {
             endStatus = e.exitStatus;
@@ -70,6 +70,31 @@ TEST_F(NoHostFixture, ListenerNotAnsweringOffersTheServerStart) {
     EXPECT_EQ(ctx.link.socketIfOpen(), nullptr);
     // The connect failed at once: the 20 seconds of waiting for it were not spent.
     EXPECT_LT(t.clock->waited(), 5000);
+}
+
+// The connect tells nobody: its message comes back with what follows it, and
+// the caller that tells it ends the program after it.
+TEST_F(NoHostFixture, AStoppedConnectHandsItsMessageBackForItsCallerToTell) {
+    StoreSetting(ctx.services, "URL", uniqueLoopbackAddress());
+    t.boxes->expect("may not be active.", vbNo);
+    const ConnectResult stopped = ConnectToHost(ctx.link, ctx.services, ctx.connection, view);
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(t.boxes->shown().size(), 1u) << "only the question, which decides the next step, was asked";
+    ASSERT_TRUE(stopped.telling.last());
+    EXPECT_TRUE(stopped.telling.last()->text.startsWith(QStringLiteral("Please key 'SPWLB/STRSPWRT'")));
+    EXPECT_NE(t.setting("Auto connect"), "False") << "what follows the message waits for it";
+
+    t.boxes->expect("Please key 'SPWLB/STRSPWRT' from an iSeries command line to start the server.");
+    try {
+        TellAll(stopped.telling, ctx.services, ctx.link, &view);
+        ADD_FAILURE() << "the program went on";
+    } catch (const ProgramEnd& e) {
+        EXPECT_EQ(e.exitStatus, kExitConnectFailed);
+        EXPECT_EQ(e.reason, QStringLiteral("The host server is not active"));
+    }
+    EXPECT_TRUE(t.boxes->done());
+    EXPECT_EQ(t.setting("Auto connect"), "False");
+    EXPECT_EQ(ctx.link.socketIfOpen(), nullptr);
 }
 
 // A listener that takes the connection and closes it at once, as a host

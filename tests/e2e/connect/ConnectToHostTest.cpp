@@ -127,7 +127,7 @@ struct ClientRun {
         QDir().mkpath(t.dir.path() + "/save");
         StoreSetting(ctx.services, "Save Path", t.dir.path() + "/save/");
     }
-    Outcome connect() { return ConnectToHost(ctx.link, ctx.services, ctx.connection, view); }
+    Outcome connect() { return ConnectAndTell(ctx.link, ctx.services, ctx.connection, view); }
     bool notConnected() const { return ctx.link.socketIfOpen() == nullptr; }
     int connectsTo(int port) const {
         return static_cast<int>(

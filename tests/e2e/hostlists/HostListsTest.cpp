@@ -34,11 +34,12 @@ struct HostLists : ::testing::Test {
         defineSplfGridColumns(grid);
     }
     Outcome listQueues(const QString& library) {
-        return ListOutputQueues(ctx.link, ctx.services, ctx.connection, library, view);
+        return Told(ctx, ListOutputQueues(ctx.link, ctx.services, ctx.connection, library, view)).outcome;
     }
     Outcome listFiles(const QString& outq, const QString& library, const QString& shown) {
-        return GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, outq, library, QStringLiteral("*ALL"),
-                             shown);
+        return Told(ctx, GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, outq, library,
+                                       QStringLiteral("*ALL"), shown))
+            .outcome;
     }
 };
 }  // namespace
@@ -132,7 +133,7 @@ TEST_F(HostLists, AQueueCheckThatGetsNoAnswerStopsWithoutASecondMessage) {
     HostSimFixture::writeSpooledFile(spool.path(), "MYLIB", "PRT01", "a.splf", report("FIRST", 1));
     start(HostSimFaults{.silentAfter = 0});
     t.boxes->expect("Error in SendReceive procedure.");
-    const OutqCheck check = checkOutq(ctx.link, ctx.services, ctx.connection, "PRT01", "*LIBL");
+    const OutqCheck check = Told(ctx, checkOutq(ctx.link, ctx.services, ctx.connection, "PRT01", "*LIBL"));
     EXPECT_FALSE(check.outcome);
     EXPECT_FALSE(check.notFound);
     EXPECT_TRUE(t.boxes->done());

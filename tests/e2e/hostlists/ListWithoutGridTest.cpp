@@ -34,8 +34,9 @@ struct ListWithoutGrid : ::testing::Test {
     }
     Outcome list(SplfGrid& grid) {
         defineSplfGridColumns(grid);
-        return GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, "PRT01", "MYLIB", QStringLiteral("*ALL"),
-                             "PRT01");
+        return Told(ctx, GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, "PRT01", "MYLIB",
+                                       QStringLiteral("*ALL"), "PRT01"))
+            .outcome;
     }
 };
 }  // namespace

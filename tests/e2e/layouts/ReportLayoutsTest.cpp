@@ -39,7 +39,7 @@ protected:
                                              QStringLiteral("sales.splf"), SampleSplf(records, width));
         }
     }
-    ReportResult run(const QString& code) {
+    ReportResult run(ProcessCode code) {
         const ReportResult result = ProcTxt(t.ctx, options, progress, file, code, SampleRow());
         width = result.recordWidth;
         return result;
@@ -61,7 +61,7 @@ TEST_P(ReportLayouts, OneReportInEveryLayout) {
         SCOPED_TRACE(c.golden);
         serve(SalesReport(), 80);
         ApplyLayout(options, c);
-        ASSERT_TRUE(run(QString::fromLatin1(c.code)));
+        ASSERT_TRUE(run(c.code));
         EXPECT_EQ(width, QStringLiteral(" 80"));
         EXPECT_EQ(progress.last(),
                   QStringLiteral("Transfer is complete to ") + file + QStringLiteral(".  21 records transferred."));
@@ -76,7 +76,7 @@ TEST_P(ReportLayouts, EveryRecordWidth) {
     for (int w : {132, 198, 990}) {
         SCOPED_TRACE(w);
         serve(WideSalesReport(w), w);
-        ASSERT_TRUE(run(QStringLiteral("ProcFullView")));
+        ASSERT_TRUE(run(LayoutOf(Destination::ViewEntireReport)));
         EXPECT_EQ(width, QString::number(w));
         ExpectGolden(ReadFileBytes(file), QStringLiteral("transfer/full_view_%1.txt").arg(w));
     }

@@ -461,7 +461,9 @@ TEST_F(SendReceiveTest, ALinkCallHandsItsFailureBackForItsCallerToTell) {
         EXPECT_FALSE(status.history.contains(canceled));
 
         t.boxes->expect(c.box);
-        TellLinkFailure(t.ctx.services, t.ctx.link, answer);
+        Telling telling;
+        telling.add(answer);
+        TellAll(telling, t.ctx.services, t.ctx.link);
         EXPECT_TRUE(t.boxes->done());
         EXPECT_EQ(t.boxes->shown().size(), before + 1);
         EXPECT_EQ(atTheBox.lost, c.lostAtTheBox ? 1 : 0);

@@ -152,7 +152,7 @@ TEST_F(OfficeFromHostsim, AHostPageLongerThanThePageLengthIsOnePrintedPageOfTheW
     screen.setText(ScreenText::ProcessType, QStringLiteral("Text file"));
     const DownloadOptions options = ReadScreenOptions(screen, false);
     ScreenProgress progress(screen);
-    ASSERT_TRUE(ProcTxt(t.ctx.run, options, progress, text, QStringLiteral("Text"),
+    ASSERT_TRUE(ProcTxt(t.ctx.run, options, progress, text, ProcessCode::Text,
                         SpoolFileRow::fromGrid(screen.grdSplf(), 1, options.translation)));
     const QStringList textLines =
         QString::fromLatin1(QByteArray::fromStdString(ReadFileBytes(text))).split(QStringLiteral("\r\n"));

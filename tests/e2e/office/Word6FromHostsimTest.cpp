@@ -39,7 +39,7 @@ TEST_F(Word6FromHostsim, TheDocumentHoldsEveryLineOfTheTextFile) {
     DownloadOptions options = TextFileOptions();
     options.pageLength = QStringLiteral("Variable");
     StatusRecorder progress{t.ctx.run.link};
-    ASSERT_TRUE(ProcTxt(t.ctx.run, options, progress, textFile, QStringLiteral("Text"),
+    ASSERT_TRUE(ProcTxt(t.ctx.run, options, progress, textFile, ProcessCode::Text,
                         SpoolFileRow::fromGrid(screen.grdSplf(), 1, QString())));
     QList<QStringList> textPages{{}};
     for (const QString& l : QString::fromLatin1(ReadFileBytes(textFile)).split(QStringLiteral("\r\n"))) {

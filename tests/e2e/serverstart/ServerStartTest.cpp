@@ -53,7 +53,7 @@ struct ServerStartE2E : ::testing::Test {
         view.serverStartAnswers.clear();
         view.serverStartAnswers.push_back(SignOnAnswer{user, password});
     }
-    Outcome startServer() { return StartHostServerViaFtp(ctx.services, ctx.connection, view); }
+    Outcome startServer() { return TellingFailure(ctx, StartHostServerViaFtp(ctx.services, ctx.connection, view)); }
     bool listenerUp() {
         QTcpSocket probe;
         probe.connectToHost(host->address(), 17850);
@@ -123,7 +123,7 @@ TEST_F(ServerStartE2E, ConnectToHostStartsTheServerAndSignsOn) {
     answer("QPGMR", "SECRET");
     view.signOnAnswers.push_back({"QPGMR", "SECRET"});
     t.boxes->expect("Please note:  The Spoolwright server program on the iSeries may not be active.", vbYes);
-    ASSERT_TRUE(ConnectToHost(ctx.link, ctx.services, ctx.connection, view));
+    ASSERT_TRUE(ConnectAndTell(ctx.link, ctx.services, ctx.connection, view));
     EXPECT_TRUE(t.boxes->done());
     EXPECT_EQ(view.serverStartUsers.size(), 1);
     EXPECT_TRUE(ftpLog().contains("rcmd SPWLB/STRSPWRT"));

@@ -26,7 +26,7 @@ protected:
         HostSimFixture::writeSpooledFile(spool.path(), QStringLiteral("QGPL"), QStringLiteral("QPRINT"),
                                          QStringLiteral("sales.splf"), SampleSplf(records, width));
     }
-    ReportResult run(const QString& code) {
+    ReportResult run(ProcessCode code) {
         ScreenProgress progress(screen);
         const ReportResult result = TellingFailure(
             t.ctx.run, ProcTxt(t.ctx.run, ReadScreenOptions(screen, t.ctx.run.download.minusSignApplicable()), progress,
@@ -48,7 +48,7 @@ TEST_F(LayoutsFromHostsim, AnUnknownWidthCodeIsARefusedDownload) {
     host->faults().widthCode = " 81";
     WriteFileBytes(file, "EARLIER REPORT\r\n");
     t.boxes->expect(QStringLiteral("The host sent the report with the record width code \" 81\""));
-    EXPECT_FALSE(run(QStringLiteral("Text")));
+    EXPECT_FALSE(run(ProcessCode::Text));
     EXPECT_TRUE(width.isEmpty());
     EXPECT_EQ(ReadFileBytes(file), "EARLIER REPORT\r\n");
     // The first block was asked for; the host was then told to drop the rest.
@@ -75,7 +75,7 @@ TEST_F(LayoutsFromHostsim, AReportDenseWithOverprintingIsDeliveredWhole) {
     }
     serve(records, 80);
     WriteFileBytes(file, "EARLIER REPORT\r\n");
-    EXPECT_TRUE(run(QStringLiteral("Text")));
+    EXPECT_TRUE(run(ProcessCode::Text));
     EXPECT_EQ(screen.status(), QStringLiteral("Transfer is complete to ") + file + QStringLiteral(".  ") +
                                    QString::number(records.size()) + QStringLiteral(" records transferred."));
     EXPECT_TRUE(t.boxes->done());

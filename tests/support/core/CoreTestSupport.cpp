@@ -9,6 +9,7 @@
 
 #include "client/connection/SignOn.h"
 #include "platform/Codec.h"
+#include "platform/MousePointer.h"
 
 void leaveTheDesktop() {
     qunsetenv("DISPLAY");
@@ -75,4 +76,19 @@ QByteArray Utf16WithMark(const QString& text, bool littleEndian) {
         out.append(littleEndian ? low : high).append(littleEndian ? high : low);
     }
     return out;
+}
+
+Outcome ConnectAndTell(HostLink& link, Services& services, ConnectionState& state, ConnectView& view) {
+    PointerGuard pointer;
+    const ConnectResult connected = ConnectToHost(link, services, state, view);
+    TellAll(connected.telling, services, link, &view);
+    return connected.outcome;
+}
+
+LinkAnswer SendReceive(HostLink& link, const std::string& request, std::string& reply) {
+    const LinkAnswer answer = link.sendReceive(request, reply);
+    Telling telling;
+    telling.add(answer);
+    TellAll(telling, link.services(), link);
+    return answer;
 }

@@ -4,7 +4,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "client/connection/Connect.h"
 #include "client/connection/HostLink.h"
+#include "client/connection/Telling.h"
 #include "client/download/DownloadOptions.h"
 #include "client/download/RunContext.h"
 #include "platform/Clock.h"
@@ -129,3 +131,19 @@ Result TellingFailure(RunContext& ctx, Result result) {
     if (result.outcome.failure) ctx.services.report(*result.outcome.failure);
     return result;
 }
+
+// Tells what a connection step handed back, as its caller does (with the
+// connect's view for what follows); the result as it came.
+template <class Result>
+Result Told(RunContext& ctx, Result result, ConnectView* view = nullptr) {
+    TellAll(result.telling, ctx.services, ctx.link, view);
+    return result;
+}
+
+// The connect as the program runs it: the step, then its telling, the
+// pointer found put back however it ends.
+Outcome ConnectAndTell(HostLink& link, Services& services, ConnectionState& state, ConnectView& view);
+
+// One request and its reply over the link, what failed told as the
+// program's callers tell it.
+LinkAnswer SendReceive(HostLink& link, const std::string& request, std::string& reply);

@@ -49,22 +49,38 @@ public:
         t.ctx.run.targets.found({.excelVersion = QStringLiteral("16"), .wordVersion = QStringLiteral("16")});
         screen.setText(ScreenText::PageLength, QStringLiteral("Variable"));
     }
-    using Proc = ReportResult (*)(WindowContext&, const DownloadOptions&, DownloadProgress&, const SpoolFileRow&);
+    // An office procedure as the screen runs it (with what its windows hold for it).
+    using Proc = ReportDelivery;
+    struct ScreenPrograms : WindowOfficeMail {
+        using WindowOfficeMail::deliver;
+        using WindowOfficeMail::WindowOfficeMail;
+    } programs{t.ctx.windows};
+    ReportResult run(Proc proc, const DownloadOptions& options, DownloadProgress& progress, const SpoolFileRow& row) {
+        const std::pair<Proc, Destination> rows[] = {{ProcExcel, Destination::MicrosoftExcel},
+                                                     {ProcWord_8, Destination::MicrosoftWord},
+                                                     {ProcWord_6, Destination::MicrosoftWord695},
+                                                     {ProcLotus123, Destination::Lotus123},
+                                                     {ProcWordPro, Destination::LotusWordPro}};
+        Destination destination = Destination::MicrosoftExcel;
+        for (const auto& [p, d] : rows)
+            if (p == proc) destination = d;
+        ReportJob job{t.ctx.run, ProcessTypeOf(destination), options, progress, row};
+        return TellingFailure(t.ctx.run, programs.deliver(job, proc));
+    }
     ReportResult deliver(Proc proc, int pages = 3, const char* width = " 80") {
         host->replies(SpoolReplies::report(pagesReport(pages), width));
         ScreenProgress progress(screen);
         SpoolFileRow::Fields row = SampleRowFields();
         row.pages = QStringLiteral("%1").arg(std::max(pages, 3), 6).toStdString();
-        return TellingFailure(t.ctx.run,
-                              proc(t.ctx.windows, ReadScreenOptions(screen, t.ctx.run.download.minusSignApplicable()),
-                                   progress, SpoolFileRow::fromFields(row)));
+        return run(proc, ReadScreenOptions(screen, t.ctx.run.download.minusSignApplicable()), progress,
+                   SpoolFileRow::fromFields(row));
     }
     // The host sends the report's first block and then nothing.
     ReportResult deliverFromAHostThatStops(Proc proc) {
         host->reply(SpoolReplies::reply({SpoolReplies::slot(80, {"001", ' ', "PART"})}, "(MORE)", " 80"));
         host->script.push_back({ScriptedHost::Step::Silence, {}});
         ScreenProgress progress(screen);
-        return TellingFailure(t.ctx.run, proc(t.ctx.windows, ReadScreenOptions(screen, false), progress, SampleRow()));
+        return run(proc, ReadScreenOptions(screen, false), progress, SampleRow());
     }
     // The recorded calls, without the fetches of objects that the next line
     // uses and the releases; folders shown as <work> and <out>.

@@ -38,7 +38,9 @@ TEST(ProcEmail, NetscapeBodyIsHtmlOrPlainLinesFor46) {
         email.gMailProgram = QStringLiteral("netscape");
         ScreenProgress progress(screen);
         const DownloadOptions options = ReadScreenOptions(screen, t.ctx.run.download.minusSignApplicable());
-        ASSERT_TRUE(ProcEmail(MailRun{t.ctx.run, options, progress}, SampleRow()));
+        const SpoolFileRow row = SampleRow();
+        ReportJob job{t.ctx.run, ProcessTypeOf(Destination::NetscapeMail), options, progress, row};
+        ASSERT_TRUE(ProcEmail(job));
         ASSERT_EQ(t.processes->started().size(), 1u);
         const auto& start = t.processes->started().front();
         EXPECT_EQ(start.program, QStringLiteral("netscape"));

@@ -8,6 +8,7 @@
 #include "client/delivery/MailSetup.h"
 #include "client/delivery/OfficeDelivery.h"
 #include "client/delivery/OfficeMailDelivery.h"
+#include "client/download/ReportDelivery.h"
 #include "client/download/SpoolFileRow.h"
 #include "client/download/TargetDiscovery.h"
 #include "tests/support/core/CoreTestSupport.h"
@@ -22,6 +23,8 @@ protected:
     CoreTestContext t;
     std::shared_ptr<ScriptedHost> host = UseScriptedHost(t.ctx);
     StatusRecorder progress{t.ctx.link};
+    // The batch run's composition: the programs, no viewers.
+    OfficeMailDeliveries programs;
     QString out = t.dir.path() + QStringLiteral("/out");
     QString drafts = t.dir.path() + QStringLiteral("/drafts");
 
@@ -44,14 +47,10 @@ protected:
     // One report through the destination's procedure, its failure told as the
     // run tells it: whether it was delivered.
     bool deliver(RunSettings& s, QString& document) {
-        const std::optional<DeliveryProcedure> d =
-            OfficeMailDeliveryFor(t.ctx, s, progress, *FindProcessType(s.options.destination));
-        EXPECT_TRUE(d.has_value());
-        document.clear();
-        if (!d) return false;
-        const ReportResult result = TellingFailure(t.ctx, (*d)(document, SampleRow()));
-        document = result.writtenAs;
-        return bool(result);
+        RunDeliveries run{t.ctx, progress, nullptr, &s, &programs};
+        const ReportOutcome out = DeliverReport(run, s.options, SampleRow());
+        document = out.target;
+        return out.status == ReportOutcome::Delivered;
     }
     // The host sends the report's first block and then nothing.
     void hostFallsSilent() {
@@ -158,15 +157,4 @@ TEST_F(OfficeMailCore, AnOfficeDeliveryOfAReportTheHostStopsSendingLeavesTheDocu
     EXPECT_EQ(ReadFileBytes(target), "last night's workbook");
     EXPECT_TRUE(t.automation->log().isEmpty()) << t.automation->log().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(t.boxes->done());
-}
-
-// Every office and mail destination has its procedure here, and no other does.
-TEST_F(OfficeMailCore, OnlyTheOfficeAndMailDestinationsAreDeliveredHere) {
-    for (const ProcessType& type : ProcessTypeTable()) {
-        RunSettings s = settingsFor(type.id);
-        const bool here = type.mail || type.id == Destination::MicrosoftExcel || type.id == Destination::Lotus123 ||
-                          type.id == Destination::MicrosoftWord || type.id == Destination::MicrosoftWord695 ||
-                          type.id == Destination::LotusWordPro;
-        EXPECT_EQ(OfficeMailDeliveryFor(t.ctx, s, progress, type).has_value(), here) << type.text.toStdString();
-    }
 }

@@ -23,27 +23,37 @@ struct ReportDeliveryTest : ::testing::Test {
     // failure, or hands its failure back untold.
     bool failWith = false;
     bool failAsValue = false;
-    ReportRun run{t.ctx, {}, {}, {}};
+    StatusRecorder progress{t.ctx.link};
+    // Every file named alike; none: the report is skipped.
+    struct Names : NameSource {
+        std::optional<ChosenName> given;
+        std::optional<ChosenName> name(SaveDialogKind, const SpoolFileRow&) override { return given; }
+    } names;
+    RunDeliveries run{t.ctx, progress, &names};
 
+    static ReportDeliveryTest* current;
     void SetUp() override {
         QDir().mkpath(folder);
-        run.dispatch = [this](const ProcessType&, const DownloadOptions&) -> std::optional<ReportDelivery> {
-            return ReportDelivery{[this](const QString& fileName, const SpoolFileRow& row) {
-                ++runs;
-                if (failWith)
-                    return ReportResult{
-                        Outcome::Told(t.ctx.services.tell(Failure{QStringLiteral("Unable to open file ") + fileName}))};
-                if (failAsValue)
-                    return ReportResult{Outcome::Failed(Failure{QStringLiteral("Unable to open file ") + fileName,
-                                                                MsgIcon::Exclamation, QStringLiteral("Tolvane"), 75}),
-                                        {},
-                                        fileName};
-                QFile f(fileName);
-                if (!f.open(QIODevice::WriteOnly)) return ReportResult{Outcome::Told()};
-                f.write(QByteArray::fromStdString(row.fileName()));
-                return ReportResult{Outcome::Done(), {}, fileName};
-            }};
-        };
+        current = this;
+    }
+    static ReportResult procedure(ReportJob& job) { return current->write(job.fileName, job.row); }
+    ReportResult write(const QString& fileName, const SpoolFileRow& row) {
+        ++runs;
+        if (failWith)
+            return ReportResult{
+                Outcome::Told(t.ctx.services.tell(Failure{QStringLiteral("Unable to open file ") + fileName}))};
+        if (failAsValue)
+            return ReportResult{Outcome::Failed(Failure{QStringLiteral("Unable to open file ") + fileName,
+                                                        MsgIcon::Exclamation, QStringLiteral("Tolvane"), 75}),
+                                {},
+                                fileName};
+        QFile f(fileName);
+        if (!f.open(QIODevice::WriteOnly)) return ReportResult{Outcome::Told()};
+        f.write(QByteArray::fromStdString(row.fileName()));
+        return ReportResult{Outcome::Done(), {}, fileName};
+    }
+    ReportOutcome deliver(const DownloadOptions& o, const SpoolFileRow& row) {
+        return DeliverReport(run, procedure, o, row);
     }
     QString path(const char* name) const { return QDir(folder).filePath(QString::fromLatin1(name)); }
     DownloadOptions options(Destination d) const {
@@ -56,12 +66,9 @@ struct ReportDeliveryTest : ::testing::Test {
         QFile f(file);
         return f.open(QIODevice::WriteOnly) && f.write("yesterday") == 9;
     }
-    void nameAll(const QString& name, bool chosenByUser) {
-        run.names = [name, chosenByUser](SaveDialogKind, const SpoolFileRow&) {
-            return std::optional<ChosenName>(ChosenName{name, chosenByUser});
-        };
-    }
+    void nameAll(const QString& name, bool chosenByUser) { names.given = ChosenName{name, chosenByUser}; }
 };
+ReportDeliveryTest* ReportDeliveryTest::current = nullptr;
 
 SpoolFileRow report(const char* file) { return SpoolFileRow::fromFields({.file = file}); }
 }  // namespace
@@ -87,10 +94,10 @@ TEST_F(ReportDeliveryTest, ANameNobodyChoseNeverReplacesWhatTheRunWroteButAChose
         nameAll(target, c.chosenByUser);
         DownloadOptions o = options(Destination::TextFile);
         o.textFile = c.textFile;
-        const ReportOutcome first = DeliverReport(run, o, report("FIRST"));
+        const ReportOutcome first = deliver(o, report("FIRST"));
         ASSERT_EQ(first.status, ReportOutcome::Delivered);
         EXPECT_EQ(first.target, target);
-        const ReportOutcome second = DeliverReport(run, o, report("SECOND"));
+        const ReportOutcome second = deliver(o, report("SECOND"));
         ASSERT_EQ(second.status, ReportOutcome::Delivered);
         EXPECT_EQ(second.target == target, c.secondKeepsTheName) << second.target.toStdString();
         if (!c.secondKeepsTheName) {
@@ -107,7 +114,7 @@ TEST_F(ReportDeliveryTest, AFailedReportSaysWhyAndLeavesTheFileThatWasThere) {
     nameAll(target, false);
     failWith = true;
     t.boxes->expect(QStringLiteral("Unable to open file"));
-    const ReportOutcome out = DeliverReport(run, options(Destination::TextFile), report("R1"));
+    const ReportOutcome out = deliver(options(Destination::TextFile), report("R1"));
     EXPECT_EQ(out.status, ReportOutcome::Failed);
     EXPECT_EQ(out.reason, QStringLiteral("Unable to open file ") + target);
     EXPECT_EQ(contentsOf(target), "yesterday");
@@ -120,7 +127,7 @@ TEST_F(ReportDeliveryTest, AFailureHandedBackIsToldOnceAndIsTheReason) {
     nameAll(target, false);
     failAsValue = true;
     t.boxes->expect(QStringLiteral("Unable to open file ") + target);
-    const ReportOutcome out = DeliverReport(run, options(Destination::TextFile), report("R1"));
+    const ReportOutcome out = deliver(options(Destination::TextFile), report("R1"));
     EXPECT_EQ(out.status, ReportOutcome::Failed);
     EXPECT_EQ(out.reason, QStringLiteral("Unable to open file ") + target);
     ASSERT_EQ(t.boxes->shown().size(), 1u);
@@ -143,13 +150,13 @@ TEST_F(ReportDeliveryTest, AReportThatCannotStartIsNotDeliveredAndItsProcedureNe
         {"a cancelled dialog", Destination::PdfDocument, "", ReportOutcome::Skipped},
     };
     t.ctx.connection.gWorkDir.clear();
-    run.names = [](SaveDialogKind, const SpoolFileRow&) { return std::optional<ChosenName>(); };
+    names.given.reset();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (*c.message) t.boxes->expect(QString::fromLatin1(c.message));
         DownloadOptions o;
         o.destination = c.destination;
-        const ReportOutcome out = DeliverReport(run, o, report("R1"));
+        const ReportOutcome out = deliver(o, report("R1"));
         EXPECT_EQ(out.status, c.status);
         if (*c.message)
             EXPECT_TRUE(out.reason.startsWith(QString::fromLatin1(c.message))) << out.reason.toStdString();

@@ -30,7 +30,7 @@ struct SignOnRules : ::testing::Test {
     StatusRecorder linkNews{ctx.link};
     std::string user, password;
     Outcome signOn() {
-        SignOnResult r = SignOn(ctx.services, ctx.connection, ctx.link, view);
+        SignOnResult r = Told(ctx, SignOn(ctx.services, ctx.connection, ctx.link, view), &view);
         user = r.userId;
         password = r.password;
         return r.outcome;
