@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "ScriptedHostSocket.h"
+#include "ScriptedHost.h"
 #include "client/connection/PlainSplfScreen.h"
 #include "client/download/SpoolFileRow.h"
 

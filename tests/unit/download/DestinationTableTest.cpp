@@ -7,7 +7,7 @@
 #include "client/download/ReportDelivery.h"
 #include "client/download/SpoolFileRow.h"
 #include "tests/support/core/CoreTestSupport.h"
-#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/ScriptedHost.h"
 #include "tests/support/core/TransferTestSupport.h"
 
 // The destinations' table: each row is delivered through the procedure it

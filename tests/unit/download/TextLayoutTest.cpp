@@ -3,7 +3,7 @@
 #include <map>
 
 #include "client/download/TextLayout.h"
-#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/ScriptedHost.h"
 
 using Record = SpoolReplies::Record;
 
