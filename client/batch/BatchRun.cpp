@@ -451,7 +451,7 @@ int runChecked(RunContext& ctx, const QStringList& given) {
     // The values a first start fills in; the run's options and names rely on them.
     SeedFirstStart(ctx.services);
     // The mail programs of this platform, found by the destinations' discovery.
-    if (!DeliveryOf(ctx).mailStandIns) InstallMailStandIns(ctx);
+    if (!DeliveryOf(ctx).mailStandIns()) InstallMailStandIns(ctx);
     RunSettings settings;
     SetBy setBy;
     if (const std::optional<int> status = readSettings(ctx, p, settings, setBy)) return *status;
