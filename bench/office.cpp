@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     ctx.run.services.processes = std::make_unique<RecordingProcessStarter>();
     ctx.run.services.saveSetting(Setting::SavePath, out.path());
     ctx.run.connection.gWorkDir = work.path();
-    ctx.run.targets.gExcelVersion = ctx.run.targets.gWordVersion = QStringLiteral("16");
+    ctx.run.targets.found({.excelVersion = QStringLiteral("16"), .wordVersion = QStringLiteral("16")});
     auto& screen = static_cast<PlainSplfScreen&>(ctx.frmSplf());
     screen.setChosen(ScreenChoice::TextAddReplace, 0, true);
     screen.setCheck(ScreenCheck::RunSilent, 1);

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     const double fullShow = (timer->shownNs - lastReplyNs) / 1e9;
     const double fullLoaded = (timer->loadedNs - lastReplyNs) / 1e9;
     qint64 fullBytes = 0;
-    const double fullRead = readSeconds(ctx.run.download.gFullViewFile, &fullBytes);
+    const double fullRead = readSeconds(ctx.run.download.fullViewFile(), &fullBytes);
     std::printf(
         "full view:  %6.1f MB  %9lld characters shown  %7.3f s from last reply to window  "
         "(%.0f x reading the file: %.4f s)%s, every line in after %.3f s\n",

@@ -178,7 +178,7 @@ std::optional<int> readSettings(RunContext& ctx, const Parameters& p, RunSetting
     for (const QString& path : p.settings) {
         const std::optional<QByteArray> bytes = ReadBatchSettingsFile(ctx, path);
         if (!bytes) return kExitSettingsFile;
-        ctx.download.gSettingsFromFile = true;
+        ctx.download.settingsReadFromFile();
         const QString before = settings.process;
         using SettingsFile::Reader;
         for (const SettingsFile::Part part : SettingsFile::apply(settings, SettingsFile::lines(*bytes, Reader::Batch),
@@ -407,7 +407,7 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
                 .second)
             reports.push_back(std::move(row));
     }
-    ctx.download.gSelectedCount = static_cast<int>(reports.size());
+    ctx.download.selectReports(static_cast<qint32>(reports.size()));
     HostLink::Hold hold(ctx.link);
     // Once the link is lost (the message said so), the rest would only fail again.
     LinkLostWatch lostWatch(ctx.link);
@@ -421,7 +421,7 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
             continue;
         }
         lines.add(deliverNamingDrafts(ctx, run, settings.options, row));
-        if (ctx.download.gSelectedCount > 1) --ctx.download.gSelectedCount;
+        ctx.download.reportDone();
     }
     return leftOut;
 }
@@ -451,12 +451,12 @@ int runChecked(RunContext& ctx, const QStringList& given) {
     // The values a first start fills in; the run's options and names rely on them.
     SeedFirstStart(ctx.services);
     // The mail programs of this platform, found by the destinations' discovery.
-    if (!DeliveryOf(ctx).mailStandIns) InstallMailStandIns(ctx);
+    if (!DeliveryOf(ctx).mailStandIns()) InstallMailStandIns(ctx);
     RunSettings settings;
     SetBy setBy;
     if (const std::optional<int> status = readSettings(ctx, p, settings, setBy)) return *status;
     DownloadOptions& options = settings.options;
-    ctx.download.gBatchFileName = p.name;
+    ctx.download.nameBatchFile(p.name);
 
     auto refuse = [&ctx](const QString& text) {
         ctx.services.report(Failure{text, MsgIcon::Critical, BoxTitle()});
@@ -539,7 +539,7 @@ int runChecked(RunContext& ctx, const QStringList& given) {
             std::optional<QString> name;
             if (destination->dialog != SaveDialogKind::None)
                 name = BatchFileName(ctx, settings, destination->dialog, row);
-            ctx.download.gSelectedCount = 1;
+            ctx.download.selectReports(1);
             HostLink::Hold hold(ctx.link);
             lines.add(deliverNamingDrafts(ctx, run, options, row, name));
         }

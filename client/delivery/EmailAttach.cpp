@@ -8,9 +8,9 @@
 
 namespace {
 // Opens a new message, or reuses the one of the earlier report.
-bool opening(ReportJob& job) { return !job.options.attachMultiples || !job.ctx.download.gMailStarted; }
+bool opening(ReportJob& job) { return !job.options.attachMultiples || !job.ctx.download.mailStarted(); }
 // No later report of the download goes into this message.
-bool lastOfMessage(ReportJob& job) { return !job.options.attachMultiples || job.ctx.download.gSelectedCount < 2; }
+bool lastOfMessage(ReportJob& job) { return !job.options.attachMultiples || job.ctx.download.selectedCount() < 2; }
 
 Failure genericError(int number, const QString& description) {
     return Failure{ErrorText(number, description), MsgIcon::None, BoxTitle()};
@@ -74,7 +74,7 @@ Outcome attachByKeys(ReportJob& job, const SpoolFileRow& row, const MailOpening&
     EmailState& email = Email(ctx);
     if (opening(job)) {
         email.composeTask = opened.task;
-        if (k.startedAtOnce) ctx.download.gMailStarted = true;
+        if (k.startedAtOnce) ctx.download.startMail();
     }
     return trapped(
         [&] {
@@ -87,7 +87,7 @@ Outcome attachByKeys(ReportJob& job, const SpoolFileRow& row, const MailOpening&
             EmailKeys::type(ctx, file);
             EmailKeys::send(ctx, QString::fromLatin1(k.confirmKeys));
             for (int i = 0; i < k.roundsAfter; ++i) ctx.services.clock->pumpOnce();
-            ctx.download.gMailStarted = true;
+            ctx.download.startMail();
             return MailDone(job, QString::fromLatin1(k.done) + file.trimmed() + QLatin1Char('.'), k.focus);
         },
         [](int n, const QString& d) { return Outcome::Failed(genericError(n, d)); });
@@ -168,7 +168,7 @@ Outcome EmailAttachNotes(ReportJob& job) {
             tabs(n2);
             EmailKeys::send(ctx, QStringLiteral("{RIGHT}"));
             if (lastOfMessage(job)) email.releaseNotes();
-            ctx.download.gMailStarted = true;
+            ctx.download.startMail();
             return MailDone(job, QStringLiteral("Load to Notes email is complete."));
         },
         notesError);
@@ -190,7 +190,7 @@ Outcome EmailAttachOutlook(ReportJob& job) {
             item.display();
             item.attach(file);
             if (lastOfMessage(job)) email.releaseOutlook();
-            ctx.download.gMailStarted = true;
+            ctx.download.startMail();
             return MailDone(job, QStringLiteral("Load to email attachment is complete."));
         },
         // Told here: the message let go becomes a draft, which is told after it.

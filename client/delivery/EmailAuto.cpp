@@ -154,7 +154,7 @@ public:
     bool open(const QString& list) {
         job.progress.status(QStringLiteral("Starting Outlook Express..."));
         setMousePointer(MousePointer::Hourglass);
-        QStringList args = ProcessStarter::splitCommandLine(ctx.targets.gOutlookExpressCommand);
+        QStringList args = ProcessStarter::splitCommandLine(ctx.targets.outlookExpressCommand());
         const QString program =
             args.isEmpty() ? QStringLiteral("C:\\Program Files\\Outlook Express\\MSIMN.EXE") : args.takeFirst();
         task_ = ctx.services.processes->startTask(program, args << QStringLiteral("/mailurl:test"),
@@ -232,7 +232,7 @@ public:
                                                                    {server, mailFile, QStringLiteral("Memo")});
         }
         if (!activated(activateNotes(), QStringLiteral("Lotus Notes"), "Lotus Notes")) return false;
-        const bool extra = !ctx.download.gMailStarted && extraTab(version);
+        const bool extra = !ctx.download.mailStarted() && extraTab(version);
         EmailKeys::send(ctx, QStringLiteral("+{TAB}"));
         if (extra) EmailKeys::send(ctx, QStringLiteral("+{TAB}"));
         EmailKeys::send(ctx, QStringLiteral("^{END}"), false);
@@ -480,7 +480,7 @@ Outcome runAutoSend(ReportJob& job, AutoMailer& mailer, const SpoolFileRow& row)
             QStringLiteral("%1 message%2 sent").arg(sent).arg(sent == 1 ? QString() : QStringLiteral("s"));
         status = QStringLiteral("Load to email attachment is complete: ") + count + QLatin1Char('.');
         // How many went, for the run's line of the report.
-        ctx.download.deliveryNote = count + QStringLiteral(" to the recipients the report names.");
+        ctx.download.replaceDeliveryNote(count + QStringLiteral(" to the recipients the report names."));
     }
     job.progress.status(status);
     pointer.release();

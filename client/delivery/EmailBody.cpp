@@ -78,7 +78,7 @@ Outcome ProcEmail(ReportJob& job) {
     setMousePointer(MousePointer::ArrowHourglass);
     const QString name = BuildPcFileName(ctx, MailWorkDir(ctx), row, false);
     job.progress.status(QStringLiteral("Preparing records for transfer to file ") + name + QStringLiteral(".   "));
-    HtmlBodySink sink(ctx, name, ctx.targets.gNetscapeVersion == QLatin1String("4.6"), job.options.removeBlankLines);
+    HtmlBodySink sink(ctx, name, ctx.targets.netscapeVersion() == QLatin1String("4.6"), job.options.removeBlankLines);
     ExchangeStyle style;
     style.pageLimit = PageLimitOf(row);
     try {

@@ -57,7 +57,7 @@ RunSettings::Macro MacroFor(OfficeFlow::Steps& steps, MacroProgram program) {
         // (which the Excel dialog of a settings-file run leaves out), then the file's.
         RunSettings::Macro m;
         m.name = QStringLiteral("Macro1");
-        if (!excel || !ctx.download.gSettingsFromFile) {
+        if (!excel || !ctx.download.settingsFromFile()) {
             const QString file = ctx.services.getSetting(MacroFileSetting(program));
             const QString name = ctx.services.getSetting(MacroNameSetting(program));
             if (HasValue(file)) m.document = file;
@@ -67,7 +67,7 @@ RunSettings::Macro MacroFor(OfficeFlow::Steps& steps, MacroProgram program) {
         if (given.documentSet) m.document = given.document;
         if (given.nameSet) m.name = given.name;
         m.loaded = true;
-        (excel ? DeliveryOf(ctx).gExcelMacroFormLoaded : DeliveryOf(ctx).gWordMacroFormLoaded) = true;
+        DeliveryOf(ctx).macroFieldsLoadedNow(program);
         kept = m;
     }
     if (kept->document.trimmed().isEmpty()) kept->document = MacroDefaultFolder();

@@ -20,10 +20,10 @@ ReportResult mail(ReportJob& job, const QString& program, MailProc body, MailPro
 }
 
 ReportResult netscape(ReportJob& job) {
-    return mail(job, job.ctx.targets.gNetscapeCommand, ProcEmail, EmailAttachNetscape, nullptr);
+    return mail(job, job.ctx.targets.netscapeCommand(), ProcEmail, EmailAttachNetscape, nullptr);
 }
 ReportResult outlookExpress(ReportJob& job) {
-    return mail(job, job.ctx.targets.gOutlookExpressCommand, EmailBodyOutlookExpress, EmailAttachOutlookExpress,
+    return mail(job, job.ctx.targets.outlookExpressCommand(), EmailBodyOutlookExpress, EmailAttachOutlookExpress,
                 ProcAttachIEAMS);
 }
 ReportResult outlook(ReportJob& job) {

@@ -94,7 +94,7 @@ ReportResult ProcExcel(ReportJob& job) {
     }
     steps.status(QStringLiteral("Transferring records..."));
     const ReportResult transfer = TransferToWorkFile(
-        steps, WorkFolder(ctx, !IsOfficeVersion(ctx.targets.gExcelVersion)), true, QStringLiteral("txt"), true);
+        steps, WorkFolder(ctx, !IsOfficeVersion(ctx.targets.excelVersion())), true, QStringLiteral("txt"), true);
     if (!transfer) {
         steps.clearBatchTag();
         return {transfer.outcome};
@@ -169,8 +169,9 @@ ReportResult ProcExcel(ReportJob& job) {
     if (!options.runSilent && batchName.isEmpty()) IgnoringErrors([&] { xl.reopenWorkbook(output); });
     QString done = QStringLiteral("Load to Excel complete as ") + output.trimmed() + QStringLiteral(".");
     if (breaksNotPlaced > 0) {
-        ctx.download.deliveryNote = PagesPastTheBreaks(shape, shape.marks - breaksNotPlaced);
-        done += QStringLiteral("  ") + ctx.download.deliveryNote;
+        const QString note = PagesPastTheBreaks(shape, shape.marks - breaksNotPlaced);
+        ctx.download.replaceDeliveryNote(note);
+        done += QStringLiteral("  ") + note;
     }
     steps.status(done);
     if (!ctx.services.nobodyAnswers()) job.progress.giveFocus();

@@ -63,7 +63,7 @@ ReportResult ProcLotus123(ReportJob& job) {
     PointerGuard busy(MousePointer::ArrowHourglass);
     steps.status(QStringLiteral("Transferring records..."));
     const bool shortForm =
-        ctx.targets.gLotus123Version == QLatin1String("97") || ctx.targets.gLotus123Version == QLatin1String("98");
+        ctx.targets.lotus123Version() == QLatin1String("97") || ctx.targets.lotus123Version() == QLatin1String("98");
     // Named from the report, as the other programs' documents are: the user sees this name.
     const ReportResult transfer = TransferToWorkFile(steps, WorkFolder(ctx, shortForm), true, QString(), false);
     if (!transfer) return {transfer.outcome};
@@ -109,7 +109,7 @@ ReportResult ProcWordPro(ReportJob& job) {
         if (!kept.gWordProApp) {
             kept.gWordProApp = Connect(steps, progId, QStringLiteral("WordPro"), false);
             if (!kept.gWordProApp) return steps.stopped();
-            DeliveryOf(ctx).wordProAppHeld = true;
+            DeliveryOf(ctx).holdWordProApp();
         }
         steps.status(QStringLiteral("Transferring to WordPro."));
         steps.status(QStringLiteral("Loading spool file to WordPro.  "));
@@ -119,7 +119,7 @@ ReportResult ProcWordPro(ReportJob& job) {
             break;
         } catch (const AutomationError& e) {
             kept.gWordProApp.reset();
-            DeliveryOf(ctx).wordProAppHeld = false;
+            DeliveryOf(ctx).wordProAppLost();
             if (attempt > 0) {
                 steps.fail(AutomationFailure(e, true, MsgIcon::Exclamation));
                 return steps.stopped();

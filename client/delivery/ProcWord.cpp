@@ -144,7 +144,7 @@ ReportResult ProcWord_6(ReportJob& job) {
     // Named by the naming options as the other office programs' work files
     // are: the document shown from it is named after the report.
     const ReportResult transfer =
-        TransferToWorkFile(steps, WorkFolder(ctx, !IsOfficeVersion(ctx.targets.gWordVersion)), true, QString(), false);
+        TransferToWorkFile(steps, WorkFolder(ctx, !IsOfficeVersion(ctx.targets.wordVersion())), true, QString(), false);
     if (!transfer) return {transfer.outcome};
     const QString& workFile = transfer.writtenAs;
     OfficeState& kept = Office(ctx);

@@ -89,7 +89,8 @@ ReportOutcome DeliverReport(RunDeliveries& run, const DownloadOptions& options, 
 
 ReportOutcome DeliverReport(RunDeliveries& run, ReportDelivery procedure, const DownloadOptions& options,
                             const SpoolFileRow& row, const std::optional<QString>& presetName) {
-    run.ctx.download.deliveryNote.clear();
+    // A note left by a delivery outside a report's run is not this report's.
+    run.ctx.download.takeDeliveryNote();
     ReportOutcome out = deliver(run, procedure, options, row, presetName);
     if (out.status == ReportOutcome::Failed && out.failure) out.reason = out.failure->text.simplified();
     if (out.status != ReportOutcome::Delivered && out.nothingArrived) {
@@ -97,6 +98,6 @@ ReportOutcome DeliverReport(RunDeliveries& run, ReportDelivery procedure, const 
         if (!out.reason.isEmpty()) out.reason += QLatin1Char(' ');
         out.reason += QStringLiteral("Nothing of the report arrived, so no file was written.");
     }
-    if (out.status == ReportOutcome::Delivered) out.note = run.ctx.download.deliveryNote;
+    if (out.status == ReportOutcome::Delivered) out.note = run.ctx.download.takeDeliveryNote();
     return out;
 }

@@ -54,7 +54,7 @@ std::optional<QString> askFileName(WindowContext& ctx, Kind k, const SpoolFileRo
     }
     dlg.setTxtSaveTag(QString());
     dlg.cancelledFlag() = false;
-    dlg.cmdOpenAll->setEnabled(ctx.run.download.gSelectedCount > 1);
+    dlg.cmdOpenAll->setEnabled(ctx.run.download.selectedCount() > 1);
     dlg.showModal();
     chosenByUser = dlg.chosenByUser();
     ctx.frmSplf().Refresh();
@@ -90,7 +90,7 @@ void unlockScreen(WindowContext& ctx) {
     SplfScreenApi& splf = ctx.frmSplf();
     ctx.run.link.clearCancel();
     clearSaveAll(ctx);
-    ctx.run.download.gMailStarted = false;
+    ctx.run.download.endMail();
     closeMailWindows(ctx);
     splf.setControlEnabled(C::AttachMultiples, false);
     splf.setControlEnabled(C::OK, true);
@@ -139,11 +139,12 @@ std::vector<ReportOutcome> RunSelectedDownloads(WindowContext& ctx, NameSource* 
     SplfScreenApi& splf = ctx.frmSplf();
     SplfGrid& grid = splf.grdSplf();
     ctx.run.link.clearCancel();
-    ctx.run.download.gSelectedCount = 0;
+    qint32 selected = 0;
     const int rows = grid.rowCount();
     for (int i = 1; i <= rows; ++i)
-        if (grid.rowSelected(i)) ++ctx.run.download.gSelectedCount;
-    if (ctx.run.download.gSelectedCount == 0) {
+        if (grid.rowSelected(i)) ++selected;
+    ctx.run.download.selectReports(selected);
+    if (selected == 0) {
         ctx.run.services.msgBox(QStringLiteral("Please select a spool file or click 'Close'"), MsgButtons::OK,
                                 MsgIcon::None, BoxTitle());
         return {};
@@ -184,7 +185,7 @@ std::vector<ReportOutcome> RunSelectedDownloads(WindowContext& ctx, NameSource* 
                 continue;
             }
             // Each report takes the options as they stand when it starts.
-            DownloadOptions options = ReadScreenOptions(splf, ctx.run.download.gMinusSignApplicable);
+            DownloadOptions options = ReadScreenOptions(splf, ctx.run.download.minusSignApplicable());
             ReadDialogOptions(options, ctx.run.services);
             const SpoolFileRow row = SpoolFileRow::fromGrid(grid, i, options.translation);
             const qsizetype draftsBefore = Email(ctx.run).drafts.size();
@@ -192,9 +193,9 @@ std::vector<ReportOutcome> RunSelectedDownloads(WindowContext& ctx, NameSource* 
             outcomes.back().drafts = Email(ctx.run).drafts.mid(draftsBefore);
             const ProcessType* type = FindProcessType(options.destination);
             const bool viewer = type && type->viewer;
-            if (!viewer && ctx.run.download.gSelectedCount > 1) {
+            if (!viewer && ctx.run.download.selectedCount() > 1) {
                 grid.setCellSelected(i, 1, false);
-                --ctx.run.download.gSelectedCount;
+                ctx.run.download.reportDone();
             }
             setMousePointer(MousePointer::Normal);
         }
@@ -221,7 +222,7 @@ void CancelSelectedDownloads(WindowContext& ctx) {
     ctx.run.link.requestCancel();
     splf.setControlEnabled(C::Cancel, false);
     clearSaveAll(ctx);
-    ctx.run.download.gMailStarted = false;
+    ctx.run.download.endMail();
     closeMailWindows(ctx);
     splf.setControlEnabled(C::AttachMultiples, false);
     setMousePointer(MousePointer::Hourglass);

@@ -230,8 +230,9 @@ RunSettings fromWindows(WindowContext& c) {
         else
             o.printer.fontSize[i] = w.fontSize(p.width);
     }
-    s.word.loaded = DeliveryOf(c.run).gWordMacroFormLoaded && LoadedMacroFields(c, MacroProgram::Word);
-    s.excel.loaded = DeliveryOf(c.run).gExcelMacroFormLoaded && LoadedMacroFields(c, MacroProgram::Excel);
+    s.word.loaded = DeliveryOf(c.run).macroFieldsLoaded(MacroProgram::Word) && LoadedMacroFields(c, MacroProgram::Word);
+    s.excel.loaded =
+        DeliveryOf(c.run).macroFieldsLoaded(MacroProgram::Excel) && LoadedMacroFields(c, MacroProgram::Excel);
     for (const MacroPart& m : kMacros) {
         if (!(s.*m.dialog).loaded) continue;
         const MacroFields fields = LoadedMacroFields(c, m.program).value_or(MacroFields{});
@@ -293,7 +294,7 @@ Outcome OpenSettingsFile(WindowContext& ctx, const QString& path) {
     }
     using SettingsFile::Reader;
     SettingsFile::apply(ctx, SettingsFile::lines(bytes, Reader::Window));
-    ctx.run.download.gSettingsFromFile = true;
+    ctx.run.download.settingsReadFromFile();
     return Outcome::Done();
 }
 

@@ -15,7 +15,7 @@ namespace {
 RunSettings::Macro askMacro(WindowContext& ctx, MacroProgram program) {
     MacroDialog& dlg = program == MacroProgram::Excel ? static_cast<MacroDialog&>(ExcelMacroWindow(ctx))
                                                       : static_cast<MacroDialog&>(WordMacroWindow(ctx));
-    if (ctx.run.download.gSettingsFromFile) {
+    if (ctx.run.download.settingsFromFile()) {
         dlg.showAndAccept();
     } else {
         PointerGuard normal(MousePointer::Normal);

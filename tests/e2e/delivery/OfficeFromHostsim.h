@@ -55,7 +55,7 @@ protected:
         screen.setText(ScreenText::PageLength, QStringLiteral("Variable"));
         StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), out.path());
         t.ctx.run.connection.gWorkDir = work.path();
-        t.ctx.run.targets.gExcelVersion = t.ctx.run.targets.gWordVersion = QStringLiteral("16");
+        t.ctx.run.targets.found({.excelVersion = QStringLiteral("16"), .wordVersion = QStringLiteral("16")});
         // The office programs of this platform, showing what they open through the recorded starter.
         auto desktop = std::make_unique<DesktopAutomation>();
         standIns = std::make_unique<OfficeStandIns>(

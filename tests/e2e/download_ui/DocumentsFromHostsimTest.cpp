@@ -27,7 +27,7 @@ ReportResult RunDocument(DocumentProc proc, AppContext& ctx, PlainSplfScreen& sc
                          const SpoolFileRow& row) {
     ScreenProgress progress(screen);
     return TellingFailure(
-        ctx.run, proc(ctx.run, ReadScreenOptions(screen, ctx.run.download.gMinusSignApplicable), progress, file, row));
+        ctx.run, proc(ctx.run, ReadScreenOptions(screen, ctx.run.download.minusSignApplicable()), progress, file, row));
 }
 
 // A .splf file as hostsim reads it: its attributes and record lines.
@@ -103,7 +103,7 @@ protected:
         screen.setText(ScreenText::PdfVertSize, QStringLiteral("Auto"));
         screen.setChosen(ScreenChoice::HtmlAddReplace, 0, true);
         screen.setText(ScreenText::HtmlFontSize, QStringLiteral("10"));
-        t.ctx.run.download.gMinusSignApplicable = false;
+        t.ctx.run.download.minusSignOffered(false);
         StoreSetting(t.ctx.run.services, QStringLiteral("User"), QStringLiteral("SWUSER"));
     }
     void serve(const QString& spool) {

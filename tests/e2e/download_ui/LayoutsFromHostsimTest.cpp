@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         // The report as the host holds it: overprint records and minus signs kept.
         screen.setCheck(ScreenCheck::SuppressOverprinting, 0);
-        t.ctx.run.download.gMinusSignApplicable = false;
+        t.ctx.run.download.minusSignOffered(false);
         serve(SalesReport(), 80);
         host = std::make_unique<HostSimFixture>(HostSimFixtureOptions{.spool = spool.path(), .clock = t.clock});
         ASSERT_TRUE(host->connectJobPort(t.ctx.run));
@@ -29,7 +29,7 @@ protected:
     ReportResult run(ProcessCode code) {
         ScreenProgress progress(screen);
         const ReportResult result = TellingFailure(
-            t.ctx.run, ProcTxt(t.ctx.run, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable), progress,
+            t.ctx.run, ProcTxt(t.ctx.run, ReadScreenOptions(screen, t.ctx.run.download.minusSignApplicable()), progress,
                                file, code, SampleRow()));
         width = result.recordWidth;
         return result;

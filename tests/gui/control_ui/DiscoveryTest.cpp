@@ -34,44 +34,44 @@ TEST(Discovery, FixedDestinationsThenWhatTheRegistryShows) {
          {},
          {},
          [](AppContext& c) {
-             return c.run.targets.gNetscapeCommand.isEmpty() && c.run.targets.gExcelVersion.isEmpty() &&
-                    c.run.targets.gWordVersion.isEmpty() && c.run.targets.gOutlookExpressCommand.isEmpty();
+             return c.run.targets.netscapeCommand().isEmpty() && c.run.targets.excelVersion().isEmpty() &&
+                    c.run.targets.wordVersion().isEmpty() && c.run.targets.outlookExpressCommand().isEmpty();
          }},
         {"Messenger before Communicator",
          {{"Netscape Messenger\\Protocols\\mailto\\shell\\open\\command", "C:\\ns\\netscape.exe \"%1\""},
           {"Netscape Communicator\\Protocols\\mailto\\shell\\open\\command", "C:\\nc\\netscape.exe -mail"}},
          {"Netscape e-mail"},
-         [](AppContext& c) { return c.run.targets.gNetscapeCommand == "C:\\ns\\netscape.exe"; }},
+         [](AppContext& c) { return c.run.targets.netscapeCommand() == "C:\\ns\\netscape.exe"; }},
         {"Outlook Express without a dot",
          {{"Outlook Express\\shell\\open\\command", "\"abcdef"}},
          {"Outlook Express e-mail"},
-         [](AppContext& c) { return c.run.targets.gOutlookExpressCommand == "ab"; }},
+         [](AppContext& c) { return c.run.targets.outlookExpressCommand() == "ab"; }},
         {"Outlook Express path",
          {{"Outlook Express\\shell\\open\\command", "\"C:\\oe\\msimn.exe\" /mailurl:%1"}},
          {"Outlook Express e-mail"},
-         [](AppContext& c) { return c.run.targets.gOutlookExpressCommand == "C:\\oe\\msimn.exe"; }},
+         [](AppContext& c) { return c.run.targets.outlookExpressCommand() == "C:\\oe\\msimn.exe"; }},
         {"all mail programs in order",
          {{"Lotus Notes\\shell\\open\\command", "notes.exe"},
           {"Microsoft Outlook\\shell\\open\\command", "\"C:\\o\\outlook.exe\""},
           {"Outlook Express\\shell\\open\\command", "\"C:\\oe\\msimn.exe\""}},
          {"Outlook Express e-mail", "Outlook e-mail", "Lotus Notes"},
-         [](AppContext& c) { return c.run.targets.gOutlookCommand == "C:\\o\\outlook.exe"; }},
+         [](AppContext& c) { return c.run.targets.outlookCommand() == "C:\\o\\outlook.exe"; }},
         {"Word CurVer ending in a dot and digit",
          {{"@Word.Application\\CurVer", "Word.Application.8"}},
          {},
-         [](AppContext& c) { return c.run.targets.gWordVersion == ".8"; }},
+         [](AppContext& c) { return c.run.targets.wordVersion() == ".8"; }},
         {"Excel 18 not offered",
          {{"@Excel.Application\\CurVer", "Excel.Application.18"}},
          {},
-         [](AppContext& c) { return c.run.targets.gExcelVersion.isEmpty(); }},
+         [](AppContext& c) { return c.run.targets.excelVersion().isEmpty(); }},
         {"Excel and Word 16",
          {{"@Excel.Application\\CurVer", "Excel.Application.16"}, {"@Word.Application\\CurVer", "Word.Application.16"}},
          {"Microsoft Excel", "Microsoft Word"},
-         [](AppContext& c) { return c.run.targets.gExcelVersion == "16" && c.run.targets.gWordVersion == "16"; }},
+         [](AppContext& c) { return c.run.targets.excelVersion() == "16" && c.run.targets.wordVersion() == "16"; }},
         {"1-2-3 97 with another WordPro text",
          {{"@Lotus123.Workbook\\CurVer", "Lotus123.Workbook.97"}, {"@WordPro.Application", "WordPro.Document"}},
          {"Lotus 123"},
-         [](AppContext& c) { return c.run.targets.gLotus123Version == "97"; }},
+         [](AppContext& c) { return c.run.targets.lotus123Version() == "97"; }},
         {"1-2-3 98 and WordPro",
          {{"@Lotus123.Workbook\\CurVer", "Lotus123.Workbook.98"}, {"@WordPro.Application", "WordPro.Application"}},
          {"Lotus 123", "Lotus WordPro"},
@@ -120,7 +120,7 @@ TEST(Discovery, TheOfficeProgramsOfThisBuildAreFoundWithTheirVersions) {
     const QStringList office{"Microsoft Excel", "Microsoft Word", "Lotus 123", "Lotus WordPro"};
     EXPECT_EQ(DiscoverDeliveryTargets(t.ctx.run), kFixed + office);
     const DeliveryTargets& found = t.ctx.run.targets;
-    EXPECT_EQ(found.gExcelVersion, QStringLiteral("16"));
-    EXPECT_EQ(found.gWordVersion, QStringLiteral("16"));
-    EXPECT_EQ(found.gLotus123Version, QStringLiteral("98"));
+    EXPECT_EQ(found.excelVersion(), QStringLiteral("16"));
+    EXPECT_EQ(found.wordVersion(), QStringLiteral("16"));
+    EXPECT_EQ(found.lotus123Version(), QStringLiteral("98"));
 }

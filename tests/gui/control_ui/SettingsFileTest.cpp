@@ -146,7 +146,7 @@ TEST(SettingsFile, SavedAndReadBackGivesTheSameScreen) {
         SCOPED_TRACE("window");
         Ctx b;
         ASSERT_TRUE(OpenSettingsFile(b.t.ctx.windows, p));
-        EXPECT_TRUE(b.t.ctx.run.download.gSettingsFromFile);
+        EXPECT_TRUE(b.t.ctx.run.download.settingsFromFile());
         frmSplf& f = b.splf();
         EXPECT_EQ(b.main().txtWrkSplf->text(), "QPGMR");
         EXPECT_EQ(b.main().txtOutq->text(), "PRT01");

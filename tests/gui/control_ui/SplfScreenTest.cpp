@@ -92,7 +92,7 @@ TEST(SplfProcessType, FramesAndChecksPerDestination) {
         EXPECT_EQ(s.splf->enabled(QStringLiteral("chkOverprinting")), checks.contains(QLatin1Char('O')));
         EXPECT_EQ(s.splf->enabled(QStringLiteral("chkMacro")), checks.contains(QLatin1Char('C')));
         EXPECT_EQ(s.splf->enabled(QStringLiteral("chkAttachMultiples")), checks.contains(QLatin1Char('A')));
-        EXPECT_EQ(s.t.ctx.run.download.gMinusSignApplicable, checks.contains(QLatin1Char('M')));
+        EXPECT_EQ(s.t.ctx.run.download.minusSignApplicable(), checks.contains(QLatin1Char('M')));
         if (!checks.isEmpty()) {
             EXPECT_TRUE(s.splf->enabled(QStringLiteral("fraFormatting")));
         }

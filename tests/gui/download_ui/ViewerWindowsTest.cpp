@@ -58,7 +58,7 @@ protected:
         ScreenProgress progress(screen);
         return TellingFailure(t.ctx.run,
                               TransferSpoolFileToViewer(
-                                  t.ctx.windows, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable),
+                                  t.ctx.windows, ReadScreenOptions(screen, t.ctx.run.download.minusSignApplicable()),
                                   progress, row))
                    ? 0
                    : -1;
@@ -67,7 +67,7 @@ protected:
         ScreenProgress progress(screen);
         return TellingFailure(
                    t.ctx.run,
-                   ProcFullView(t.ctx.windows, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable),
+                   ProcFullView(t.ctx.windows, ReadScreenOptions(screen, t.ctx.run.download.minusSignApplicable()),
                                 progress, SampleRow()))
                    ? 0
                    : -1;
@@ -261,7 +261,7 @@ TEST_F(ViewerTest, ThePreviewRemembersItsValuesAcrossRunsAndItsPlaceForTheRun) {
         v.cmdClose->click();
     });
     // Settings from a file: nothing stored.
-    t.ctx.run.download.gSettingsFromFile = true;
+    t.ctx.run.download.settingsReadFromFile();
     preview([&](frmView& v) {
         v.txtFindWhat->setText(QStringLiteral("OTHER"));
         v.cmdClose->click();
@@ -359,7 +359,7 @@ TEST_F(ViewerTest, TheFullViewMarksEachHitRedAndBoldUntilTheNext) {
     EXPECT_TRUE(t.boxes->done());
     // The text option is "Replace file" from now on.
     EXPECT_TRUE(screen.isChosen(ScreenChoice::TextAddReplace, 0));
-    const std::string written = ReadFileBytes(t.ctx.run.download.gFullViewFile);
+    const std::string written = ReadFileBytes(t.ctx.run.download.fullViewFile());
     QString fromFile = Codec::toUnicode(written);
     fromFile.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_EQ(fileText, fromFile);
@@ -373,7 +373,7 @@ TEST_F(ViewerTest, EachFullViewHasItsOwnFileAndItsOwnRememberedValues) {
         v.showMaximized();
         v.cmdClose->click();
     });
-    const QString first = t.ctx.run.download.gFullViewFile;
+    const QString first = t.ctx.run.download.fullViewFile();
     EXPECT_EQ(t.setting(QStringLiteral("Window state full")), QStringLiteral("2"));
     EXPECT_EQ(t.setting(QStringLiteral("Search string full")), QStringLiteral("GIZMO"));
     EXPECT_EQ(t.setting(QStringLiteral("Match case full")), QStringLiteral("0"));
@@ -383,22 +383,22 @@ TEST_F(ViewerTest, EachFullViewHasItsOwnFileAndItsOwnRememberedValues) {
         EXPECT_EQ(v.txtFindWhat->text(), QStringLiteral("GIZMO"));
         v.cmdClose->click();
     });
-    EXPECT_NE(t.ctx.run.download.gFullViewFile, first);
+    EXPECT_NE(t.ctx.run.download.fullViewFile(), first);
     EXPECT_TRUE(QFileInfo::exists(first));
-    EXPECT_TRUE(QFileInfo::exists(t.ctx.run.download.gFullViewFile));
+    EXPECT_TRUE(QFileInfo::exists(t.ctx.run.download.fullViewFile()));
 }
 
 TEST_F(ViewerTest, AFullViewThatFailsShowsNoWindowAndKeepsAnEarlierFile) {
     host->replies(SpoolReplies::report(SalesReport(), " 80"));
     ASSERT_EQ(viewAll(), 0);
-    const QString earlier = t.ctx.run.download.gFullViewFile;
+    const QString earlier = t.ctx.run.download.fullViewFile();
     const std::string before = ReadFileBytes(earlier);
     t.presenter->strict = true;
     host->reply(SpoolReplies::report(SalesReport(), " 80")[0]);
     host->drop();
     t.boxes->expect(QStringLiteral("Error in SendReceive procedure."));
     EXPECT_EQ(viewAll(), -1);
-    EXPECT_NE(t.ctx.run.download.gFullViewFile, earlier);
+    EXPECT_NE(t.ctx.run.download.fullViewFile(), earlier);
     EXPECT_EQ(ReadFileBytes(earlier), before);
     EXPECT_TRUE(t.boxes->done());
 }

@@ -73,7 +73,7 @@ TEST_F(DriverTest, ThreeTextReportsEachWithItsDialogAndName) {
     for (const auto& o : out) EXPECT_TRUE(QFileInfo::exists(o.target)) << o.target.toStdString();
     EXPECT_EQ(ReadFileBytes(attributeName("REPORTB")), "CONTENT OF REPORTB\r\n");
     EXPECT_EQ(selection(), (std::vector<bool>{false, false, true}));
-    EXPECT_EQ(t.ctx.run.download.gSelectedCount, 1);
+    EXPECT_EQ(t.ctx.run.download.selectedCount(), 1);
     EXPECT_TRUE(screen.controlEnabled(ScreenControl::OK));
     EXPECT_EQ(screen.cancelCaption(), QStringLiteral("&Close"));
     EXPECT_EQ(screen.processTypeClicks, 1);
@@ -163,7 +163,7 @@ TEST_F(DriverTest, ACancelStopsTheRunAndDeliversNoFurtherReport) {
     EXPECT_EQ(host->downloadRequests(), 2);
     EXPECT_FALSE(QFileInfo::exists(attributeName("REPORTB")));
     EXPECT_EQ(selection(), (std::vector<bool>{false, true, true}));
-    EXPECT_EQ(t.ctx.run.download.gSelectedCount, 2);
+    EXPECT_EQ(t.ctx.run.download.selectedCount(), 2);
     EXPECT_FALSE(t.ctx.run.link.cancelRequested());
     EXPECT_EQ(screen.cancelCaption(), QStringLiteral("&Close"));
     EXPECT_TRUE(screen.controlEnabled(ScreenControl::Cancel));

@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(t.ctx.connection.gWorkDir) && QDir().mkpath(out));
         StoreSetting(t.ctx.services, QStringLiteral("Save Path"), out);
         StoreSetting(t.ctx.services, QStringLiteral("Drafts folder"), drafts);
-        t.ctx.targets.gExcelVersion = t.ctx.targets.gWordVersion = QStringLiteral("16");
+        t.ctx.targets.found({.excelVersion = QStringLiteral("16"), .wordVersion = QStringLiteral("16")});
     }
     RunSettings settingsFor(Destination destination) {
         RunSettings s;
@@ -119,7 +119,7 @@ TEST_F(OfficeMailCore, ExcelTakesTheSettingsFilesWorkbookNameForOneReportAndItsM
     t.automation->install(QStringLiteral("excel.application"), true);
     const QString book = out + QStringLiteral("/tidy macros.xlsm");
     WriteFileBytes(book, "macros");
-    t.ctx.download.gSettingsFromFile = true;
+    t.ctx.download.settingsReadFromFile();
     // Remembered values of the dialog that a settings-file run leaves out.
     StoreSetting(t.ctx.services, QStringLiteral("Excel macro name"), QStringLiteral("Remembered"));
     RunSettings s = settingsFor(Destination::MicrosoftExcel);

@@ -46,7 +46,7 @@ public:
         QDir().mkpath(t.ctx.run.connection.gWorkDir);
         QDir().mkpath(out);
         StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), out);
-        t.ctx.run.targets.gExcelVersion = t.ctx.run.targets.gWordVersion = QStringLiteral("16");
+        t.ctx.run.targets.found({.excelVersion = QStringLiteral("16"), .wordVersion = QStringLiteral("16")});
         screen.setText(ScreenText::PageLength, QStringLiteral("Variable"));
     }
     // An office procedure as the screen runs it (with what its windows hold for it).
@@ -72,7 +72,7 @@ public:
         ScreenProgress progress(screen);
         SpoolFileRow::Fields row = SampleRowFields();
         row.pages = QStringLiteral("%1").arg(std::max(pages, 3), 6).toStdString();
-        return run(proc, ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable), progress,
+        return run(proc, ReadScreenOptions(screen, t.ctx.run.download.minusSignApplicable()), progress,
                    SpoolFileRow::fromFields(row));
     }
     // The host sends the report's first block and then nothing.
@@ -462,7 +462,7 @@ TEST_F(OfficeDeliveryTest, WordProIsKeptFoundAgainAndCreatedOnceMoreWhenClosed) 
     EXPECT_EQ(callsWith(QStringLiteral("Type(\"[ctrlEnter]\")")).size(), 2);
     EXPECT_EQ(callsWith(QStringLiteral("Text.Font.Size = 6.2")).size(), 1);
     EXPECT_EQ(callsWith(QStringLiteral("CreateObject")).size(), 1);
-    EXPECT_TRUE(DeliveryOf(t.ctx.run).wordProAppHeld);
+    EXPECT_TRUE(DeliveryOf(t.ctx.run).wordProAppHeld());
     // Second delivery: the same object; then the user closed it: created again, once.
     screen.statusHistory.clear();
     office.clearLog();
@@ -488,7 +488,7 @@ TEST_F(OfficeDeliveryTest, TheWordProKeptForTheRunIsLetGoWhenTheRunEnds) {
     DeliveryState& delivery = DeliveryOf(t.ctx.run);
     delivery.releaseWordProApp();
     EXPECT_EQ(office.logged(QStringLiteral("Release")), QStringList({"Release WordPro.Application"}));
-    EXPECT_FALSE(delivery.wordProAppHeld);
+    EXPECT_FALSE(delivery.wordProAppHeld());
     office.clearLog();
     delivery.releaseWordProApp();
     EXPECT_TRUE(office.log().isEmpty());

@@ -34,10 +34,10 @@ TEST(ProcEmail, NetscapeBodyIsHtmlOrPlainLinesFor46) {
         ASSERT_TRUE(QDir().mkpath(t.ctx.run.connection.gWorkDir));
         host->replies(SpoolReplies::report({{"001", ' ', "FIRST & <b>"}, {"   ", '2', "SECOND"}}, " 80"));
         EmailState& email = Email(t.ctx.run);
-        t.ctx.run.targets.gNetscapeVersion = QString::fromLatin1(c.version);
+        t.ctx.run.targets.found({.netscapeVersion = QString::fromLatin1(c.version)});
         email.gMailProgram = QStringLiteral("netscape");
         ScreenProgress progress(screen);
-        const DownloadOptions options = ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable);
+        const DownloadOptions options = ReadScreenOptions(screen, t.ctx.run.download.minusSignApplicable());
         const SpoolFileRow row = SampleRow();
         ReportJob job{t.ctx.run, ProcessTypeOf(Destination::NetscapeMail), options, progress, row};
         ASSERT_TRUE(ProcEmail(job));

@@ -159,7 +159,7 @@ protected:
     PlainSplfScreen& screen = TextFileScreen(t.ctx);
     RecordingPrinter& printer = *t.printer;
     Outcome run() {
-        DownloadOptions options = ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable);
+        DownloadOptions options = ReadScreenOptions(screen, t.ctx.run.download.minusSignApplicable());
         ReadDialogOptions(options, t.ctx.run.services);
         ScreenProgress progress(screen);
         return TellingFailure(t.ctx.run, PrintSpoolFileToPrinter(t.ctx.run, options, progress, SampleRow()));
@@ -199,7 +199,7 @@ TEST_F(PrintTest, EachPrintJobIsTitledAfterItsReport) {
     for (const auto& [row, title] : reports) {
         SCOPED_TRACE(title.toStdString());
         host->replies(SpoolReplies::report(SalesReport(), " 80"));
-        DownloadOptions options = ReadScreenOptions(screen, t.ctx.run.download.gMinusSignApplicable);
+        DownloadOptions options = ReadScreenOptions(screen, t.ctx.run.download.minusSignApplicable());
         ScreenProgress progress(screen);
         const qsizetype from = printer.log().size();
         EXPECT_TRUE(PrintSpoolFileToPrinter(t.ctx.run, options, progress, row));
