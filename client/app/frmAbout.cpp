@@ -90,7 +90,7 @@ frmAbout::frmAbout(Services& services, ProgramWindows& program, QWidget* parent)
 frmAbout::~frmAbout() = default;
 
 void frmAbout::Form_Load() {
-    lblVersion->setText(services_.version.text());
+    lblVersion->setText(services_.version().text());
     adjustSize();
     WindowGeometry::centre(this);
 }

@@ -58,7 +58,7 @@ void frmMain::Form_Unload() {
     tolerant([&] {
         if (!(windowState() & Qt::WindowMinimized)) setWindowState(windowState() | Qt::WindowMinimized);
     });
-    ctx_.run.services.endProgram(ctx_.run.services.stopExitStatus, QStringLiteral("The main window was closed."));
+    ctx_.run.services.endProgram(ctx_.run.services.stopExitStatus(), QStringLiteral("The main window was closed."));
 }
 
 // The values that the next start and the dialogs read back, in the order they are written.

@@ -66,6 +66,6 @@ frmSplash::frmSplash(Services& services, QWidget* parent)
 frmSplash::~frmSplash() = default;
 
 void frmSplash::Form_Load() {
-    lblVersion->setText(services_.version.text());
+    lblVersion->setText(services_.version().text());
     WindowGeometry::sizeAndCentre(this, 7670, 5150);
 }

@@ -118,7 +118,7 @@ TEST(StopSequence, ReleasesDisconnectsMinimisesAndEndsWithTheRunsStatus) {
     s.t.automation->install(QStringLiteral("WordPro.Application"));
     Office(s.t.ctx.run).gWordProApp = s.t.automation->createObject(QStringLiteral("WordPro.Application"));
     DeliveryOf(s.t.ctx.run).holdWordProApp();
-    s.t.ctx.run.services.stopExitStatus = 4;
+    s.t.ctx.run.services.stopWith(4);
     m.show();
     EXPECT_EQ(s.run(), 4);
     EXPECT_EQ(s.t.automation->logged(QStringLiteral("Release")), QStringList({"Release WordPro.Application"}));
@@ -146,8 +146,8 @@ TEST(StopSequence, CloseBoxAndExitCommandsRunTheSameSequence) {
         m.picConnect->show();
         m.itmSaveSettings->setChecked(false);
         c.close(m);
-        ASSERT_TRUE(s.t.ctx.run.services.programEnded.has_value()) << c.how;
-        EXPECT_EQ(s.t.ctx.run.services.programEnded->exitStatus, 0) << c.how;
+        ASSERT_TRUE(s.t.ctx.run.services.programEnded().has_value()) << c.how;
+        EXPECT_EQ(s.t.ctx.run.services.programEnded()->exitStatus, 0) << c.how;
         EXPECT_EQ(s.value("Defaults"), "False") << c.how;
         EXPECT_EQ(m.statusPanel(), "Bye...") << c.how;
     }
