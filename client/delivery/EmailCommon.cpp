@@ -219,8 +219,8 @@ QString ErrorText(int number, const QString& description) {
            QStringLiteral(" ") + description;
 }
 
-QString CompanyName(RunContext& ctx) {
-    const QString c = ctx.services.getSetting(Setting::CompanyName);
+QString CompanyName(Services& services) {
+    const QString c = services.getSetting(Setting::CompanyName);
     return IsStored(c) ? c : QString();
 }
 
