@@ -15,9 +15,9 @@ bool replaces(const DownloadOptions& o, SaveDialogKind dialog) {
     return true;
 }
 
-// Tells a failure that stopped the report before its procedure ran; it is the report's reason.
-ReportOutcome refused(ReportOutcome out, RunContext& ctx, Failure failure) {
-    ctx.services.report(failure);
+// A failure that stopped the report before its procedure ran: to tell, and the report's reason.
+ReportOutcome refused(ReportOutcome out, Failure failure) {
+    out.telling.message(failure);
     out.failure = std::move(failure);
     return out;
 }
@@ -31,17 +31,15 @@ ReportOutcome deliver(ReportRun& run, const DownloadOptions& options, const Spoo
     const std::optional<ReportDelivery> d = type && run.dispatch ? run.dispatch(*type, options) : std::nullopt;
     if (!d)
         return refused(
-            out, ctx,
-            Failure{QStringLiteral("Please select a valid application or format to download the spool file to."),
-                    MsgIcon::None, BoxTitle()});
+            out, Failure{QStringLiteral("Please select a valid application or format to download the spool file to."),
+                         MsgIcon::None, BoxTitle()});
     if (type->workFolder && ctx.connection.gWorkDir.trimmed().isEmpty()) {
         // Without it the files would land in whatever folder the program runs in.
         return refused(
-            out, ctx,
-            Failure{QStringLiteral("There is no work directory for \"") + type->text +
-                        QStringLiteral("\", so the report was not delivered.  Please specify a valid directory in "
-                                       "Naming Options."),
-                    MsgIcon::Exclamation, BoxTitle()});
+            out, Failure{QStringLiteral("There is no work directory for \"") + type->text +
+                             QStringLiteral("\", so the report was not delivered.  Please specify a valid directory in "
+                                            "Naming Options."),
+                         MsgIcon::Exclamation, BoxTitle()});
     }
     QString fileName;
     if (type->dialog != SaveDialogKind::None && presetName) {
@@ -62,10 +60,12 @@ ReportOutcome deliver(ReportRun& run, const DownloadOptions& options, const Spoo
     }
     if (d->busy) setMousePointer(MousePointer::ArrowHourglass);
     const bool existed = !fileName.isEmpty() && QFileInfo::exists(fileName);
-    const ReportResult result = d->run(fileName, row);
+    ReportResult result = d->run(fileName, row);
     if (!result.writtenAs.isEmpty()) fileName = result.writtenAs;
-    // A failure handed back is told here, once; with one told on the way it is the report's reason.
-    if (result.outcome.failure) ctx.services.report(*result.outcome.failure);
+    // What the procedure handed back goes to the caller to tell, once: its
+    // messages, then a failure still to be told; the first is the report's reason.
+    out.telling = std::move(result.outcome.telling);
+    if (result.outcome.failure) out.telling.message(*result.outcome.failure);
     if (const Failure* why = result.outcome.why()) out.failure = *why;
     if (!result.outcome.done() && result.toldFirst) out.failure = *result.toldFirst;
     const bool exists = !fileName.isEmpty() && QFileInfo::exists(fileName);

@@ -31,6 +31,9 @@ struct ReportOutcome {
     QStringList drafts;              // mail drafts written for it and not opened for the user
     QString note;                    // delivered, but with something left out that the user must know
     bool nothingArrived = false;     // the host sent none of its records: no file was left
+    // What the user is to be told of it, in order, with what follows (TellAll):
+    // the caller that runs the reports tells it as each report ends.
+    Telling telling;
 };
 
 // The name of a file destination's file: asked in its save-as dialog, or
@@ -67,9 +70,9 @@ struct ReportRun {
 // table and in `run.dispatch`, refuses a work-folder destination without a
 // work folder, takes the file name from `presetName` or else from the run's
 // name source (a name nobody chose for this report never replaces what the
-// run wrote before: the next free name is taken), runs the procedure, tells
-// the failure it handed back, and says how it went, with the failure that
-// stopped it as the reason it failed.
+// run wrote before: the next free name is taken), runs the procedure, and
+// says how it went, with the failure that stopped it as the reason it failed
+// and what the procedure handed back to tell in the outcome's telling.
 ReportOutcome DeliverReport(ReportRun& run, const DownloadOptions& options, const SpoolFileRow& row,
                             const std::optional<QString>& presetName = std::nullopt);
 

@@ -19,8 +19,8 @@ struct ReportDeliveryTest : ::testing::Test {
     CoreTestContext t;
     QString folder = QDir(t.dir.path()).filePath(QStringLiteral("out"));
     int runs = 0;
-    // The procedure: writes the report's file, or fails after telling its
-    // failure, or hands its failure back untold.
+    // The procedure: writes the report's file, or fails with its failure
+    // among the messages it hands back, or hands its failure back untold.
     bool failWith = false;
     bool failAsValue = false;
     ReportRun run{t.ctx, {}, {}, {}};
@@ -30,9 +30,12 @@ struct ReportDeliveryTest : ::testing::Test {
         run.dispatch = [this](const ProcessType&, const DownloadOptions&) -> std::optional<ReportDelivery> {
             return ReportDelivery{[this](const QString& fileName, const SpoolFileRow& row) {
                 ++runs;
-                if (failWith)
-                    return ReportResult{
-                        Outcome::Told(t.ctx.services.tell(Failure{QStringLiteral("Unable to open file ") + fileName}))};
+                if (failWith) {
+                    const Failure failure{QStringLiteral("Unable to open file ") + fileName};
+                    ReportResult told{Outcome::Told(failure)};
+                    told.outcome.telling.message(failure);
+                    return told;
+                }
                 if (failAsValue)
                     return ReportResult{Outcome::Failed(Failure{QStringLiteral("Unable to open file ") + fileName,
                                                                 MsgIcon::Exclamation, QStringLiteral("Tolvane"), 75}),
@@ -55,6 +58,12 @@ struct ReportDeliveryTest : ::testing::Test {
     static bool writeEarlier(const QString& file) {
         QFile f(file);
         return f.open(QIODevice::WriteOnly) && f.write("yesterday") == 9;
+    }
+    // One report, told as the run that delivers it tells it.
+    ReportOutcome deliver(const DownloadOptions& o, const SpoolFileRow& row) {
+        ReportOutcome out = DeliverReport(run, o, row);
+        TellAll(out.telling, t.ctx.services, t.ctx.link);
+        return out;
     }
     void nameAll(const QString& name, bool chosenByUser) {
         run.names = [name, chosenByUser](SaveDialogKind, const SpoolFileRow&) {
@@ -87,10 +96,10 @@ TEST_F(ReportDeliveryTest, ANameNobodyChoseNeverReplacesWhatTheRunWroteButAChose
         nameAll(target, c.chosenByUser);
         DownloadOptions o = options(Destination::TextFile);
         o.textFile = c.textFile;
-        const ReportOutcome first = DeliverReport(run, o, report("FIRST"));
+        const ReportOutcome first = deliver(o, report("FIRST"));
         ASSERT_EQ(first.status, ReportOutcome::Delivered);
         EXPECT_EQ(first.target, target);
-        const ReportOutcome second = DeliverReport(run, o, report("SECOND"));
+        const ReportOutcome second = deliver(o, report("SECOND"));
         ASSERT_EQ(second.status, ReportOutcome::Delivered);
         EXPECT_EQ(second.target == target, c.secondKeepsTheName) << second.target.toStdString();
         if (!c.secondKeepsTheName) {
@@ -107,7 +116,7 @@ TEST_F(ReportDeliveryTest, AFailedReportSaysWhyAndLeavesTheFileThatWasThere) {
     nameAll(target, false);
     failWith = true;
     t.boxes->expect(QStringLiteral("Unable to open file"));
-    const ReportOutcome out = DeliverReport(run, options(Destination::TextFile), report("R1"));
+    const ReportOutcome out = deliver(options(Destination::TextFile), report("R1"));
     EXPECT_EQ(out.status, ReportOutcome::Failed);
     EXPECT_EQ(out.reason, QStringLiteral("Unable to open file ") + target);
     EXPECT_EQ(contentsOf(target), "yesterday");
@@ -119,8 +128,11 @@ TEST_F(ReportDeliveryTest, AFailureHandedBackIsToldOnceAndIsTheReason) {
     ASSERT_TRUE(writeEarlier(target));
     nameAll(target, false);
     failAsValue = true;
+    // Handed back to the run that delivers the report, which tells it once.
+    ReportOutcome out = DeliverReport(run, options(Destination::TextFile), report("R1"));
+    EXPECT_TRUE(t.boxes->shown().empty());
     t.boxes->expect(QStringLiteral("Unable to open file ") + target);
-    const ReportOutcome out = DeliverReport(run, options(Destination::TextFile), report("R1"));
+    TellAll(out.telling, t.ctx.services, t.ctx.link);
     EXPECT_EQ(out.status, ReportOutcome::Failed);
     EXPECT_EQ(out.reason, QStringLiteral("Unable to open file ") + target);
     ASSERT_EQ(t.boxes->shown().size(), 1u);
@@ -149,7 +161,7 @@ TEST_F(ReportDeliveryTest, AReportThatCannotStartIsNotDeliveredAndItsProcedureNe
         if (*c.message) t.boxes->expect(QString::fromLatin1(c.message));
         DownloadOptions o;
         o.destination = c.destination;
-        const ReportOutcome out = DeliverReport(run, o, report("R1"));
+        const ReportOutcome out = deliver(o, report("R1"));
         EXPECT_EQ(out.status, c.status);
         if (*c.message)
             EXPECT_TRUE(out.reason.startsWith(QString::fromLatin1(c.message))) << out.reason.toStdString();
