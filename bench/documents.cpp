@@ -215,7 +215,7 @@ ReportResult plainText(RunContext& ctx, const DownloadOptions& options, Download
     DownloadOptions o = options;
     o.pageLength = QStringLiteral("Variable");
     o.textFile = DownloadOptions::AddReplace::Replace;
-    return ProcTxt(ctx, o, progress, file, QStringLiteral("Text"), row);
+    return ProcTxt(ctx, o, progress, file, ProcessCode::Text, row);
 }
 
 // The processor time of the programs this one started and waited for.

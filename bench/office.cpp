@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     ctx.run.services.processes = std::make_unique<RecordingProcessStarter>();
     ctx.run.services.saveSetting(Setting::SavePath, out.path());
     ctx.run.connection.gWorkDir = work.path();
-    ctx.run.targets.gExcelVersion = ctx.run.targets.gWordVersion = QStringLiteral("16");
+    ctx.run.targets.found({.excelVersion = QStringLiteral("16"), .wordVersion = QStringLiteral("16")});
     auto& screen = static_cast<PlainSplfScreen&>(ctx.frmSplf());
     screen.setChosen(ScreenChoice::TextAddReplace, 0, true);
     screen.setCheck(ScreenCheck::RunSilent, 1);
@@ -135,14 +135,20 @@ int main(int argc, char** argv) {
     const SpoolFileRow row = bench::rowOf(QStringLiteral("STOCKVAL"));
     const QString textFile = out.path() + QStringLiteral("/download.txt");
     const Run text = deliver(screen, QStringLiteral("\x01"), [&](const DownloadOptions& o, DownloadProgress& p) {
-        return bool(ProcTxt(ctx.run, o, p, textFile, QStringLiteral("Text"), row));
+        return bool(ProcTxt(ctx.run, o, p, textFile, ProcessCode::Text, row));
     });
-    const Run excel =
-        deliver(screen, QStringLiteral("Checking for an existing instance of Excel"),
-                [&](const DownloadOptions& o, DownloadProgress& p) { return bool(ProcExcel(ctx.windows, o, p, row)); });
-    const Run word = deliver(
-        screen, QStringLiteral("Checking for an existing instance of Word"),
-        [&](const DownloadOptions& o, DownloadProgress& p) { return bool(ProcWord_8(ctx.windows, o, p, row)); });
+    // The office programs as the screen delivers them.
+    WindowOfficeMail programs(ctx.windows);
+    const Run excel = deliver(screen, QStringLiteral("Checking for an existing instance of Excel"),
+                              [&](const DownloadOptions& o, DownloadProgress& p) {
+                                  ReportJob job{ctx.run, ProcessTypeOf(Destination::MicrosoftExcel), o, p, row};
+                                  return bool(programs.excel(job));
+                              });
+    const Run word = deliver(screen, QStringLiteral("Checking for an existing instance of Word"),
+                             [&](const DownloadOptions& o, DownloadProgress& p) {
+                                 ReportJob job{ctx.run, ProcessTypeOf(Destination::MicrosoftWord), o, p, row};
+                                 return bool(programs.word(job));
+                             });
     auto written = [&](const char* pattern) {
         const QStringList found = QDir(out.path()).entryList({QString::fromLatin1(pattern)}, QDir::Files);
         return found.isEmpty() ? QString() : out.filePath(found.first());

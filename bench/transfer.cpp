@@ -108,7 +108,7 @@ Run textFile(AppContext& ctx, PlainSplfScreen& screen, const SpoolFileRow& row, 
     return download(
         screen,
         [&](const DownloadOptions& o, DownloadProgress& p) {
-            return ProcTxt(ctx.run, o, p, file, QStringLiteral("Text"), row);
+            return ProcTxt(ctx.run, o, p, file, ProcessCode::Text, row);
         },
         memory);
 }

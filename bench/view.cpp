@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     const double fullShow = (timer->shownNs - lastReplyNs) / 1e9;
     const double fullLoaded = (timer->loadedNs - lastReplyNs) / 1e9;
     qint64 fullBytes = 0;
-    const double fullRead = readSeconds(ctx.run.download.gFullViewFile, &fullBytes);
+    const double fullRead = readSeconds(ctx.run.download.fullViewFile(), &fullBytes);
     std::printf(
         "full view:  %6.1f MB  %9lld characters shown  %7.3f s from last reply to window  "
         "(%.0f x reading the file: %.4f s)%s, every line in after %.3f s\n",
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     const QString previewFile = work.filePath(QStringLiteral("preview.txt"));
     screen.setChosen(ScreenChoice::TextAddReplace, 0, true);
     screen.setText(ScreenText::PageLength, QStringLiteral("Variable"));
-    ProcTxt(ctx.run, options(), progress, previewFile, QStringLiteral("Text"), rowOf(QStringLiteral("PREVIEW")));
+    ProcTxt(ctx.run, options(), progress, previewFile, ProcessCode::Text, rowOf(QStringLiteral("PREVIEW")));
     qint64 previewBytes = 0;
     const double previewRead = readSeconds(previewFile, &previewBytes);
     std::printf(

@@ -27,7 +27,6 @@
 #include "client/delivery/OfficeSetup.h"
 #include "client/download/BatchNaming.h"
 #include "client/download/BatchParameters.h"
-#include "client/download/CoreDelivery.h"
 #include "client/download/PcFileName.h"
 #include "client/download/ProcPDF.h"
 #include "client/download/ProcessTypes.h"
@@ -179,7 +178,7 @@ std::optional<int> readSettings(RunContext& ctx, const Parameters& p, RunSetting
     for (const QString& path : p.settings) {
         const std::optional<QByteArray> bytes = ReadBatchSettingsFile(ctx, path);
         if (!bytes) return kExitSettingsFile;
-        ctx.download.gSettingsFromFile = true;
+        ctx.download.settingsReadFromFile();
         const QString before = settings.process;
         using SettingsFile::Reader;
         for (const SettingsFile::Part part : SettingsFile::apply(settings, SettingsFile::lines(*bytes, Reader::Batch),
@@ -275,7 +274,7 @@ int finish(RunContext& ctx, int status) {
 bool connected(RunContext& ctx) { return ctx.link.state() != SessionState::NotConnected; }
 
 // One report, with the mail drafts it left.
-ReportOutcome deliverNamingDrafts(RunContext& ctx, ReportRun& run, const DownloadOptions& options,
+ReportOutcome deliverNamingDrafts(RunContext& ctx, RunDeliveries& run, const DownloadOptions& options,
                                   const SpoolFileRow& row, const std::optional<QString>& name = std::nullopt) {
     const qsizetype draftsBefore = Email(ctx).drafts.size();
     if (StopSignal()) return stoppedBefore(row);
@@ -335,7 +334,7 @@ private:
 // line printed as it ends; the reports the list left out come back as
 // outcomes. When nothing is delivered, the run ends with the status in `status`.
 std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, const SpoolSelection& selection,
-                                        ReportRun& run, BatchLines& lines, std::optional<int>& status) {
+                                        RunDeliveries& run, BatchLines& lines, std::optional<int>& status) {
     ctx.mode.gBatchNoDialogs = true;
     struct NoDialogs {
         RunContext& ctx;
@@ -409,7 +408,7 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
                 .second)
             reports.push_back(std::move(row));
     }
-    ctx.download.gSelectedCount = static_cast<int>(reports.size());
+    ctx.download.selectReports(static_cast<qint32>(reports.size()));
     HostLink::Hold hold(ctx.link);
     // Once the link is lost (the message said so), the rest would only fail again.
     LinkLostWatch lostWatch(ctx.link);
@@ -423,7 +422,7 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
             continue;
         }
         lines.add(deliverNamingDrafts(ctx, run, settings.options, row));
-        if (ctx.download.gSelectedCount > 1) --ctx.download.gSelectedCount;
+        ctx.download.reportDone();
     }
     return leftOut;
 }
@@ -458,7 +457,7 @@ int runChecked(RunContext& ctx, const QStringList& given) {
     SetBy setBy;
     if (const std::optional<int> status = readSettings(ctx, p, settings, setBy)) return *status;
     DownloadOptions& options = settings.options;
-    ctx.download.gBatchFileName = p.name;
+    ctx.download.nameBatchFile(p.name);
 
     auto refuse = [&ctx](const QString& text) {
         ctx.services.report(Failure{text, MsgIcon::Critical, BoxTitle()});
@@ -491,24 +490,22 @@ int runChecked(RunContext& ctx, const QStringList& given) {
         options.autoSend = false;
 
     NoProgress progress;
-    // The documents and the printer, or the office and mail programs (which read the
-    // settings' macro fields and the document name a settings file gave).
-    auto dispatch = [&ctx, &progress, &settings](const ProcessType& type,
-                                                 const DownloadOptions& o) -> std::optional<DeliveryProcedure> {
-        if (std::optional<DeliveryProcedure> core = CoreDeliveryFor(ctx, o, progress, type)) return core;
-        return OfficeMailDeliveryFor(ctx, settings, progress, type);
-    };
-    ReportRun run{ctx,
-                  [&dispatch](const ProcessType& type, const DownloadOptions& o) -> std::optional<ReportDelivery> {
-                      std::optional<DeliveryProcedure> procedure = dispatch(type, o);
-                      if (!procedure) return std::nullopt;
-                      return ReportDelivery{std::move(*procedure)};
-                  },
-                  // Every report named by the one batch rule, as a report named by its attributes is.
-                  [&ctx, &settings](SaveDialogKind dialog, const SpoolFileRow& row) {
-                      return std::optional<ChosenName>(ChosenName{BatchFileName(ctx, settings, dialog, row)});
-                  },
-                  {}};
+    // Every report named by the one batch rule, as a report named by its attributes is.
+    class BatchNames : public NameSource {
+    public:
+        BatchNames(RunContext& c, RunSettings& s) : ctx_(c), settings_(s) {}
+        std::optional<ChosenName> name(SaveDialogKind dialog, const SpoolFileRow& row) override {
+            return ChosenName{BatchFileName(ctx_, settings_, dialog, row)};
+        }
+
+    private:
+        RunContext& ctx_;
+        RunSettings& settings_;
+    } names(ctx, settings);
+    // No viewers: the office and mail programs read the settings' macro fields
+    // and the document name a settings file gave.
+    OfficeMailDeliveries programs;
+    RunDeliveries run{ctx, progress, &names, &settings, &programs, nullptr, {}};
 
     UnattendedConnectView view(ctx.connection, ctx.link);
     // A run stopped before it connected, or while it did, names its report as not delivered.
@@ -543,7 +540,7 @@ int runChecked(RunContext& ctx, const QStringList& given) {
             std::optional<QString> name;
             if (destination->dialog != SaveDialogKind::None)
                 name = BatchFileName(ctx, settings, destination->dialog, row);
-            ctx.download.gSelectedCount = 1;
+            ctx.download.selectReports(1);
             HostLink::Hold hold(ctx.link);
             lines.add(deliverNamingDrafts(ctx, run, options, row, name));
         }

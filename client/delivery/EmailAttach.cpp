@@ -8,9 +8,9 @@
 
 namespace {
 // Opens a new message, or reuses the one of the earlier report.
-bool opening(MailRun& run) { return !run.options.attachMultiples || !run.ctx.download.gMailStarted; }
+bool opening(ReportJob& job) { return !job.options.attachMultiples || !job.ctx.download.mailStarted(); }
 // No later report of the download goes into this message.
-bool lastOfMessage(MailRun& run) { return !run.options.attachMultiples || run.ctx.download.gSelectedCount < 2; }
+bool lastOfMessage(ReportJob& job) { return !job.options.attachMultiples || job.ctx.download.selectedCount() < 2; }
 
 Failure genericError(int number, const QString& description) {
     return Failure{ErrorText(number, description), MsgIcon::None, BoxTitle()};
@@ -66,15 +66,15 @@ const KeysAttach kOutlookExpressKeys{"Outlook Express",
                                      true,
                                      false};
 
-Outcome attachByKeys(MailRun& run, const SpoolFileRow& row, const MailOpening& how, const KeysAttach& k) {
-    RunContext& ctx = run.ctx;
-    const OpenedMail opened = OpenMail(run, row, how, opening(run));
+Outcome attachByKeys(ReportJob& job, const SpoolFileRow& row, const MailOpening& how, const KeysAttach& k) {
+    RunContext& ctx = job.ctx;
+    const OpenedMail opened = OpenMail(job, row, how, opening(job));
     if (!opened) return opened.stop;
     const QString& file = opened.file;
     EmailState& email = Email(ctx);
-    if (opening(run)) {
+    if (opening(job)) {
         email.composeTask = opened.task;
-        if (k.startedAtOnce) ctx.download.gMailStarted = true;
+        if (k.startedAtOnce) ctx.download.startMail();
     }
     return trapped(
         [&] {
@@ -87,28 +87,31 @@ Outcome attachByKeys(MailRun& run, const SpoolFileRow& row, const MailOpening& h
             EmailKeys::type(ctx, file);
             EmailKeys::send(ctx, QString::fromLatin1(k.confirmKeys));
             for (int i = 0; i < k.roundsAfter; ++i) ctx.services.clock->pumpOnce();
-            ctx.download.gMailStarted = true;
-            return MailDone(run, QString::fromLatin1(k.done) + file.trimmed() + QLatin1Char('.'), k.focus);
+            ctx.download.startMail();
+            return MailDone(job, QString::fromLatin1(k.done) + file.trimmed() + QLatin1Char('.'), k.focus);
         },
         [](int n, const QString& d) { return Outcome::Failed(genericError(n, d)); });
 }
 }  // namespace
 
-Outcome EmailAttachNetscape(MailRun run, const SpoolFileRow& row) {
-    return attachByKeys(run, row, MailOpenings::AttachNetscape, kNetscapeKeys);
+Outcome EmailAttachNetscape(ReportJob& job) {
+    const SpoolFileRow& row = job.row;
+    return attachByKeys(job, row, MailOpenings::AttachNetscape, kNetscapeKeys);
 }
 
-Outcome EmailAttachOutlookExpress(MailRun run, const SpoolFileRow& row) {
-    return attachByKeys(run, row, MailOpenings::AttachOutlookExpress, kOutlookExpressKeys);
+Outcome EmailAttachOutlookExpress(ReportJob& job) {
+    const SpoolFileRow& row = job.row;
+    return attachByKeys(job, row, MailOpenings::AttachOutlookExpress, kOutlookExpressKeys);
 }
 
-Outcome EmailAttachNotes(MailRun run, const SpoolFileRow& row) {
-    RunContext& ctx = run.ctx;
-    const OpenedMail opened = OpenMail(run, row, MailOpenings::AttachNotes, opening(run));
+Outcome EmailAttachNotes(ReportJob& job) {
+    const SpoolFileRow& row = job.row;
+    RunContext& ctx = job.ctx;
+    const OpenedMail opened = OpenMail(job, row, MailOpenings::AttachNotes, opening(job));
     if (!opened) return opened.stop;
     const QString& file = opened.file;
     EmailState& email = Email(ctx);
-    if (opening(run)) email.gNotesWorkspace = opened.app;
+    if (opening(job)) email.gNotesWorkspace = opened.app;
     QString step = QStringLiteral("12");
     // Told here: the status that it did not complete follows the message.
     auto notesError = [&](int n, const QString& d) {
@@ -120,14 +123,14 @@ Outcome EmailAttachNotes(MailRun run, const SpoolFileRow& row) {
                       QStringLiteral("\r\nError number: ") + QString::number(n) + QStringLiteral(" Step:") + step,
             MsgIcon::Critical, QString::fromLatin1(Services::kAppTitle)});
         email.releaseNotes();
-        run.progress.status(QStringLiteral("Load to Notes did not complete."));
+        job.progress.status(QStringLiteral("Load to Notes did not complete."));
         return Outcome::Told(told);
     };
     return trapped(
         [&] {
             step = QStringLiteral("13");
             QString server, mailFile;
-            if (opening(run))
+            if (opening(job))
                 email.gNotesSession = ctx.services.automation->createObject(QString::fromLatin1(NotesSession::kProgId));
             if (email.gNotesSession) {
                 NotesSession s(email.gNotesSession);
@@ -135,7 +138,7 @@ Outcome EmailAttachNotes(MailRun run, const SpoolFileRow& row) {
                 mailFile = s.environmentString(QStringLiteral("MailFile"));
             }
             step = QStringLiteral("16");
-            if (opening(run)) {
+            if (opening(job)) {
                 NotesUIWorkspace(email.gNotesWorkspace).openMailDatabase(server, mailFile);
                 email.gNotesUIDocument = email.gNotesWorkspace->object(QStringLiteral("ComposeDocument"),
                                                                        {server, mailFile, QStringLiteral("Memo")});
@@ -147,9 +150,9 @@ Outcome EmailAttachNotes(MailRun run, const SpoolFileRow& row) {
             }
             step = QStringLiteral("18");
             bool ok = false;
-            const int n = run.options.tabs.toInt(&ok);
+            const int n = job.options.tabs.toInt(&ok);
             if (!ok) throw AutomationError(13, QStringLiteral("Type mismatch"));
-            const int n2 = run.options.tabs2.trimmed().isEmpty() ? 0 : run.options.tabs2.toInt(&ok);
+            const int n2 = job.options.tabs2.trimmed().isEmpty() ? 0 : job.options.tabs2.toInt(&ok);
             if (!ok) throw AutomationError(13, QStringLiteral("Type mismatch"));
             auto tabs = [&](int count) {
                 for (int i = 0; i < std::abs(count); ++i)
@@ -164,30 +167,31 @@ Outcome EmailAttachNotes(MailRun run, const SpoolFileRow& row) {
             EmailKeys::send(ctx, QStringLiteral("+{TAB}"));
             tabs(n2);
             EmailKeys::send(ctx, QStringLiteral("{RIGHT}"));
-            if (lastOfMessage(run)) email.releaseNotes();
-            ctx.download.gMailStarted = true;
-            return MailDone(run, QStringLiteral("Load to Notes email is complete."));
+            if (lastOfMessage(job)) email.releaseNotes();
+            ctx.download.startMail();
+            return MailDone(job, QStringLiteral("Load to Notes email is complete."));
         },
         notesError);
 }
 
-Outcome EmailAttachOutlook(MailRun run, const SpoolFileRow& row) {
-    RunContext& ctx = run.ctx;
-    const OpenedMail opened = OpenMail(run, row, MailOpenings::AttachOutlook, opening(run));
+Outcome EmailAttachOutlook(ReportJob& job) {
+    const SpoolFileRow& row = job.row;
+    RunContext& ctx = job.ctx;
+    const OpenedMail opened = OpenMail(job, row, MailOpenings::AttachOutlook, opening(job));
     if (!opened) return opened.stop;
     const QString& file = opened.file;
     EmailState& email = Email(ctx);
-    if (opening(run)) email.gOutlookApp = opened.app;
+    if (opening(job)) email.gOutlookApp = opened.app;
     return trapped(
         [&] {
-            if (opening(run)) email.gOutlookMailItem = email.gOutlookApp->object(QStringLiteral("CreateItem"), {0});
-            run.progress.status(QStringLiteral("Loading spool file..."));
+            if (opening(job)) email.gOutlookMailItem = email.gOutlookApp->object(QStringLiteral("CreateItem"), {0});
+            job.progress.status(QStringLiteral("Loading spool file..."));
             OutlookMailItem item(email.gOutlookMailItem);
             item.display();
             item.attach(file);
-            if (lastOfMessage(run)) email.releaseOutlook();
-            ctx.download.gMailStarted = true;
-            return MailDone(run, QStringLiteral("Load to email attachment is complete."));
+            if (lastOfMessage(job)) email.releaseOutlook();
+            ctx.download.startMail();
+            return MailDone(job, QStringLiteral("Load to email attachment is complete."));
         },
         // Told here: the message let go becomes a draft, which is told after it.
         [&](int n, const QString& d) {

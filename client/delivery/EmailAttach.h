@@ -7,7 +7,7 @@
 // mail program; with "Attach all to single email" the reports of one
 // download go into one message. Done when the file was attached; else
 // stopped, with why not (still to be told where nothing follows the message).
-Outcome EmailAttachNetscape(MailRun run, const SpoolFileRow& row);
-Outcome EmailAttachOutlookExpress(MailRun run, const SpoolFileRow& row);
-Outcome EmailAttachNotes(MailRun run, const SpoolFileRow& row);
-Outcome EmailAttachOutlook(MailRun run, const SpoolFileRow& row);
+Outcome EmailAttachNetscape(ReportJob& job);
+Outcome EmailAttachOutlookExpress(ReportJob& job);
+Outcome EmailAttachNotes(ReportJob& job);
+Outcome EmailAttachOutlook(ReportJob& job);

@@ -27,10 +27,9 @@ constexpr int kRecipientTable = 200;
 // has told the user itself.
 class AutoMailer {
 public:
-    explicit AutoMailer(MailRun& r) : run(r), ctx(r.ctx), email(Email(r.ctx)) {}
+    explicit AutoMailer(ReportJob& r) : job(r), ctx(r.ctx), email(Email(r.ctx)) {}
     virtual ~AutoMailer() = default;
     virtual ListForm form() const = 0;
-    virtual const char* code() const = 0;
     virtual bool trimsText() const { return false; }
     virtual bool deletesParts() const { return true; }
     // Before the first part of a message.
@@ -79,7 +78,7 @@ protected:
         return false;
     }
 
-    MailRun& run;
+    ReportJob& job;
     RunContext& ctx;
     EmailState& email;
 };
@@ -88,11 +87,10 @@ class OutlookMailer : public AutoMailer {
 public:
     using AutoMailer::AutoMailer;
     ListForm form() const override { return ListForm::Long; }
-    const char* code() const override { return "ProcAttachOAMS"; }
     bool trimsText() const override { return true; }
     bool begin() override {
         if (!app_) {
-            run.progress.status(QStringLiteral("Starting Outlook..."));
+            job.progress.status(QStringLiteral("Starting Outlook..."));
             setMousePointer(MousePointer::Hourglass);
             const QString id = QString::fromLatin1(OutlookApplication::kProgId);
             try {
@@ -109,7 +107,7 @@ public:
         return true;
     }
     bool attach(const QString& partFile) override {
-        run.progress.status(QStringLiteral("Loading spool file..."));
+        job.progress.status(QStringLiteral("Loading spool file..."));
         OutlookMailItem item(item_);
         item.display();
         item.attach(partFile);
@@ -151,13 +149,12 @@ class OutlookExpressMailer : public AutoMailer {
 public:
     using AutoMailer::AutoMailer;
     ListForm form() const override { return ListForm::Short; }
-    const char* code() const override { return "ProcAttachIEAMS"; }
     bool deletesParts() const override { return false; }
     bool begin() override { return true; }
     bool open(const QString& list) {
-        run.progress.status(QStringLiteral("Starting Outlook Express..."));
+        job.progress.status(QStringLiteral("Starting Outlook Express..."));
         setMousePointer(MousePointer::Hourglass);
-        QStringList args = ProcessStarter::splitCommandLine(ctx.targets.gOutlookExpressCommand);
+        QStringList args = ProcessStarter::splitCommandLine(ctx.targets.outlookExpressCommand());
         const QString program =
             args.isEmpty() ? QStringLiteral("C:\\Program Files\\Outlook Express\\MSIMN.EXE") : args.takeFirst();
         task_ = ctx.services.processes->startTask(program, args << QStringLiteral("/mailurl:test"),
@@ -177,13 +174,13 @@ public:
         return true;
     }
     bool attach(const QString& partFile) override {
-        run.progress.status(QStringLiteral("Loading spool file..."));
+        job.progress.status(QStringLiteral("Loading spool file..."));
         if (!activated(EmailKeys::activateTask(ctx, task_), title(), "Outlook Express")) return false;
         rounds(500);
         EmailKeys::send(ctx, QStringLiteral("%IA"));
         EmailKeys::type(ctx, partFile);
         EmailKeys::send(ctx, QStringLiteral("{ENTER}"));
-        run.progress.status(QStringLiteral("Load to Outlook Express email is complete."));
+        job.progress.status(QStringLiteral("Load to Outlook Express email is complete."));
         return true;
     }
     // The list was typed when the window opened; the window left open is
@@ -208,10 +205,9 @@ class NotesMailer : public AutoMailer {
 public:
     using AutoMailer::AutoMailer;
     ListForm form() const override { return ListForm::Short; }
-    const char* code() const override { return "ProcAttachNotesAMS"; }
     bool begin() override {
         if (email.gNotesWorkspace) return true;
-        run.progress.status(QStringLiteral("Starting Notes..."));
+        job.progress.status(QStringLiteral("Starting Notes..."));
         setMousePointer(MousePointer::Hourglass);
         try {
             email.gNotesWorkspace =
@@ -228,7 +224,7 @@ public:
         const QString server = session.environmentString(QStringLiteral("MailServer"));
         const QString mailFile = session.environmentString(QStringLiteral("MailFile"));
         const QString version = session.version();
-        run.progress.status(QStringLiteral("Loading spool file..."));
+        job.progress.status(QStringLiteral("Loading spool file..."));
         if (!email.gNotesUIDocument) {
             NotesUIWorkspace ws(email.gNotesWorkspace);
             ws.openMailDatabase(server, mailFile);
@@ -236,7 +232,7 @@ public:
                                                                    {server, mailFile, QStringLiteral("Memo")});
         }
         if (!activated(activateNotes(), QStringLiteral("Lotus Notes"), "Lotus Notes")) return false;
-        const bool extra = !ctx.download.gMailStarted && extraTab(version);
+        const bool extra = !ctx.download.mailStarted() && extraTab(version);
         EmailKeys::send(ctx, QStringLiteral("+{TAB}"));
         if (extra) EmailKeys::send(ctx, QStringLiteral("+{TAB}"));
         EmailKeys::send(ctx, QStringLiteral("^{END}"), false);
@@ -246,7 +242,7 @@ public:
         EmailKeys::send(ctx, QStringLiteral("%r"));
         EmailKeys::send(ctx, QStringLiteral("+{TAB}"));
         if (extra) EmailKeys::send(ctx, QStringLiteral("+{TAB}"));
-        run.progress.status(QStringLiteral("Load to Notes email is complete."));
+        job.progress.status(QStringLiteral("Load to Notes email is complete."));
         return true;
     }
     bool send(const QStringList& addresses, const QString& list, bool last) override {
@@ -345,14 +341,13 @@ QString writePart(WorkLines& work, const Part& part, bool asPdf, bool trim, bool
     return whole ? QString() : out->error();
 }
 
-Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
-    RunContext& ctx = run.ctx;
+Outcome runAutoSend(ReportJob& job, AutoMailer& mailer, const SpoolFileRow& row) {
+    RunContext& ctx = job.ctx;
     PointerGuard pointer(MousePointer::ArrowHourglass);
-    run.progress.status(QStringLiteral("Transferring records..."));
+    job.progress.status(QStringLiteral("Transferring records..."));
     const QString workDir = MailWorkDir(ctx);
     QString workFile = BuildPcFileName(ctx, workDir, row, false);
-    const ReportResult transfer =
-        ProcTxt(ctx, run.options, run.progress, workFile, QString::fromLatin1(mailer.code()), row);
+    const ReportResult transfer = ProcTxt(ctx, job.options, job.progress, workFile, ProcessCode::AutoMail, row);
     workFile = transfer.writtenAs;
     if (!transfer) {
         QFile::remove(workFile);
@@ -371,7 +366,7 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
                                 : QStringLiteral(
                                       "No MAILTO: line of report %1 has a part behind it; nothing "
                                       "was mailed.");
-        run.progress.status(why.arg(report));
+        job.progress.status(why.arg(report));
         return Outcome::Failed(Failure{why.arg(report), MsgIcon::Exclamation, BoxTitle()});
     }
 
@@ -418,9 +413,9 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
             for (const Part& p : groups[g]) {
                 if (!ok) break;
                 QString partFile =
-                    AttachmentFileName(ctx, row, run.options.emailAsPdf ? QStringLiteral("pdf") : QString());
-                const QString error = writePart(work, p, run.options.emailAsPdf, mailer.trimsText(),
-                                                run.options.removeBlankLines, partFile, transfer.recordWidth);
+                    AttachmentFileName(ctx, row, job.options.emailAsPdf ? QStringLiteral("pdf") : QString());
+                const QString error = writePart(work, p, job.options.emailAsPdf, mailer.trimsText(),
+                                                job.options.removeBlankLines, partFile, transfer.recordWidth);
                 ctx.connection.noteCreatedFile(partFile);
                 partFiles << partFile;
                 if (!error.isEmpty()) {
@@ -485,27 +480,30 @@ Outcome runAutoSend(MailRun run, AutoMailer& mailer, const SpoolFileRow& row) {
             QStringLiteral("%1 message%2 sent").arg(sent).arg(sent == 1 ? QString() : QStringLiteral("s"));
         status = QStringLiteral("Load to email attachment is complete: ") + count + QLatin1Char('.');
         // How many went, for the run's line of the report.
-        ctx.download.deliveryNote = count + QStringLiteral(" to the recipients the report names.");
+        ctx.download.replaceDeliveryNote(count + QStringLiteral(" to the recipients the report names."));
     }
-    run.progress.status(status);
+    job.progress.status(status);
     pointer.release();
     setMousePointer(MousePointer::Normal);
-    FocusScreen(run);
+    FocusScreen(job);
     return failed ? Outcome::Told(told) : Outcome::Done();
 }
 }  // namespace
 
-Outcome ProcAttachOAMS(MailRun run, const SpoolFileRow& row) {
-    OutlookMailer m(run);
-    return runAutoSend(run, m, row);
+Outcome ProcAttachOAMS(ReportJob& job) {
+    const SpoolFileRow& row = job.row;
+    OutlookMailer m(job);
+    return runAutoSend(job, m, row);
 }
 
-Outcome ProcAttachIEAMS(MailRun run, const SpoolFileRow& row) {
-    OutlookExpressMailer m(run);
-    return runAutoSend(run, m, row);
+Outcome ProcAttachIEAMS(ReportJob& job) {
+    const SpoolFileRow& row = job.row;
+    OutlookExpressMailer m(job);
+    return runAutoSend(job, m, row);
 }
 
-Outcome ProcAttachNotesAMS(MailRun run, const SpoolFileRow& row) {
-    NotesMailer m(run);
-    return runAutoSend(run, m, row);
+Outcome ProcAttachNotesAMS(ReportJob& job) {
+    const SpoolFileRow& row = job.row;
+    NotesMailer m(job);
+    return runAutoSend(job, m, row);
 }

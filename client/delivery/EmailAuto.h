@@ -10,6 +10,6 @@
 // report names nobody, or a message was not sent (it is kept as a draft, and
 // the other messages are still tried; the user is told that at once, before
 // the status of the messages sent).
-Outcome ProcAttachOAMS(MailRun run, const SpoolFileRow& row);
-Outcome ProcAttachIEAMS(MailRun run, const SpoolFileRow& row);
-Outcome ProcAttachNotesAMS(MailRun run, const SpoolFileRow& row);
+Outcome ProcAttachOAMS(ReportJob& job);
+Outcome ProcAttachIEAMS(ReportJob& job);
+Outcome ProcAttachNotesAMS(ReportJob& job);

@@ -72,20 +72,21 @@ QString HtmlText(const QString& text) {
     return out;
 }
 
-Outcome ProcEmail(MailRun run, const SpoolFileRow& row) {
-    RunContext& ctx = run.ctx;
+Outcome ProcEmail(ReportJob& job) {
+    const SpoolFileRow& row = job.row;
+    RunContext& ctx = job.ctx;
     setMousePointer(MousePointer::ArrowHourglass);
     const QString name = BuildPcFileName(ctx, MailWorkDir(ctx), row, false);
-    run.progress.status(QStringLiteral("Preparing records for transfer to file ") + name + QStringLiteral(".   "));
-    HtmlBodySink sink(ctx, name, ctx.targets.gNetscapeVersion == QLatin1String("4.6"), run.options.removeBlankLines);
+    job.progress.status(QStringLiteral("Preparing records for transfer to file ") + name + QStringLiteral(".   "));
+    HtmlBodySink sink(ctx, name, ctx.targets.netscapeVersion() == QLatin1String("4.6"), job.options.removeBlankLines);
     ExchangeStyle style;
     style.pageLimit = PageLimitOf(row);
     try {
         // The print-control box is the text file's: it changes nothing the host is asked for here.
-        DownloadOptions request = run.options;
+        DownloadOptions request = job.options;
         request.printControl = false;
         const ExchangeResult r =
-            RunSpoolExchange(ctx, DownloadRequestFor(request, row).build(), style, sink, run.progress);
+            RunSpoolExchange(ctx, DownloadRequestFor(request, row).build(), style, sink, job.progress);
         if (!r.started()) {
             setMousePointer(MousePointer::Normal);
             return r.outcome();
@@ -99,7 +100,7 @@ Outcome ProcEmail(MailRun run, const SpoolFileRow& row) {
         sink.finish();
         sink.file.commit();
         ctx.connection.noteCreatedFile(name);
-        run.progress.status(QStringLiteral("Transfer is complete to work file") + name + QStringLiteral(".  ") +
+        job.progress.status(QStringLiteral("Transfer is complete to work file") + name + QStringLiteral(".  ") +
                             QString::number(r.records) + QStringLiteral(" records transferred."));
     } catch (const PcFileError& e) {
         sink.file.abandon();
@@ -118,9 +119,10 @@ Outcome ProcEmail(MailRun run, const SpoolFileRow& row) {
     return task == 0 ? Outcome::Failed(MailProgramNotStarted("Netscape")) : Outcome::Done();
 }
 
-Outcome EmailBodyOutlookExpress(MailRun run, const SpoolFileRow& row) {
-    RunContext& ctx = run.ctx;
-    const OpenedMail opened = OpenMail(run, row, MailOpenings::BodyOutlookExpress, true);
+Outcome EmailBodyOutlookExpress(ReportJob& job) {
+    const SpoolFileRow& row = job.row;
+    RunContext& ctx = job.ctx;
+    const OpenedMail opened = OpenMail(job, row, MailOpenings::BodyOutlookExpress, true);
     if (!opened) return opened.stop;
     const QString& name = opened.file;
     const qint64 task = opened.task;
@@ -136,12 +138,13 @@ Outcome EmailBodyOutlookExpress(MailRun run, const SpoolFileRow& row) {
         return failed(ErrorText(e.number, QString::fromStdString(e.what())));
     }
     for (int i = 0; i < 100; ++i) ctx.services.clock->pumpOnce();
-    return MailDone(run, QStringLiteral("Load to email message complete.") + name.trimmed() + QLatin1Char('.'));
+    return MailDone(job, QStringLiteral("Load to email message complete.") + name.trimmed() + QLatin1Char('.'));
 }
 
-Outcome EmailBodyNotes(MailRun run, const SpoolFileRow& row) {
-    RunContext& ctx = run.ctx;
-    const OpenedMail opened = OpenMail(run, row, MailOpenings::BodyNotes, true);
+Outcome EmailBodyNotes(ReportJob& job) {
+    const SpoolFileRow& row = job.row;
+    RunContext& ctx = job.ctx;
+    const OpenedMail opened = OpenMail(job, row, MailOpenings::BodyNotes, true);
     if (!opened) return opened.stop;
     const QString& body = opened.body;
     try {
@@ -162,21 +165,22 @@ Outcome EmailBodyNotes(MailRun run, const SpoolFileRow& row) {
                                 e.description + QStringLiteral("\r\nErr. Number: ") + QString::number(e.number),
                       QString::fromLatin1(Services::kAppTitle));
     }
-    return MailDone(run, QStringLiteral("Load to Notes email is complete."));
+    return MailDone(job, QStringLiteral("Load to Notes email is complete."));
 }
 
-Outcome EmailBodyOutlook(MailRun run, const SpoolFileRow& row) {
-    const OpenedMail opened = OpenMail(run, row, MailOpenings::BodyOutlook, true);
+Outcome EmailBodyOutlook(ReportJob& job) {
+    const SpoolFileRow& row = job.row;
+    const OpenedMail opened = OpenMail(job, row, MailOpenings::BodyOutlook, true);
     if (!opened) return opened.stop;
     const QString& body = opened.body;
     try {
         OutlookMailItem item = OutlookApplication(opened.app).createMailItem();
-        run.progress.status(QStringLiteral("Loading spool file..."));
+        job.progress.status(QStringLiteral("Loading spool file..."));
         item.display();
         item.setBody(body);
     } catch (const AutomationError& e) {
-        run.progress.status(QStringLiteral("Load to email did not complete."));
+        job.progress.status(QStringLiteral("Load to email did not complete."));
         return failed(ErrorText(e.number, e.description));
     }
-    return MailDone(run, QStringLiteral("Load to email is complete."));
+    return MailDone(job, QStringLiteral("Load to email is complete."));
 }

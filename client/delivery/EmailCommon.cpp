@@ -110,16 +110,16 @@ const MailOpening BodyOutlook{MailFile::BodyText,
 namespace {
 // The report as the delivery's work file; empty when the transfer did not
 // write it (`stop` says why then).
-QString writeMailFile(MailRun& run, const SpoolFileRow& row, MailFile kind, Outcome& stop) {
-    RunContext& ctx = run.ctx;
+QString writeMailFile(ReportJob& job, const SpoolFileRow& row, MailFile kind, Outcome& stop) {
+    RunContext& ctx = job.ctx;
     setMousePointer(MousePointer::ArrowHourglass);
-    run.progress.status(QStringLiteral("Transferring records..."));
+    job.progress.status(QStringLiteral("Transferring records..."));
     const bool attachment = kind == MailFile::Attachment;
-    const bool pdf = attachment && run.options.emailAsPdf;
+    const bool pdf = attachment && job.options.emailAsPdf;
     QString name = attachment ? AttachmentFileName(ctx, row, pdf ? QStringLiteral("pdf") : QString())
                               : BuildPcFileName(ctx, MailWorkDir(ctx), row, false);
-    const ReportResult transfer = pdf ? ProcPDF(ctx, run.options, run.progress, name, row)
-                                      : ProcTxt(ctx, run.options, run.progress, name, QStringLiteral("Text"), row);
+    const ReportResult transfer = pdf ? ProcPDF(ctx, job.options, job.progress, name, row)
+                                      : ProcTxt(ctx, job.options, job.progress, name, job.type.layout, row);
     name = transfer.writtenAs;
     if (!transfer) {
         setMousePointer(MousePointer::Normal);
@@ -170,16 +170,16 @@ qint64 StartMailProgram(RunContext& ctx, const QStringList& arguments) {
     return task;
 }
 
-OpenedMail OpenMail(MailRun& run, const SpoolFileRow& row, const MailOpening& how, bool start) {
-    RunContext& ctx = run.ctx;
+OpenedMail OpenMail(ReportJob& job, const SpoolFileRow& row, const MailOpening& how, bool start) {
+    RunContext& ctx = job.ctx;
     OpenedMail out;
-    out.file = writeMailFile(run, row, how.file, out.stop);
+    out.file = writeMailFile(job, row, how.file, out.stop);
     if (out.file.isEmpty()) return out;
     if (how.hourglass) setMousePointer(MousePointer::Hourglass);
-    run.progress.status(how.starting ? QString::fromLatin1(how.starting)
+    job.progress.status(how.starting ? QString::fromLatin1(how.starting)
                                      : QStringLiteral("Starting ") + Email(ctx).gMailProgram);
     const QString loading = QStringLiteral("Loading spool file...");
-    if (how.loading == MailOpening::BeforeStart) run.progress.status(loading);
+    if (how.loading == MailOpening::BeforeStart) job.progress.status(loading);
     if (start && how.argument) {
         out.task = StartMailProgram(ctx, {QString::fromLatin1(how.argument)});
         if (out.task == 0) {
@@ -195,11 +195,11 @@ OpenedMail OpenMail(MailRun& run, const SpoolFileRow& row, const MailOpening& ho
             else
                 out.stop = Outcome::Failed(MailProgramNotStarted(how.program));
             setMousePointer(MousePointer::Normal);
-            if (how.notStarted) run.progress.status(QString::fromLatin1(how.notStarted));
+            if (how.notStarted) job.progress.status(QString::fromLatin1(how.notStarted));
             return out;
         }
     }
-    if (how.loading == MailOpening::AfterStart) run.progress.status(loading);
+    if (how.loading == MailOpening::AfterStart) job.progress.status(loading);
     if (how.file == MailFile::BodyText && !readBody(out.file, out.body)) {
         out.stop =
             Outcome::Failed(Failure{QStringLiteral("The work file ") + out.file + QStringLiteral(" could not be read."),
@@ -210,9 +210,9 @@ OpenedMail OpenMail(MailRun& run, const SpoolFileRow& row, const MailOpening& ho
     return out;
 }
 
-Outcome MailDone(MailRun& run, const QString& status, bool focus) {
-    run.progress.status(status);
-    if (focus) FocusScreen(run);
+Outcome MailDone(ReportJob& job, const QString& status, bool focus) {
+    job.progress.status(status);
+    if (focus) FocusScreen(job);
     setMousePointer(MousePointer::Normal);
     return Outcome::Done();
 }
@@ -247,6 +247,6 @@ QString MailWorkDir(RunContext& ctx) {
     return ctx.services.paths ? ctx.services.paths->shortPath(ctx.connection.gWorkDir) : ctx.connection.gWorkDir;
 }
 
-void FocusScreen(MailRun& run) {
-    if (!run.ctx.services.nobodyAnswers()) run.progress.giveFocus();
+void FocusScreen(ReportJob& job) {
+    if (!job.ctx.services.nobodyAnswers()) job.progress.giveFocus();
 }

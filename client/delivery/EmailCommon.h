@@ -6,6 +6,7 @@
 
 #include "client/connection/Reporting.h"
 #include "client/download/DownloadOptions.h"
+#include "client/download/ReportJob.h"
 #include "client/download/SpoolFileRow.h"
 #include "platform/Automation.h"
 
@@ -32,13 +33,6 @@ struct EmailState {
 EmailState& Email(RunContext& ctx);
 // "Draft written to <path>", or "3 drafts written to <folder>: <name>, <name>, <name>".
 QString DraftsWrittenText(const QStringList& drafts);
-
-// What a delivery is given besides the report.
-struct MailRun {
-    RunContext& ctx;
-    const DownloadOptions& options;
-    DownloadProgress& progress;
-};
 
 namespace EmailKeys {
 // Keys in the keystroke notation, waiting until they are taken.
@@ -90,10 +84,10 @@ struct OpenedMail {
 // Writes the work file, shows the statuses and, when `start` is set, starts
 // the program or reaches its application object; stopped when the transfer
 // or the start failed.
-OpenedMail OpenMail(MailRun& run, const SpoolFileRow& row, const MailOpening& how, bool start);
+OpenedMail OpenMail(ReportJob& job, const SpoolFileRow& row, const MailOpening& how, bool start);
 // The delivery's last steps: its completion status, the focus back to the
 // screen (unless `focus` is false or in a batch run), the pointer normal; done.
-Outcome MailDone(MailRun& run, const QString& status, bool focus = true);
+Outcome MailDone(ReportJob& job, const QString& status, bool focus = true);
 // Starts the program's command (gMailProgram) with further arguments; 0 when
 // it could not be started (the pointer is normal again then).
 qint64 StartMailProgram(RunContext& ctx, const QStringList& arguments);
@@ -119,4 +113,4 @@ QString AttachmentFileName(RunContext& ctx, const SpoolFileRow& row, const QStri
 // Deletes an attachment's file and the folder that was made for it.
 void RemoveAttachmentFile(RunContext& ctx, const QString& path);
 // Gives the spooled-file screen the focus, unless this is a batch run.
-void FocusScreen(MailRun& run);
+void FocusScreen(ReportJob& job);

@@ -45,9 +45,9 @@ bool MacroFileReadable(Services& services, MacroProgram program, const QString& 
     return !problem;
 }
 
-RunSettings::Macro MacroFor(OfficeFlow::Run& run, MacroProgram program) {
-    RunContext& ctx = run.ctx;
-    const RunSettings& settings = run.settings;
+RunSettings::Macro MacroFor(OfficeFlow::Steps& steps, MacroProgram program) {
+    RunContext& ctx = steps.job.ctx;
+    const RunSettings& settings = steps.settings;
     OfficeState& office = Office(ctx);
     if (office.macroWindows) return office.macroWindows->askMacro(program);
     const bool excel = program == MacroProgram::Excel;
@@ -57,7 +57,7 @@ RunSettings::Macro MacroFor(OfficeFlow::Run& run, MacroProgram program) {
         // (which the Excel dialog of a settings-file run leaves out), then the file's.
         RunSettings::Macro m;
         m.name = QStringLiteral("Macro1");
-        if (!excel || !ctx.download.gSettingsFromFile) {
+        if (!excel || !ctx.download.settingsFromFile()) {
             const QString file = ctx.services.getSetting(MacroFileSetting(program));
             const QString name = ctx.services.getSetting(MacroNameSetting(program));
             if (HasValue(file)) m.document = file;
@@ -73,7 +73,7 @@ RunSettings::Macro MacroFor(OfficeFlow::Run& run, MacroProgram program) {
     if (kept->document.trimmed().isEmpty()) kept->document = MacroDefaultFolder();
     if (const std::optional<Failure> problem = macroFileProblem(program, kept->document)) {
         ctx.services.report(*problem);
-        if (!run.toldFirst) run.toldFirst = problem;
+        if (!steps.toldFirst) steps.toldFirst = problem;
     }
     return *kept;
 }

@@ -5,6 +5,7 @@
 
 #include "client/connection/SettingKeys.h"
 #include "client/download/DownloadOptions.h"
+#include "client/download/ReportJob.h"
 #include "client/download/ReportResult.h"
 #include "client/download/RunSettings.h"
 #include "client/download/SpoolFileRow.h"
@@ -13,7 +14,7 @@
 class RunContext;
 class Services;
 namespace OfficeFlow {
-struct Run;
+struct Steps;
 }
 
 // The office deliveries: the report goes through the core transfer into a
@@ -26,14 +27,15 @@ struct Run;
 // save failed in it).
 // The result's writtenAs is the document saved, when one was (empty otherwise).
 //
-// They read the run's settings: the options, the macro fields, and the name a
-// settings file gave the document (the text save name it marks `fromFile`),
-// which names one report only: a delivery that used it takes the mark off.
-ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress& progress, const SpoolFileRow& row);
-ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress& progress, const SpoolFileRow& row);
-ReportResult ProcLotus123(RunContext& ctx, RunSettings& settings, DownloadProgress& progress, const SpoolFileRow& row);
-ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress& progress, const SpoolFileRow& row);
-ReportResult ProcWordPro(RunContext& ctx, RunSettings& settings, DownloadProgress& progress, const SpoolFileRow& row);
+// They read the job's settings (which must be given): the macro fields, and
+// the name a settings file gave the document (the text save name it marks
+// `fromFile`), which names one report only: a delivery that used it takes
+// the mark off. The work file is laid out as the job's row says.
+ReportResult ProcExcel(ReportJob& job);
+ReportResult ProcWord_8(ReportJob& job);
+ReportResult ProcLotus123(ReportJob& job);
+ReportResult ProcWord_6(ReportJob& job);
+ReportResult ProcWordPro(ReportJob& job);
 
 enum class MacroProgram { Excel, Word };
 
@@ -66,7 +68,7 @@ OfficeState& Office(RunContext& ctx);
 // the remembered values, with a settings file's on top), checked as its Open
 // checks them. A file that fails the check is told, and kept as the run's
 // first told (the report's reason if the delivery then stops).
-RunSettings::Macro MacroFor(OfficeFlow::Run& run, MacroProgram program);
+RunSettings::Macro MacroFor(OfficeFlow::Steps& steps, MacroProgram program);
 // The folder offered when no macro file is named.
 QString MacroDefaultFolder();
 // The macro file's check of the dialog's Open: a path (with either separator)

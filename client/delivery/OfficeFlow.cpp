@@ -27,25 +27,25 @@ OfficeState& Office(RunContext& ctx) {
 }
 
 namespace OfficeFlow {
-void Run::status(const QString& text) {
-    progress.status(text);
-    progress.refresh();
+void Steps::status(const QString& text) {
+    job.progress.status(text);
+    job.progress.refresh();
 }
 
-QString Run::batchName() const {
+QString Steps::batchName() const {
     const RunSettings::SaveName& name = settings.saveNames[RunSettings::TextSave];
     return name.fromFile ? name.name : QString();
 }
 
-void Run::clearBatchTag() { settings.saveNames[RunSettings::TextSave].fromFile = false; }
+void Steps::clearBatchTag() { settings.saveNames[RunSettings::TextSave].fromFile = false; }
 
-void Run::macrosUnavailable() {
+void Steps::macrosUnavailable() {
     if (macroUnavailableTold) return;
     macroUnavailableTold = true;
-    ctx.services.report(Failure{OfficeMacros::unavailableText(), MsgIcon::Exclamation, BoxTitle()});
+    job.ctx.services.report(Failure{OfficeMacros::unavailableText(), MsgIcon::Exclamation, BoxTitle()});
 }
 
-void Run::fail(Failure why) {
+void Steps::fail(Failure why) {
     failure = std::move(why);
     failureTold = false;
 }
@@ -56,57 +56,57 @@ Failure AutomationFailure(const AutomationError& e, bool withDescriptionLabel, M
                    icon, BoxTitle()};
 }
 
-void Run::tell(const Failure& why) {
-    ctx.services.report(why);
+void Steps::tell(const Failure& why) {
+    job.ctx.services.report(why);
     failure = why;
     failureTold = true;
 }
 
-ReportResult Run::stopped() const {
+ReportResult Steps::stopped() const {
     ReportResult result{failure && !failureTold ? Outcome::Failed(*failure) : Outcome::Told(failure), {}, {}};
     result.toldFirst = toldFirst;
     return result;
 }
 
-bool RefuseDocumentTarget(Run& run, const QString& document) {
+bool RefuseDocumentTarget(Steps& steps, const QString& document) {
     if (document.trimmed().isEmpty()) return false;
     try {
         SafeOutputFile::checkPlainFile(document);
         return false;
     } catch (const PcFileError& e) {
-        run.fail(Failure{QStringLiteral("The document cannot be saved: ") + e.description +
-                             QStringLiteral(".  Nothing was asked of the host."),
-                         MsgIcon::Critical, BoxTitle()});
+        steps.fail(Failure{QStringLiteral("The document cannot be saved: ") + e.description +
+                               QStringLiteral(".  Nothing was asked of the host."),
+                           MsgIcon::Critical, BoxTitle()});
         return true;
     }
 }
 
-ReportResult TransferToWorkFile(Run& run, const QString& folder, bool fullNames, const QString& extension,
-                                const QString& processCode, bool replace) {
-    const QString file = BuildPcFileName(run.ctx, folder, run.row, fullNames, extension);
-    DownloadOptions o = run.options;
+ReportResult TransferToWorkFile(Steps& steps, const QString& folder, bool fullNames, const QString& extension,
+                                bool replace) {
+    const QString file = BuildPcFileName(steps.job.ctx, folder, steps.job.row, fullNames, extension);
+    DownloadOptions o = steps.job.options;
     // Only the work file: the screen's own Add/Replace choice stays as the user left it.
     if (replace) o.textFile = DownloadOptions::AddReplace::Replace;
-    return ProcTxt(run.ctx, o, run.progress, file, processCode, run.row);
+    return ProcTxt(steps.job.ctx, o, steps.job.progress, file, steps.job.type.layout, steps.job.row);
 }
 
-std::shared_ptr<AutomationObject> Connect(Run& run, const QString& progId, const QString& program,
+std::shared_ptr<AutomationObject> Connect(Steps& steps, const QString& progId, const QString& program,
                                           bool lookForRunning) {
-    Automation* automation = run.ctx.services.automation.get();
+    Automation* automation = steps.job.ctx.services.automation.get();
     if (!automation) return nullptr;
     if (lookForRunning) {
-        run.status(QStringLiteral("Checking for an existing instance of ") + program + QStringLiteral("..."));
+        steps.status(QStringLiteral("Checking for an existing instance of ") + program + QStringLiteral("..."));
         try {
             if (auto running = automation->getObject(progId)) return running;
         } catch (const AutomationError&) {
         }
     }
-    run.status(QStringLiteral("Starting a new instance of ") + program + QStringLiteral("."));
+    steps.status(QStringLiteral("Starting a new instance of ") + program + QStringLiteral("."));
     try {
         if (auto created = automation->createObject(progId)) return created;
     } catch (const AutomationError&) {
     }
-    run.fail(Failure{program + QStringLiteral(" could not be started."), MsgIcon::Critical, BoxTitle()});
+    steps.fail(Failure{program + QStringLiteral(" could not be started."), MsgIcon::Critical, BoxTitle()});
     return nullptr;
 }
 
@@ -147,13 +147,13 @@ WorkFileShape ShapeOf(const QString& workFile) {
     return shape;
 }
 
-bool RefuseOverRowLimit(Run& run, qint64 rows, const QString& program) {
+bool RefuseOverRowLimit(Steps& steps, qint64 rows, const QString& program) {
     if (rows <= Worksheet::kRows) return false;
     const QLocale c(QLocale::English, QLocale::UnitedStates);  // "1,048,576"
-    run.fail(Failure{QStringLiteral("The report has %1 lines, more than the %2 rows a worksheet holds: it "
-                                    "was not loaded into %3.")
-                         .arg(c.toString(rows), c.toString(Worksheet::kRows), program),
-                     MsgIcon::Exclamation, BoxTitle()});
+    steps.fail(Failure{QStringLiteral("The report has %1 lines, more than the %2 rows a worksheet holds: it "
+                                      "was not loaded into %3.")
+                           .arg(c.toString(rows), c.toString(Worksheet::kRows), program),
+                       MsgIcon::Exclamation, BoxTitle()});
     return true;
 }
 
@@ -170,12 +170,13 @@ QString MacroReference(const QString& path, const QString& macro) {
     return QLatin1Char('\'') + book + QStringLiteral("'!") + macro;
 }
 
-void AskForSaveFolder(Run& run) {
-    run.tell(Failure{QStringLiteral("Can not locate the directory you want to use to save documents.  Please specify a "
-                                    "valid location."),
-                     MsgIcon::None, BoxTitle()});
+void AskForSaveFolder(Steps& steps) {
+    steps.tell(
+        Failure{QStringLiteral("Can not locate the directory you want to use to save documents.  Please specify a "
+                               "valid location."),
+                MsgIcon::None, BoxTitle()});
     setMousePointer(MousePointer::Normal);
-    if (run.ctx.services.nobodyAnswers()) return;
-    run.ctx.runWindows().showNamingOptions(run.ctx.services.getSetting(Setting::FullName));
+    if (steps.job.ctx.services.nobodyAnswers()) return;
+    steps.job.ctx.runWindows().showNamingOptions(steps.job.ctx.services.getSetting(Setting::FullName));
 }
 }  // namespace OfficeFlow

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/download/DownloadOptions.h"
+#include "client/download/ReportJob.h"
 #include "client/download/ReportResult.h"
 #include "client/download/RunSettings.h"
 #include "client/download/SpoolFileRow.h"
@@ -19,12 +20,12 @@ namespace OfficeFlow {
 // "Error 5 text" (`withDescriptionLabel`: "Error 5 Description: text").
 Failure AutomationFailure(const AutomationError& e, bool withDescriptionLabel, MsgIcon icon);
 
-struct Run {
-    RunContext& ctx;
+// One office delivery's way through the flow: its report job (whose
+// settings it reads and marks), and what stopped it.
+struct Steps {
+    explicit Steps(ReportJob& j) : job(j), settings(*j.settings) {}
+    ReportJob& job;
     RunSettings& settings;
-    DownloadOptions options;
-    DownloadProgress& progress;
-    const SpoolFileRow& row;
     bool macroUnavailableTold = false;
     // The failure that stopped the delivery; `failureTold`: the user was told it already.
     std::optional<Failure> failure;
@@ -56,16 +57,17 @@ struct Run {
 // transfer's result, whose writtenAs is the work file; stopped (the transfer
 // has told the user) when it did not arrive whole. `replace` writes the work
 // file anew whatever the screen's Add/Replace choice.
-ReportResult TransferToWorkFile(Run& run, const QString& folder, bool fullNames, const QString& extension,
-                                const QString& processCode, bool replace);
+ReportResult TransferToWorkFile(Steps& steps, const QString& folder, bool fullNames, const QString& extension,
+                                bool replace);
 // A document whose name leads to something that is no plain file (a folder,
 // device, pipe or socket) is refused before the host is asked: true then,
 // with the failure kept for the stop.
-bool RefuseDocumentTarget(Run& run, const QString& document);
+bool RefuseDocumentTarget(Steps& steps, const QString& document);
 // "Checking for an existing instance of X..." and the running program, else
 // "Starting a new instance of X." and a new one; null when it could not be
 // started (the stop's failure is then "X could not be started.").
-std::shared_ptr<AutomationObject> Connect(Run& run, const QString& progId, const QString& program, bool lookForRunning);
+std::shared_ptr<AutomationObject> Connect(Steps& steps, const QString& progId, const QString& program,
+                                          bool lookForRunning);
 // The registry's "Save Path"; not set: the work directory.
 QString SaveFolder(RunContext& ctx);
 // gWorkDir, in its short form for a program version that needs one.
@@ -83,7 +85,7 @@ struct WorkFileShape {
 WorkFileShape ShapeOf(const QString& workFile);
 // A report of more rows than a worksheet holds is refused before the program
 // is asked for anything: true then, with the failure kept for the stop.
-bool RefuseOverRowLimit(Run& run, qint64 rows, const QString& program);
+bool RefuseOverRowLimit(Steps& steps, qint64 rows, const QString& program);
 // "10" to "17": a version that takes the work folder as it stands.
 bool IsOfficeVersion(const QString& version);
 // Runs a step whose failure leaves the document as it is.
@@ -98,5 +100,5 @@ void IgnoringErrors(F&& f) {
 QString MacroReference(const QString& path, const QString& macro);
 // A save's folder is missing: the message, told at once because the naming
 // dialog follows it, so that the user can set "Save Path".
-void AskForSaveFolder(Run& run);
+void AskForSaveFolder(Steps& steps);
 }  // namespace OfficeFlow

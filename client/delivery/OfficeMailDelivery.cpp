@@ -6,45 +6,50 @@
 #include "EmailCommon.h"
 #include "OfficeDelivery.h"
 #include "client/download/RunContext.h"
-#include "platform/MousePointer.h"
+#include "client/download/RunSettings.h"
 
-std::optional<DeliveryProcedure> OfficeMailDeliveryFor(RunContext& ctx, RunSettings& settings,
-                                                       DownloadProgress& progress, const ProcessType& type) {
-    using D = Destination;
-    using MailProc = Outcome (*)(MailRun, const SpoolFileRow&);
-    const DownloadOptions& options = settings.options;
-    // As a message (`body`), attached (the table's procedure), or sent by itself (`automatic`).
-    auto mail = [&](MailProc body, MailProc attach, MailProc automatic) -> DeliveryProcedure {
-        const MailProc proc = options.email == 0 ? body : options.autoSend && automatic ? automatic : attach;
-        const D id = type.id;
-        return [&ctx, &options, &progress, proc, id](const QString&, const SpoolFileRow& row) {
-            setMousePointer(MousePointer::ArrowHourglass);
-            // The mail program's command as target discovery found it.
-            Email(ctx).gMailProgram = id == D::NetscapeMail         ? ctx.targets.gNetscapeCommand
-                                      : id == D::OutlookExpressMail ? ctx.targets.gOutlookExpressCommand
-                                                                    : QString();
-            return ReportResult{proc(MailRun{ctx, options, progress}, row), {}, {}};
-        };
-    };
-    // The office programs: each makes its own work file and document. `busy`: the
-    // pointer shows the wait from the start (the others set it themselves).
-    using OfficeProc = ReportResult (*)(RunContext&, RunSettings&, DownloadProgress&, const SpoolFileRow&);
-    auto office = [&](OfficeProc proc, bool busy) -> DeliveryProcedure {
-        return [&ctx, &settings, &progress, proc, busy](const QString&, const SpoolFileRow& row) {
-            if (busy) setMousePointer(MousePointer::ArrowHourglass);
-            return proc(ctx, settings, progress, row);
-        };
-    };
-    switch (type.id) {
-        case D::NetscapeMail: return mail(ProcEmail, EmailAttachNetscape, nullptr);
-        case D::OutlookExpressMail: return mail(EmailBodyOutlookExpress, EmailAttachOutlookExpress, ProcAttachIEAMS);
-        case D::OutlookMail: return mail(EmailBodyOutlook, EmailAttachOutlook, ProcAttachOAMS);
-        case D::LotusNotes: return mail(EmailBodyNotes, EmailAttachNotes, ProcAttachNotesAMS);
-        case D::MicrosoftExcel: return office(ProcExcel, false);
-        case D::Lotus123: return office(ProcLotus123, true);
-        case D::MicrosoftWord695: return office(ProcWord_6, false);
-        case D::MicrosoftWord: return office(ProcWord_8, false);
-        case D::LotusWordPro: return office(ProcWordPro, true);
-        default: return std::nullopt;
-    }
+namespace {
+using MailProc = Outcome (*)(ReportJob&);
+
+// As a message (`body`), attached, or sent by itself (`automatic`), with the
+// mail program's command `program`.
+ReportResult mail(ReportJob& job, const QString& program, MailProc body, MailProc attach, MailProc automatic) {
+    const MailProc proc = job.options.email == 0 ? body : job.options.autoSend && automatic ? automatic : attach;
+    Email(job.ctx).gMailProgram = program;
+    return ReportResult{proc(job), {}, {}};
 }
+
+ReportResult netscape(ReportJob& job) {
+    return mail(job, job.ctx.targets.netscapeCommand(), ProcEmail, EmailAttachNetscape, nullptr);
+}
+ReportResult outlookExpress(ReportJob& job) {
+    return mail(job, job.ctx.targets.outlookExpressCommand(), EmailBodyOutlookExpress, EmailAttachOutlookExpress,
+                ProcAttachIEAMS);
+}
+ReportResult outlook(ReportJob& job) {
+    return mail(job, QString(), EmailBodyOutlook, EmailAttachOutlook, ProcAttachOAMS);
+}
+ReportResult notes(ReportJob& job) {
+    return mail(job, QString(), EmailBodyNotes, EmailAttachNotes, ProcAttachNotesAMS);
+}
+}  // namespace
+
+ReportResult OfficeMailDeliveries::deliver(ReportJob& job, ReportDelivery procedure) {
+    if (job.settings) return procedure(job);
+    RunSettings settings;
+    settings.options = job.options;
+    job.settings = &settings;
+    const ReportResult result = procedure(job);
+    job.settings = nullptr;
+    return result;
+}
+
+ReportResult OfficeMailDeliveries::netscapeMail(ReportJob& job) { return deliver(job, netscape); }
+ReportResult OfficeMailDeliveries::outlookExpressMail(ReportJob& job) { return deliver(job, outlookExpress); }
+ReportResult OfficeMailDeliveries::outlookMail(ReportJob& job) { return deliver(job, outlook); }
+ReportResult OfficeMailDeliveries::lotusNotes(ReportJob& job) { return deliver(job, notes); }
+ReportResult OfficeMailDeliveries::excel(ReportJob& job) { return deliver(job, ProcExcel); }
+ReportResult OfficeMailDeliveries::lotus123(ReportJob& job) { return deliver(job, ProcLotus123); }
+ReportResult OfficeMailDeliveries::word(ReportJob& job) { return deliver(job, ProcWord_8); }
+ReportResult OfficeMailDeliveries::word695(ReportJob& job) { return deliver(job, ProcWord_6); }
+ReportResult OfficeMailDeliveries::wordPro(ReportJob& job) { return deliver(job, ProcWordPro); }

@@ -8,8 +8,7 @@
 #include "standins/OfficeStandIns.h"
 
 void NoteKeptDocument(RunContext& ctx, const QString& copy) {
-    if (!ctx.download.deliveryNote.isEmpty()) ctx.download.deliveryNote += QLatin1Char(' ');
-    ctx.download.deliveryNote += QStringLiteral("The document is kept in ") + copy + QLatin1Char('.');
+    ctx.download.noteDelivery(QStringLiteral("The document is kept in ") + copy + QLatin1Char('.'));
 }
 
 void InstallOfficeStandIns(RunContext& ctx) {

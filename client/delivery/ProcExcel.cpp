@@ -61,7 +61,7 @@ QString PagesPastTheBreaks(const WorkFileShape& shape, int placed) {
 }
 
 // "Wizard parsing": the blank rows at the top go (no more than the work file has), then Text to Columns.
-void textToColumns(Run& run, ExcelApplication& xl, int leadingBlank) {
+void textToColumns(Steps& steps, ExcelApplication& xl, int leadingBlank) {
     try {
         xl.selectRange(QStringLiteral("A1"));
         for (int i = 0; i < leadingBlank && xl.activeCellValue().toString().trimmed().isEmpty(); ++i)
@@ -73,7 +73,7 @@ void textToColumns(Run& run, ExcelApplication& xl, int leadingBlank) {
         xl.showDialog(422);
     } catch (const AutomationError&) {
         // The worksheet is still loaded: the user is told and the delivery goes on.
-        run.ctx.services.report(
+        steps.job.ctx.services.report(
             Failure{QStringLiteral("Unable to run Excel Text-to-columns Wizard. You may have to install the Excel "
                                    "text conversion utilities."),
                     MsgIcon::None, BoxTitle()});
@@ -82,55 +82,57 @@ void textToColumns(Run& run, ExcelApplication& xl, int leadingBlank) {
 
 }  // namespace
 
-ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress& progress, const SpoolFileRow& row) {
-    const DownloadOptions& options = settings.options;
-    Run run{ctx, settings, options, progress, row};
+ReportResult ProcExcel(ReportJob& job) {
+    RunContext& ctx = job.ctx;
+    const DownloadOptions& options = job.options;
+    const SpoolFileRow& row = job.row;
+    Steps steps{job};
     PointerGuard busy(MousePointer::ArrowHourglass);
-    if (RefuseDocumentTarget(run, run.batchName())) {
-        run.clearBatchTag();
-        return run.stopped();
+    if (RefuseDocumentTarget(steps, steps.batchName())) {
+        steps.clearBatchTag();
+        return steps.stopped();
     }
-    run.status(QStringLiteral("Transferring records..."));
-    const ReportResult transfer = TransferToWorkFile(run, WorkFolder(ctx, !IsOfficeVersion(ctx.targets.gExcelVersion)),
-                                                     true, QStringLiteral("txt"), QStringLiteral("ProcExcel"), true);
+    steps.status(QStringLiteral("Transferring records..."));
+    const ReportResult transfer = TransferToWorkFile(
+        steps, WorkFolder(ctx, !IsOfficeVersion(ctx.targets.excelVersion())), true, QStringLiteral("txt"), true);
     if (!transfer) {
-        run.clearBatchTag();
+        steps.clearBatchTag();
         return {transfer.outcome};
     }
     const QString& workFile = transfer.writtenAs;
     const WorkFileShape shape = ShapeOf(workFile);
-    if (RefuseOverRowLimit(run, shape.lines - shape.marks, QStringLiteral("Excel"))) {
-        run.clearBatchTag();
-        return run.stopped();
+    if (RefuseOverRowLimit(steps, shape.lines - shape.marks, QStringLiteral("Excel"))) {
+        steps.clearBatchTag();
+        return steps.stopped();
     }
-    const auto app = Connect(run, QString::fromLatin1(ExcelApplication::kProgId), QStringLiteral("Excel"), true);
-    if (!app) return run.stopped();
+    const auto app = Connect(steps, QString::fromLatin1(ExcelApplication::kProgId), QStringLiteral("Excel"), true);
+    if (!app) return steps.stopped();
     ExcelApplication xl(app);
-    const QString batchName = run.batchName();
+    const QString batchName = steps.batchName();
     std::optional<RunSettings::Macro> macro;
     try {
-        run.status(QStringLiteral("Transferring to Excel."));
+        steps.status(QStringLiteral("Transferring to Excel."));
         if (options.runMacro) {
-            macro = MacroFor(run, MacroProgram::Excel);
+            macro = MacroFor(steps, MacroProgram::Excel);
             const QString sheet = macro->document.trimmed();
             if (!sheet.isEmpty()) {
-                run.status(QStringLiteral("Loading Excel macro sheet") + sheet + QStringLiteral("."));
+                steps.status(QStringLiteral("Loading Excel macro sheet") + sheet + QStringLiteral("."));
                 xl.openWorkbook(sheet);
             }
         }
         if (!options.runSilent && batchName.isEmpty()) xl.setVisible(true);
-        run.status(QStringLiteral("Loading spool file to Excel."));
+        steps.status(QStringLiteral("Loading spool file to Excel."));
         xl.openText(workFile, options.parse == 1);
     } catch (const AutomationError& e) {
         // Excel may hold the macro workbook: it is shown when Excel is let go, after the message.
-        run.tell(AutomationFailure(e, false, MsgIcon::None));
-        return run.stopped();
+        steps.tell(AutomationFailure(e, false, MsgIcon::None));
+        return steps.stopped();
     }
 
     // From here a failing step leaves the workbook as it is.
-    run.status(QStringLiteral("File has been loaded to Excel.   "));
+    steps.status(QStringLiteral("File has been loaded to Excel.   "));
     const int breaksNotPlaced = pageBreaks(xl, shape.marks);
-    if (options.parse == 2) textToColumns(run, xl, shape.leadingBlank);
+    if (options.parse == 2) textToColumns(steps, xl, shape.leadingBlank);
     IgnoringErrors([&] {
         xl.selectAllCells();
         xl.autoFitSelectedColumns();
@@ -140,11 +142,11 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
         const QString name = macro->name.trimmed();
         const QString sheet = macro->document.trimmed();
         if (!name.isEmpty() && !sheet.isEmpty()) {
-            run.status(QStringLiteral("Running ") + name + QStringLiteral("."));
+            steps.status(QStringLiteral("Running ") + name + QStringLiteral("."));
             try {
                 xl.run(MacroReference(sheet, name));
             } catch (const AutomationError& e) {
-                if (e.number == OfficeMacros::kUnavailable) run.macrosUnavailable();
+                if (e.number == OfficeMacros::kUnavailable) steps.macrosUnavailable();
             }
         }
     }
@@ -157,21 +159,22 @@ ReportResult ProcExcel(RunContext& ctx, RunSettings& settings, DownloadProgress&
     } catch (const AutomationError& e) {
         IgnoringErrors([&] { xl.closeActiveWorkbook(); });
         if (!QFileInfo(QFileInfo(output).absolutePath()).isDir())
-            AskForSaveFolder(run);
+            AskForSaveFolder(steps);
         else
-            run.tell(AutomationFailure(e, false, MsgIcon::None));
-        run.clearBatchTag();
-        return run.stopped();
+            steps.tell(AutomationFailure(e, false, MsgIcon::None));
+        steps.clearBatchTag();
+        return steps.stopped();
     }
     IgnoringErrors([&] { xl.closeActiveWorkbook(); });
     if (!options.runSilent && batchName.isEmpty()) IgnoringErrors([&] { xl.reopenWorkbook(output); });
     QString done = QStringLiteral("Load to Excel complete as ") + output.trimmed() + QStringLiteral(".");
     if (breaksNotPlaced > 0) {
-        ctx.download.deliveryNote = PagesPastTheBreaks(shape, shape.marks - breaksNotPlaced);
-        done += QStringLiteral("  ") + ctx.download.deliveryNote;
+        const QString note = PagesPastTheBreaks(shape, shape.marks - breaksNotPlaced);
+        ctx.download.replaceDeliveryNote(note);
+        done += QStringLiteral("  ") + note;
     }
-    run.status(done);
-    if (!ctx.services.nobodyAnswers()) progress.giveFocus();
-    run.clearBatchTag();
+    steps.status(done);
+    if (!ctx.services.nobodyAnswers()) job.progress.giveFocus();
+    steps.clearBatchTag();
     return {Outcome::Done(), transfer.recordWidth, output};
 }

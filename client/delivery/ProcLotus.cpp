@@ -15,12 +15,12 @@ QString temporaryFileStatus(const QString& program, const QString& file) {
            QStringLiteral(" (removed when iSeries Spoolwright ends).");
 }
 
-void giveFocusBack(Run& run) {
-    if (!run.ctx.services.nobodyAnswers()) run.progress.giveFocus();
+void giveFocusBack(Steps& steps) {
+    if (!steps.job.ctx.services.nobodyAnswers()) steps.job.progress.giveFocus();
 }
 
 // WordPro's part of the delivery on one application object; throws when the program is gone.
-void loadIntoWordPro(Run& run, WordProApplication& wp, const QString& workFile, const QString& width,
+void loadIntoWordPro(Steps& steps, WordProApplication& wp, const QString& workFile, const QString& width,
                      const std::vector<bool>& bulletIsMark) {
     // The first call tells whether the program is still there.
     wp.setLastUsedFilter(QStringLiteral("$LwpFilterTypeText"), QStringLiteral("Text"));
@@ -36,7 +36,7 @@ void loadIntoWordPro(Run& run, WordProApplication& wp, const QString& workFile, 
         wp.openTextDocument(workFile);
         wp.initFindAndReplace();
     });
-    if (!run.options.removeBlankLines)
+    if (!steps.job.options.removeBlankLines)
         tolerant([&] {
             wp.selectDoc();
             wp.setFont(QStringLiteral("Courier"), width == QLatin1String(" 80") ? 9 : 6.2);
@@ -56,27 +56,27 @@ void loadIntoWordPro(Run& run, WordProApplication& wp, const QString& workFile, 
 }
 }  // namespace
 
-ReportResult ProcLotus123(RunContext& ctx, RunSettings& settings, DownloadProgress& progress, const SpoolFileRow& row) {
-    const DownloadOptions& options = settings.options;
-    Run run{ctx, settings, options, progress, row};
+ReportResult ProcLotus123(ReportJob& job) {
+    RunContext& ctx = job.ctx;
+    const DownloadOptions& options = job.options;
+    Steps steps{job};
     PointerGuard busy(MousePointer::ArrowHourglass);
-    run.status(QStringLiteral("Transferring records..."));
+    steps.status(QStringLiteral("Transferring records..."));
     const bool shortForm =
-        ctx.targets.gLotus123Version == QLatin1String("97") || ctx.targets.gLotus123Version == QLatin1String("98");
+        ctx.targets.lotus123Version() == QLatin1String("97") || ctx.targets.lotus123Version() == QLatin1String("98");
     // Named from the report, as the other programs' documents are: the user sees this name.
-    const ReportResult transfer =
-        TransferToWorkFile(run, WorkFolder(ctx, shortForm), true, QString(), QStringLiteral("ProcLotus123"), false);
+    const ReportResult transfer = TransferToWorkFile(steps, WorkFolder(ctx, shortForm), true, QString(), false);
     if (!transfer) return {transfer.outcome};
     const QString& workFile = transfer.writtenAs;
     // 1-2-3 keeps the page marks as rows.
-    if (RefuseOverRowLimit(run, ShapeOf(workFile).lines, QStringLiteral("Lotus 123"))) return run.stopped();
-    const auto obj = Connect(run, QString::fromLatin1(Lotus123Workbook::kProgId), QStringLiteral("Lotus 123"), true);
-    if (!obj) return run.stopped();
+    if (RefuseOverRowLimit(steps, ShapeOf(workFile).lines, QStringLiteral("Lotus 123"))) return steps.stopped();
+    const auto obj = Connect(steps, QString::fromLatin1(Lotus123Workbook::kProgId), QStringLiteral("Lotus 123"), true);
+    if (!obj) return steps.stopped();
     Lotus123Workbook wb(obj);
     try {
-        run.status(QStringLiteral("Transferring to Lotus 123."));
+        steps.status(QStringLiteral("Transferring to Lotus 123."));
         wb.setVisible(true);
-        run.status(QStringLiteral("Loading spool file to Lotus 123."));
+        steps.status(QStringLiteral("Loading spool file to Lotus 123."));
         wb.setTextImport(options.parse == 0   ? QStringLiteral("$Text")
                          : options.parse == 1 ? QStringLiteral("$AutoParse")
                                               : QString());
@@ -84,51 +84,50 @@ ReportResult ProcLotus123(RunContext& ctx, RunSettings& settings, DownloadProgre
         wb.openTextDocument(workFile);
     } catch (const AutomationError& e) {
         // 1-2-3 is visible and may hold the report: it is shown when it is let go, after the message.
-        run.tell(AutomationFailure(e, false, MsgIcon::None));
-        return run.stopped();
+        steps.tell(AutomationFailure(e, false, MsgIcon::None));
+        return steps.stopped();
     }
-    run.status(QStringLiteral("File has been loaded to Lotus 123.   "));
-    run.status(temporaryFileStatus(QStringLiteral("Lotus 123"), workFile.trimmed()));
-    giveFocusBack(run);
+    steps.status(QStringLiteral("File has been loaded to Lotus 123.   "));
+    steps.status(temporaryFileStatus(QStringLiteral("Lotus 123"), workFile.trimmed()));
+    giveFocusBack(steps);
     return {Outcome::Done(), transfer.recordWidth, {}};
 }
 
-ReportResult ProcWordPro(RunContext& ctx, RunSettings& settings, DownloadProgress& progress, const SpoolFileRow& row) {
-    const DownloadOptions& options = settings.options;
-    Run run{ctx, settings, options, progress, row};
+ReportResult ProcWordPro(ReportJob& job) {
+    RunContext& ctx = job.ctx;
+    Steps steps{job};
     PointerGuard busy(MousePointer::ArrowHourglass);
-    const ReportResult transfer =
-        TransferToWorkFile(run, ctx.connection.gWorkDir, true, QString(), QStringLiteral("ProcWordPro"), false);
+    const ReportResult transfer = TransferToWorkFile(steps, ctx.connection.gWorkDir, true, QString(), false);
     if (!transfer) return {transfer.outcome};
     const QString& workFile = transfer.writtenAs;
     OfficeState& kept = Office(ctx);
     const QString progId = QString::fromLatin1(WordProApplication::kProgId);
-    run.status(QStringLiteral("Checking for an existing instance of WordPro..."));
+    steps.status(QStringLiteral("Checking for an existing instance of WordPro..."));
     const std::vector<bool> bulletIsMark = ShapeOf(workFile).bulletIsMark;
     // A kept WordPro that the user closed meanwhile is created again, once.
     for (int attempt = 0;; ++attempt) {
         if (!kept.gWordProApp) {
-            kept.gWordProApp = Connect(run, progId, QStringLiteral("WordPro"), false);
-            if (!kept.gWordProApp) return run.stopped();
+            kept.gWordProApp = Connect(steps, progId, QStringLiteral("WordPro"), false);
+            if (!kept.gWordProApp) return steps.stopped();
             DeliveryOf(ctx).wordProAppHeld = true;
         }
-        run.status(QStringLiteral("Transferring to WordPro."));
-        run.status(QStringLiteral("Loading spool file to WordPro.  "));
+        steps.status(QStringLiteral("Transferring to WordPro."));
+        steps.status(QStringLiteral("Loading spool file to WordPro.  "));
         WordProApplication wp(kept.gWordProApp);
         try {
-            loadIntoWordPro(run, wp, workFile, transfer.recordWidth, bulletIsMark);
+            loadIntoWordPro(steps, wp, workFile, transfer.recordWidth, bulletIsMark);
             break;
         } catch (const AutomationError& e) {
             kept.gWordProApp.reset();
             DeliveryOf(ctx).wordProAppHeld = false;
             if (attempt > 0) {
-                run.fail(AutomationFailure(e, true, MsgIcon::Exclamation));
-                return run.stopped();
+                steps.fail(AutomationFailure(e, true, MsgIcon::Exclamation));
+                return steps.stopped();
             }
         }
     }
-    run.status(QStringLiteral("File has been loaded to WordPro.   "));
-    run.status(temporaryFileStatus(QStringLiteral("WordPro"), workFile));
+    steps.status(QStringLiteral("File has been loaded to WordPro.   "));
+    steps.status(temporaryFileStatus(QStringLiteral("WordPro"), workFile));
     try {
         WordProApplication(kept.gWordProApp).minimize();
     } catch (const AutomationError&) {

@@ -13,11 +13,13 @@
 
 using namespace OfficeFlow;
 
-ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress& progress, const SpoolFileRow& row) {
-    const DownloadOptions& options = settings.options;
-    Run run{ctx, settings, options, progress, row};
+ReportResult ProcWord_8(ReportJob& job) {
+    RunContext& ctx = job.ctx;
+    const DownloadOptions& options = job.options;
+    const SpoolFileRow& row = job.row;
+    Steps steps{job};
     PointerGuard busy(MousePointer::ArrowHourglass);
-    const QString batchName = run.batchName();
+    const QString batchName = steps.batchName();
     // The name is chosen free as the document will be written: an earlier
     // document of the name the word processor gives it is never replaced.
     const auto freeName = [&] {
@@ -29,58 +31,57 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
     // The word processor saves it under its own extension.
     const QFileInfo asked(output);
     const QString base = asked.suffix().isEmpty() ? asked.fileName() : asked.completeBaseName();
-    if (RefuseDocumentTarget(run, asked.dir().filePath(base + QStringLiteral(".") +
-                                                       QString::fromLatin1(WordApplication::kSavedExtension)))) {
-        run.clearBatchTag();
-        return run.stopped();
+    if (RefuseDocumentTarget(steps, asked.dir().filePath(base + QStringLiteral(".") +
+                                                         QString::fromLatin1(WordApplication::kSavedExtension)))) {
+        steps.clearBatchTag();
+        return steps.stopped();
     }
     // The report goes to a work file; the document is saved from it, so that
     // an earlier document is replaced only by a complete one.
-    const ReportResult transfer = TransferToWorkFile(run, ctx.connection.gWorkDir, true, QStringLiteral("txt"),
-                                                     QStringLiteral("ProcWord_8"), true);
+    const ReportResult transfer = TransferToWorkFile(steps, ctx.connection.gWorkDir, true, QStringLiteral("txt"), true);
     if (!transfer) {
-        run.clearBatchTag();
+        steps.clearBatchTag();
         return {transfer.outcome};
     }
     const QString& workFile = transfer.writtenAs;
-    const auto app = Connect(run, QString::fromLatin1(WordApplication::kProgId), QStringLiteral("Word"), true);
-    if (!app) return run.stopped();
+    const auto app = Connect(steps, QString::fromLatin1(WordApplication::kProgId), QStringLiteral("Word"), true);
+    if (!app) return steps.stopped();
     WordApplication word(app);
-    run.status(QStringLiteral("Transferring to Word."));
+    steps.status(QStringLiteral("Transferring to Word."));
     if (!options.runSilent && batchName.isEmpty())
         IgnoringErrors([&] {
             word.setVisible(true);
             word.setWindowState(0);
         });
     const std::optional<RunSettings::Macro> macro =
-        options.runMacro ? std::optional(MacroFor(run, MacroProgram::Word)) : std::nullopt;
+        options.runMacro ? std::optional(MacroFor(steps, MacroProgram::Word)) : std::nullopt;
     // A macro template that is not there stops the delivery at its message, as
     // the other office programs do: the document the macro was to finish is
     // not made without it.
-    if (run.toldFirst) {
-        run.clearBatchTag();
-        return run.stopped();
+    if (steps.toldFirst) {
+        steps.clearBatchTag();
+        return steps.stopped();
     }
     if (macro) {
         const QString tpl = macro->document.trimmed();
         if (!tpl.isEmpty()) {
-            run.status(QStringLiteral("Loading Word macro sheet") + tpl);
+            steps.status(QStringLiteral("Loading Word macro sheet") + tpl);
             try {
                 word.addTemplate(tpl);
             } catch (const AutomationError& e) {
                 if (e.number == OfficeMacros::kUnavailable) {
-                    run.macrosUnavailable();
+                    steps.macrosUnavailable();
                 } else if (e.number != WordApplication::kAddInAlreadyLoaded) {
-                    run.fail(Failure{QStringLiteral("Can't load the macro template (") + tpl +
-                                         QStringLiteral("). Error: ") + VbNumber(e.number) +
-                                         QStringLiteral(" Description: ") + e.description,
-                                     MsgIcon::Exclamation, BoxTitle()});
-                    return run.stopped();
+                    steps.fail(Failure{QStringLiteral("Can't load the macro template (") + tpl +
+                                           QStringLiteral("). Error: ") + VbNumber(e.number) +
+                                           QStringLiteral(" Description: ") + e.description,
+                                       MsgIcon::Exclamation, BoxTitle()});
+                    return steps.stopped();
                 }
             }
         }
     }
-    run.status(QStringLiteral("Loading spool file to Word.  "));
+    steps.status(QStringLiteral("Loading spool file to Word.  "));
     IgnoringErrors([&] { word.openDocument(workFile, false); });
     if (!options.removeBlankLines)
         IgnoringErrors([&] {
@@ -90,17 +91,17 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
             word.replaceAll(QStringLiteral("^p") + QChar(0x2022) + QStringLiteral("^p"), QStringLiteral("^p^m^p"));
             word.goToStart();
         });
-    run.status(QStringLiteral("File has been loaded to Word.   "));
+    steps.status(QStringLiteral("File has been loaded to Word.   "));
     bool macroRan = false;
     if (macro) {
         const QString name = macro->name;
         if (!name.trimmed().isEmpty()) {
-            run.status(QStringLiteral("Running ") + name.trimmed() + QStringLiteral("."));
+            steps.status(QStringLiteral("Running ") + name.trimmed() + QStringLiteral("."));
             try {
                 word.runMacro(MacroReference(macro->document.trimmed(), name));
                 macroRan = true;
             } catch (const AutomationError& e) {
-                if (e.number == OfficeMacros::kUnavailable) run.macrosUnavailable();
+                if (e.number == OfficeMacros::kUnavailable) steps.macrosUnavailable();
             }
         }
     }
@@ -114,11 +115,11 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
         } catch (const AutomationError& e) {
             IgnoringErrors([&] { word.closeActiveDocument(); });
             if (!QFileInfo(QFileInfo(output).absolutePath()).isDir())
-                AskForSaveFolder(run);
+                AskForSaveFolder(steps);
             else  // a document Word could not close is shown when Word is let go, after the message
-                run.tell(AutomationFailure(e, true, MsgIcon::Exclamation));
-            run.clearBatchTag();
-            return run.stopped();
+                steps.tell(AutomationFailure(e, true, MsgIcon::Exclamation));
+            steps.clearBatchTag();
+            return steps.stopped();
         }
         // The program may write its own format under its own extension.
         IgnoringErrors([&] {
@@ -130,23 +131,24 @@ ReportResult ProcWord_8(RunContext& ctx, RunSettings& settings, DownloadProgress
     }
     // A macro that should have saved the document and could not run leaves it open, unsaved.
     if (!options.runMacro || macroRan)
-        run.status(QStringLiteral("Load to Word complete as ") + saved + QStringLiteral("   "));
-    run.clearBatchTag();
+        steps.status(QStringLiteral("Load to Word complete as ") + saved + QStringLiteral("   "));
+    steps.clearBatchTag();
     return {Outcome::Done(), transfer.recordWidth, options.runMacro ? QString() : saved};
 }
 
-ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress& progress, const SpoolFileRow& row) {
-    const DownloadOptions& options = settings.options;
-    Run run{ctx, settings, options, progress, row};
+ReportResult ProcWord_6(ReportJob& job) {
+    RunContext& ctx = job.ctx;
+    const DownloadOptions& options = job.options;
+    Steps steps{job};
     PointerGuard busy(MousePointer::ArrowHourglass);
     // Named by the naming options as the other office programs' work files
     // are: the document shown from it is named after the report.
-    const ReportResult transfer = TransferToWorkFile(run, WorkFolder(ctx, !IsOfficeVersion(ctx.targets.gWordVersion)),
-                                                     true, QString(), QStringLiteral("ProcWord_6"), false);
+    const ReportResult transfer =
+        TransferToWorkFile(steps, WorkFolder(ctx, !IsOfficeVersion(ctx.targets.wordVersion())), true, QString(), false);
     if (!transfer) return {transfer.outcome};
     const QString& workFile = transfer.writtenAs;
     OfficeState& kept = Office(ctx);
-    run.status(QStringLiteral("Linking to Word."));
+    steps.status(QStringLiteral("Linking to Word."));
     std::shared_ptr<DdeConversation> link;
     const QString application = QString::fromLatin1(WordBasic::kApplication);
     const QString topic = QString::fromLatin1(WordBasic::kTopic);
@@ -162,11 +164,11 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
             if (!link) throw AutomationError(Automation::kNoDdeAnswer, QStringLiteral("No DDE answer"));
         } catch (const AutomationError& e) {
             if (e.number != Automation::kNoDdeAnswer) {
-                run.fail(Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation, BoxTitle()});
-                return run.stopped();
+                steps.fail(Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation, BoxTitle()});
+                return steps.stopped();
             }
             if (attempt == 0) {
-                run.status(QStringLiteral("Starting MS Word."));
+                steps.status(QStringLiteral("Starting MS Word."));
                 qint32 length = 0;
                 const QString command =
                     ctx.services.machineRegistry
@@ -176,51 +178,51 @@ ReportResult ProcWord_6(RunContext& ctx, RunSettings& settings, DownloadProgress
                         : QString();
                 if (length > 4 && ctx.services.processes)
                     ctx.services.processes->startCommandLine(command.left(length - 4), ProcessStarter::MinimizedFocus);
-                run.status(QStringLiteral("MS Word started."));
+                steps.status(QStringLiteral("MS Word started."));
             } else if (attempt >= kept.ddeRetryLimit) {
                 // Our own bound: a Word that never answers must not hold the screen for ever.
-                run.fail(Failure{QStringLiteral("MS Word does not answer.  The report was not loaded into Word."),
-                                 MsgIcon::Exclamation, BoxTitle()});
-                return run.stopped();
+                steps.fail(Failure{QStringLiteral("MS Word does not answer.  The report was not loaded into Word."),
+                                   MsgIcon::Exclamation, BoxTitle()});
+                return steps.stopped();
             } else {
                 setMousePointer(MousePointer::Hourglass);
                 if (ctx.services.clock) ctx.services.clock->waitMs(kept.ddeRetryWaitMs);
             }
         }
     }
-    run.status(QString());
+    steps.status(QString());
     try {
         QString tpl, name;
         if (options.runMacro) {
-            const RunSettings::Macro macro = MacroFor(run, MacroProgram::Word);
+            const RunSettings::Macro macro = MacroFor(steps, MacroProgram::Word);
             tpl = macro.document.trimmed();
             name = macro.name.trimmed();
             // Told already: the word processor's own refusal would say no more.
-            if (run.toldFirst) return run.stopped();
+            if (steps.toldFirst) return steps.stopped();
         }
         auto macroStep = [&](const QString& command) {
             try {
                 link->execute(command);
             } catch (const AutomationError& e) {
                 if (e.number != OfficeMacros::kUnavailable) throw;
-                run.macrosUnavailable();
+                steps.macrosUnavailable();
             }
         };
         if (!tpl.isEmpty()) {
-            run.status(QStringLiteral("Loading macro template file."));
+            steps.status(QStringLiteral("Loading macro template file."));
             macroStep(WordBasic::fileOpen(tpl));
         }
-        run.status(QStringLiteral("Loading spoolfile to Word document."));
+        steps.status(QStringLiteral("Loading spoolfile to Word document."));
         link->execute(WordBasic::fileOpen(workFile));
         if (!name.isEmpty()) {
-            run.status(QStringLiteral("Running macro."));
+            steps.status(QStringLiteral("Running macro."));
             macroStep(WordBasic::toolsMacroRun(name));
         }
     } catch (const AutomationError& e) {
-        run.fail(Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation, BoxTitle()});
-        return run.stopped();
+        steps.fail(Failure{QStringLiteral("Error") + VbNumber(e.number), MsgIcon::Exclamation, BoxTitle()});
+        return steps.stopped();
     }
-    run.status(QStringLiteral("File has been loaded to Word."));
+    steps.status(QStringLiteral("File has been loaded to Word."));
     // Nobody watches a batch run: where the document is kept goes into its line.
     // A word processor that serves no such item has nothing more to say.
     if (ctx.services.nobodyAnswers()) {

@@ -33,10 +33,7 @@ void runFileDownload(RunContext& ctx, const DownloadOptions& options, ExchangeSt
                         QStringLiteral(" records transferred.") +
                         (note.isEmpty() ? QString() : QStringLiteral("  ") + note));
         // What the window's status says of the file, a run's line says too.
-        if (!note.isEmpty()) {
-            QString& delivery = ctx.download.deliveryNote;
-            delivery += (delivery.isEmpty() ? QString() : QStringLiteral(" ")) + note;
-        }
+        if (!note.isEmpty()) ctx.download.noteDelivery(note);
         return;
     }
     // Nothing of the report arrived: no file is left that looks like it.

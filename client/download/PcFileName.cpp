@@ -75,7 +75,7 @@ QString BuildPcFileName(RunContext& ctx, QString& directory, const SpoolFileRow&
     if (hasDir && !EndsWithSeparator(directory)) directory += PathSeparator();
     if (extension.isEmpty()) extension = QStringLiteral("txt");
     const QString dot = QStringLiteral(".") + extension;
-    const QString batch = ctx.download.gBatchFileName.trimmed();
+    const QString batch = ctx.download.batchFileName().trimmed();
 
     std::function<QString(const QString&)> candidate;
     if (useAttributes && ctx.services.getSetting(Setting::FullName) == 1) {

@@ -70,9 +70,9 @@ Failure TextFileError(int number, const QString& description, const QString& fil
 }
 
 ReportResult ProcTxt(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
-                     const QString& fileName, const QString& processCode, const SpoolFileRow& row) {
+                     const QString& fileName, ProcessCode layoutCode, const SpoolFileRow& row) {
     TextLayoutOptions layout;
-    layout.code = ProcessCodeOf(processCode);
+    layout.code = layoutCode;
     layout.textFile = layout.code == ProcessCode::Text && options.destination == Destination::TextFile;
     // The print-control box is offered for the text file alone: a remembered
     // tick changes no other destination, nor what the host is asked for.

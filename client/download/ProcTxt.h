@@ -2,14 +2,15 @@
 #include <QString>
 
 #include "DownloadOptions.h"
+#include "ProcessType.h"
 #include "ReportResult.h"
 #include "SpoolFileRow.h"
 
 class RunContext;
 
 // Downloads one spooled file and writes it, record by record, as lines of a
-// text file laid out for the caller's process code ("Text", "ProcFullView",
-// "ProcExcel", "ProcAttachOAMS", ...), with the given options; progress and
+// text file laid out as the caller's process code says (the text file, the
+// full view, an office or automatic e-mail work file), with the given options; progress and
 // completion texts go to progress; the result has the first reply's width
 // code once the host has accepted the request.
 //
@@ -23,7 +24,7 @@ class RunContext;
 // over another run's file: the result's writtenAs is the name written, the
 // next free one when another run took fileName meanwhile.
 ReportResult ProcTxt(RunContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
-                     const QString& fileName, const QString& processCode, const SpoolFileRow& row);
+                     const QString& fileName, ProcessCode layout, const SpoolFileRow& row);
 
 // The download request ("W") of a row with the options it carries: the page
 // range, the minus-sign conversion and the overprint suppression.

@@ -75,7 +75,12 @@ QStringList all() {
     return names;
 }
 
-QStringList alwaysOffered() { return all().mid(0, 7); }
+QStringList alwaysOffered() {
+    QStringList names;
+    for (const ProcessType& t : ProcessTypeTable())
+        if (t.program == Program::None) names << t.text;
+    return names;
+}
 
 bool viewOf(std::optional<Destination> destination, View& view) {
     if (!destination) return false;

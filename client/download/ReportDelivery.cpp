@@ -22,14 +22,14 @@ ReportOutcome refused(ReportOutcome out, Failure failure) {
     return out;
 }
 
-ReportOutcome deliver(ReportRun& run, const DownloadOptions& options, const SpoolFileRow& row,
-                      const std::optional<QString>& presetName) {
+ReportOutcome deliver(RunDeliveries& run, ReportDelivery procedure, const DownloadOptions& options,
+                      const SpoolFileRow& row, const std::optional<QString>& presetName) {
     RunContext& ctx = run.ctx;
     ReportOutcome out;
     out.row = row.shownText();
     const ProcessType* type = FindProcessType(options.destination);
-    const std::optional<ReportDelivery> d = type && run.dispatch ? run.dispatch(*type, options) : std::nullopt;
-    if (!d)
+    if (type && !procedure && run.delivers(*type)) procedure = type->deliver;
+    if (!type || !procedure)
         return refused(
             out, Failure{QStringLiteral("Please select a valid application or format to download the spool file to."),
                          MsgIcon::None, BoxTitle()});
@@ -45,7 +45,7 @@ ReportOutcome deliver(ReportRun& run, const DownloadOptions& options, const Spoo
     if (type->dialog != SaveDialogKind::None && presetName) {
         fileName = *presetName;
     } else if (type->dialog != SaveDialogKind::None) {
-        const std::optional<ChosenName> name = run.names ? run.names(type->dialog, row) : std::nullopt;
+        const std::optional<ChosenName> name = run.names ? run.names->name(type->dialog, row) : std::nullopt;
         if (!name) {
             out.status = ReportOutcome::Skipped;
             return out;
@@ -58,9 +58,10 @@ ReportOutcome deliver(ReportRun& run, const DownloadOptions& options, const Spoo
             fileName = NextFreeName(fileName, run.writtenThisRun);
         }
     }
-    if (d->busy) setMousePointer(MousePointer::ArrowHourglass);
+    if (type->busy) setMousePointer(MousePointer::ArrowHourglass);
     const bool existed = !fileName.isEmpty() && QFileInfo::exists(fileName);
-    ReportResult result = d->run(fileName, row);
+    ReportJob job{ctx, *type, options, run.progress, row, fileName, run.settings, &run};
+    ReportResult result = procedure(job);
     if (!result.writtenAs.isEmpty()) fileName = result.writtenAs;
     // What the procedure handed back goes to the caller to tell, once: its
     // messages, then a failure still to be told; the first is the report's reason.
@@ -81,16 +82,22 @@ ReportOutcome deliver(ReportRun& run, const DownloadOptions& options, const Spoo
 }
 }  // namespace
 
-ReportOutcome DeliverReport(ReportRun& run, const DownloadOptions& options, const SpoolFileRow& row,
+ReportOutcome DeliverReport(RunDeliveries& run, const DownloadOptions& options, const SpoolFileRow& row,
                             const std::optional<QString>& presetName) {
-    run.ctx.download.deliveryNote.clear();
-    ReportOutcome out = deliver(run, options, row, presetName);
+    return DeliverReport(run, nullptr, options, row, presetName);
+}
+
+ReportOutcome DeliverReport(RunDeliveries& run, ReportDelivery procedure, const DownloadOptions& options,
+                            const SpoolFileRow& row, const std::optional<QString>& presetName) {
+    // A note left by a delivery outside a report's run is not this report's.
+    run.ctx.download.takeDeliveryNote();
+    ReportOutcome out = deliver(run, procedure, options, row, presetName);
     if (out.status == ReportOutcome::Failed && out.failure) out.reason = out.failure->text.simplified();
     if (out.status != ReportOutcome::Delivered && out.nothingArrived) {
         if (!out.reason.isEmpty() && !out.reason.endsWith(u'.')) out.reason += QLatin1Char('.');
         if (!out.reason.isEmpty()) out.reason += QLatin1Char(' ');
         out.reason += QStringLiteral("Nothing of the report arrived, so no file was written.");
     }
-    if (out.status == ReportOutcome::Delivered) out.note = run.ctx.download.deliveryNote;
+    if (out.status == ReportOutcome::Delivered) out.note = run.ctx.download.takeDeliveryNote();
     return out;
 }

@@ -1,13 +1,11 @@
 #pragma once
-#include <QSet>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 
-#include "CoreDelivery.h"
 #include "DownloadOptions.h"
 #include "ProcessType.h"
+#include "ReportJob.h"
 #include "client/connection/HostLink.h"
 #include "client/connection/Reporting.h"
 
@@ -36,45 +34,19 @@ struct ReportOutcome {
     Telling telling;
 };
 
-// The name of a file destination's file: asked in its save-as dialog, or
-// given by the one batch naming rule. `chosenByUser`: a person picked it for
-// this report, so it may replace what the run wrote before.
-struct ChosenName {
-    QString name;
-    bool chosenByUser = false;
-};
-// Nothing back skips the report (its dialog was cancelled).
-using NameSource = std::function<std::optional<ChosenName>(SaveDialogKind dialog, const SpoolFileRow& row)>;
-
-// A destination wired to its procedure; `busy`: the pointer shows work going on.
-struct ReportDelivery {
-    DeliveryProcedure run;
-    bool busy = true;
-};
-// How a run delivers each destination, with the options the report starts
-// with (the procedure may keep them for the length of the report); none for
-// a destination it cannot deliver.
-using DeliveryDispatch =
-    std::function<std::optional<ReportDelivery>(const ProcessType& type, const DownloadOptions& options)>;
-
-// One run's way of delivering its reports: the same for each of them.
-struct ReportRun {
-    RunContext& ctx;
-    DeliveryDispatch dispatch;
-    NameSource names;
-    // The files this run has written (absolute paths).
-    QSet<QString> writtenThisRun;
-};
-
-// Delivers one report to the destination `options` names: finds it in the
-// table and in `run.dispatch`, refuses a work-folder destination without a
-// work folder, takes the file name from `presetName` or else from the run's
-// name source (a name nobody chose for this report never replaces what the
-// run wrote before: the next free name is taken), runs the procedure, and
-// says how it went, with the failure that stopped it as the reason it failed
-// and what the procedure handed back to tell in the outcome's telling.
-ReportOutcome DeliverReport(ReportRun& run, const DownloadOptions& options, const SpoolFileRow& row,
+// Delivers one report to the destination `options` names: finds its row in
+// the table, refuses a destination the run cannot deliver and a work-folder
+// destination without a work folder, takes the file name from `presetName`
+// or else from the run's name source (a name nobody chose for this report
+// never replaces what the run wrote before: the next free name is taken),
+// runs the row's delivery, and says how it went, with the failure that
+// stopped it as the reason it failed and what the delivery handed back to
+// tell in the outcome's telling.
+ReportOutcome DeliverReport(RunDeliveries& run, const DownloadOptions& options, const SpoolFileRow& row,
                             const std::optional<QString>& presetName = std::nullopt);
+// The same with `procedure` in place of the row's own delivery, for any row (a stand-in).
+ReportOutcome DeliverReport(RunDeliveries& run, ReportDelivery procedure, const DownloadOptions& options,
+                            const SpoolFileRow& row, const std::optional<QString>& presetName = std::nullopt);
 
 // Whether the link was reported lost while it watched: the reports after
 // that would only fail again on the closed link.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "DeliveryTargets.h"
+#include "DownloadState.h"
 #include "RunWindows.h"
 #include "SaveDialogFlags.h"
 #include "client/connection/ConnectionState.h"
@@ -10,20 +11,6 @@
 #include "client/connection/Services.h"
 
 struct DeliveryState;
-
-// The state of the download layer and of the download control that the
-// download procedures read: the run's counts.
-struct DownloadState {
-    bool gMinusSignApplicable = false;
-    qint32 gSelectedCount = 0;
-    bool gSettingsFromFile = false;
-    QString gBatchFileName;
-    QString gFullViewFile;
-    // What a delivered report's user must know besides where it went (page
-    // breaks a worksheet could not hold).
-    QString deliveryNote;
-    bool gMailStarted = false;
-};
 
 // The run below the windows: the services, the link to the host and the
 // state of the subsystems, each apart. Download procedures take this (or

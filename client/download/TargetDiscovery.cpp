@@ -57,6 +57,7 @@ bool oneOf(const QString& v, std::initializer_list<const char*> list) {
 QStringList DiscoverDeliveryTargets(RunContext& ctx) {
     QStringList list = ProcessTypes::alwaysOffered();
     Probe p{ctx};
+    DeliveryTargets::Found seen;
 
     QString netscape = p.value("Software\\Clients\\Mail\\Netscape Messenger\\Protocols\\mailto\\shell\\open\\command");
     if (netscape.isEmpty())
@@ -65,48 +66,52 @@ QStringList DiscoverDeliveryTargets(RunContext& ctx) {
         // Without its last five characters (the " "%1"" of the command); too short counts as not found.
         netscape = p.n > 6 ? netscape.left(p.n - 6) : QString();
         if (!netscape.isEmpty())
-            ctx.targets.gNetscapeVersion = p.named("SOFTWARE\\Netscape\\Netscape Navigator", "CurrentVersion").left(3);
+            seen.netscapeVersion = p.named("SOFTWARE\\Netscape\\Netscape Navigator", "CurrentVersion").left(3);
     } else {
         netscape = p.value("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Netscp6.exe");
         if (!netscape.isEmpty()) {
-            ctx.targets.gNetscapeVersion = p.named("SOFTWARE\\Netscape\\Netscape 6", "CurrentVersion").left(3);
+            seen.netscapeVersion = p.named("SOFTWARE\\Netscape\\Netscape 6", "CurrentVersion").left(3);
             netscape = shortPathName(netscape);
         }
     }
-    ctx.targets.gNetscapeCommand = netscape;
-    auto offer = [&list](Destination d) { list << ProcessTypeOf(d).text; };
-    if (!netscape.isEmpty()) offer(Destination::NetscapeMail);
+    seen.netscapeCommand = netscape;
+    // The destinations that need a program found here, in the table's order.
+    auto offer = [&list](Program found) {
+        for (const ProcessType& t : ProcessTypeTable())
+            if (t.program == found) list << t.text;
+    };
+    if (!netscape.isEmpty()) offer(Program::Netscape);
 
-    ctx.targets.gOutlookExpressCommand = p.value("Software\\Clients\\Mail\\Outlook Express\\shell\\open\\command");
-    if (!ctx.targets.gOutlookExpressCommand.isEmpty()) {
-        ctx.targets.gOutlookExpressCommand = programPath(ctx.targets.gOutlookExpressCommand);
-        offer(Destination::OutlookExpressMail);
+    seen.outlookExpressCommand = p.value("Software\\Clients\\Mail\\Outlook Express\\shell\\open\\command");
+    if (!seen.outlookExpressCommand->isEmpty()) {
+        seen.outlookExpressCommand = programPath(*seen.outlookExpressCommand);
+        offer(Program::OutlookExpress);
     }
-    ctx.targets.gOutlookCommand = p.value("Software\\Clients\\Mail\\Microsoft Outlook\\shell\\open\\command");
-    if (!ctx.targets.gOutlookCommand.isEmpty()) {
-        ctx.targets.gOutlookCommand = programPath(ctx.targets.gOutlookCommand);
-        offer(Destination::OutlookMail);
+    seen.outlookCommand = p.value("Software\\Clients\\Mail\\Microsoft Outlook\\shell\\open\\command");
+    if (!seen.outlookCommand->isEmpty()) {
+        seen.outlookCommand = programPath(*seen.outlookCommand);
+        offer(Program::Outlook);
     }
-    if (!p.value("Software\\Clients\\Mail\\Lotus Notes\\shell\\open\\command").isEmpty())
-        offer(Destination::LotusNotes);
+    if (!p.value("Software\\Clients\\Mail\\Lotus Notes\\shell\\open\\command").isEmpty()) offer(Program::LotusNotes);
 
     const auto officeVersions = {"10", "11", "12", "13", "14", "15", "16", "17"};
     const QString excel = p.version("SOFTWARE\\Classes\\Excel.Application\\CurVer");
     if (oneOf(excel, officeVersions)) {
-        ctx.targets.gExcelVersion = excel;
-        offer(Destination::MicrosoftExcel);
+        seen.excelVersion = excel;
+        offer(Program::Excel);
     }
     if (!p.value("SOFTWARE\\Classes\\Word.Application\\CurVer").isEmpty()) {
         const QString word = p.version("SOFTWARE\\Classes\\Word.Application\\CurVer");
-        if (oneOf(word, officeVersions)) offer(Destination::MicrosoftWord);
-        ctx.targets.gWordVersion = word;
+        if (oneOf(word, officeVersions)) offer(Program::Word);
+        seen.wordVersion = word;
     }
     const QString lotus = p.version("SOFTWARE\\Classes\\Lotus123.Workbook\\CurVer");
     if (oneOf(lotus, {"97", "98"})) {
-        ctx.targets.gLotus123Version = lotus;
-        offer(Destination::Lotus123);
+        seen.lotus123Version = lotus;
+        offer(Program::Lotus123);
         if (p.value("SOFTWARE\\Classes\\WordPro.Application") == QLatin1String("WordPro.Application"))
-            offer(Destination::LotusWordPro);
+            offer(Program::WordPro);
     }
+    ctx.targets.found(seen);
     return list;
 }

@@ -4,16 +4,6 @@
 
 #include "SpoolFileRow.h"
 
-ProcessCode ProcessCodeOf(const QString& code) {
-    if (code == QLatin1String("Text")) return ProcessCode::Text;
-    if (code == QLatin1String("ProcFullView")) return ProcessCode::FullView;
-    for (const char* c : {"ProcExcel", "ProcLotus123", "ProcWord_8", "ProcWord_6", "ProcWordPro"})
-        if (code == QLatin1String(c)) return ProcessCode::Office;
-    for (const char* c : {"ProcAttachOAMS", "ProcAttachNotesAMS", "ProcAttachIEAMS"})
-        if (code == QLatin1String(c)) return ProcessCode::AutoMail;
-    return ProcessCode::Other;
-}
-
 std::optional<int> PageLengthOf(const QString& text) {
     const auto n = WholeNumberOf(text, 6);
     return n ? std::optional<int>(static_cast<int>(*n)) : std::nullopt;

@@ -6,17 +6,8 @@
 #include <string_view>
 
 #include "PageModel.h"
+#include "ProcessType.h"
 #include "SpoolDownload.h"
-
-// How the core transfer lays out a report, told by its caller's process code.
-enum class ProcessCode {
-    Text,      // "Text": pages padded to the page length, or a form feed
-    FullView,  // "ProcFullView": a three-line separator with the page number
-    Office,    // "ProcExcel", "ProcLotus123", "ProcWord_8", "ProcWord_6", "ProcWordPro": character 149
-    AutoMail,  // "ProcAttachOAMS", "ProcAttachNotesAMS", "ProcAttachIEAMS": whole slots
-    Other,     // any other text: a form feed
-};
-ProcessCode ProcessCodeOf(const QString& code);
 
 struct TextLayoutOptions {
     ProcessCode code = ProcessCode::Text;

@@ -1,10 +1,7 @@
 #include "DownloadDriver.h"
 
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSet>
-#include <functional>
 #include <optional>
 
 #include "client/connection/SettingValues.h"
@@ -14,11 +11,8 @@
 #include "client/control/ScreenOptions.h"
 #include "client/delivery/EmailCommon.h"
 #include "client/delivery/MailSetup.h"
-#include "client/delivery/OfficeMailDelivery.h"
 #include "client/delivery/ui/OfficeWindows.h"
-#include "client/download/CoreDelivery.h"
 #include "client/download/PcFileName.h"
-#include "client/download/PrintReport.h"
 #include "client/download/ProcessType.h"
 #include "client/download/SpoolDownload.h"
 #include "client/download/SpoolFileRow.h"
@@ -29,72 +23,6 @@
 
 namespace {
 using Kind = frmSaveAs::Kind;
-
-// One destination of the process-type table, wired to its procedure.
-struct Delivery {
-    const ProcessType* type = nullptr;
-    bool busy = false;
-    // Gets the file name the dialog gave (empty without one); a destination that
-    // names its own document says so in its result.
-    DeliveryProcedure run;
-};
-
-// What a destination's procedure is given besides the report: the options
-// of the moment the report starts, and where its progress goes.
-struct DeliveryRun {
-    WindowContext& ctx;
-    const DownloadOptions& options;
-    DownloadProgress& progress;
-};
-
-std::optional<Delivery> deliveryFor(const DeliveryRun& in) {
-    const ProcessType* type = FindProcessType(in.options.destination);
-    if (!type) return std::nullopt;
-    using D = Destination;
-    switch (type->id) {
-        case D::ViewFewPages:
-            return Delivery{type, true, [in](const QString&, const SpoolFileRow& row) {
-                                return ReportResult{TransferSpoolFileToViewer(in.ctx, in.options, in.progress, row)};
-                            }};
-        case D::ViewEntireReport:
-            return Delivery{type, true, [in](const QString&, const SpoolFileRow& row) {
-                                return ReportResult{ProcFullView(in.ctx, in.options, in.progress, row)};
-                            }};
-        // Delivered below the windows, as a run without them delivers them.
-        case D::PcPrinter:
-        case D::TextFile:
-        case D::XmlDocument:
-        case D::HtmlDocument:
-        case D::PdfDocument:
-            if (std::optional<DeliveryProcedure> core = CoreDeliveryFor(in.ctx.run, in.options, in.progress, *type))
-                return Delivery{type, true, std::move(*core)};
-            break;
-        // Delivered below the windows too, with what the windows hold for them:
-        // the settings are the report's, and go back into the windows after it.
-        case D::NetscapeMail:
-        case D::OutlookExpressMail:
-        case D::OutlookMail:
-        case D::LotusNotes:
-        case D::MicrosoftExcel:
-        case D::Lotus123:
-        case D::MicrosoftWord695:
-        case D::MicrosoftWord:
-        case D::LotusWordPro: {
-            auto settings = std::make_shared<RunSettings>(OfficeMailSettings(in.ctx, in.options));
-            std::optional<DeliveryProcedure> core = OfficeMailDeliveryFor(in.ctx.run, *settings, in.progress, *type);
-            if (!core) break;
-            WindowContext& ctx = in.ctx;
-            return Delivery{
-                type, false,
-                [&ctx, settings, proc = std::move(*core)](const QString& fileName, const SpoolFileRow& row) {
-                    ReportResult result = proc(fileName, row);
-                    TakeBackOfficeMailSettings(ctx, *settings);
-                    return result;
-                }};
-        }
-    }
-    return std::nullopt;
-}
 
 // The save-dialog sequence: pre-fills the name, shows the dialog and gives
 // the name back; nothing when the dialog was cancelled.
@@ -127,7 +55,7 @@ std::optional<QString> askFileName(WindowContext& ctx, Kind k, const SpoolFileRo
     }
     dlg.setTxtSaveTag(QString());
     dlg.cancelledFlag() = false;
-    dlg.cmdOpenAll->setEnabled(ctx.run.download.gSelectedCount > 1);
+    dlg.cmdOpenAll->setEnabled(ctx.run.download.selectedCount() > 1);
     dlg.showModal();
     chosenByUser = dlg.chosenByUser();
     ctx.frmSplf().Refresh();
@@ -163,7 +91,7 @@ void unlockScreen(WindowContext& ctx) {
     SplfScreenApi& splf = ctx.frmSplf();
     ctx.run.link.clearCancel();
     clearSaveAll(ctx);
-    ctx.run.download.gMailStarted = false;
+    ctx.run.download.endMail();
     closeMailWindows(ctx);
     splf.setControlEnabled(C::AttachMultiples, false);
     splf.setControlEnabled(C::OK, true);
@@ -191,37 +119,33 @@ bool checkPageRange(WindowContext& ctx) {
     return true;
 }
 
-// The run's deliveries: the table's destinations wired to their procedures
-// here, each file named by `names` or else by its save-as dialog.
-ReportRun reportRun(WindowContext& ctx, DownloadProgress& progress, const NameSource& names) {
-    ReportRun run{ctx.run, {}, names, {}};
-    run.dispatch = [&ctx, &progress](const ProcessType&,
-                                     const DownloadOptions& options) -> std::optional<ReportDelivery> {
-        const std::optional<Delivery> d = deliveryFor(DeliveryRun{ctx, options, progress});
-        if (!d) return std::nullopt;
-        return ReportDelivery{d->run, d->busy};
-    };
-    if (!run.names)
-        run.names = [&ctx](SaveDialogKind dialog, const SpoolFileRow& row) -> std::optional<ChosenName> {
-            bool chosenByUser = false;
-            const std::optional<QString> name = askFileName(ctx, SaveDialogKindOf(dialog), row, chosenByUser);
-            if (!name) return std::nullopt;
-            return ChosenName{*name, chosenByUser};
-        };
-    return run;
-}
+// Each file destination's file named by its save-as dialog.
+class SaveDialogNames : public NameSource {
+public:
+    explicit SaveDialogNames(WindowContext& ctx) : ctx_(ctx) {}
+    std::optional<ChosenName> name(SaveDialogKind dialog, const SpoolFileRow& row) override {
+        bool chosenByUser = false;
+        const std::optional<QString> name = askFileName(ctx_, SaveDialogKindOf(dialog), row, chosenByUser);
+        if (!name) return std::nullopt;
+        return ChosenName{*name, chosenByUser};
+    }
+
+private:
+    WindowContext& ctx_;
+};
 
 }  // namespace
 
-std::vector<ReportOutcome> RunSelectedDownloads(WindowContext& ctx, const NameSource& names) {
+std::vector<ReportOutcome> RunSelectedDownloads(WindowContext& ctx, NameSource* names) {
     SplfScreenApi& splf = ctx.frmSplf();
     SplfGrid& grid = splf.grdSplf();
     ctx.run.link.clearCancel();
-    ctx.run.download.gSelectedCount = 0;
+    qint32 selected = 0;
     const int rows = grid.rowCount();
     for (int i = 1; i <= rows; ++i)
-        if (grid.rowSelected(i)) ++ctx.run.download.gSelectedCount;
-    if (ctx.run.download.gSelectedCount == 0) {
+        if (grid.rowSelected(i)) ++selected;
+    ctx.run.download.selectReports(selected);
+    if (selected == 0) {
         ctx.run.services.msgBox(QStringLiteral("Please select a spool file or click 'Close'"), MsgButtons::OK,
                                 MsgIcon::None, BoxTitle());
         return {};
@@ -235,7 +159,12 @@ std::vector<ReportOutcome> RunSelectedDownloads(WindowContext& ctx, const NameSo
     // The run holds the link: no other command talks to the host until it ends.
     std::optional<HostLink::Hold> hold(std::in_place, ctx.run.link);
     ScreenProgress progress(splf);
-    ReportRun run = reportRun(ctx, progress, names);
+    // The screen delivers every destination of the table: the viewers in its
+    // windows, the office and mail programs with what the windows hold for them.
+    SaveDialogNames dialogs(ctx);
+    WindowViewers viewers(ctx);
+    WindowOfficeMail programs(ctx);
+    RunDeliveries run{ctx.run, progress, names ? names : &dialogs, nullptr, &programs, &viewers, {}};
     try {
         const int count = grid.rowCount();
         // Once the link is lost (the user has been told), the rest stay selected
@@ -257,7 +186,7 @@ std::vector<ReportOutcome> RunSelectedDownloads(WindowContext& ctx, const NameSo
                 continue;
             }
             // Each report takes the options as they stand when it starts.
-            DownloadOptions options = ReadScreenOptions(splf, ctx.run.download.gMinusSignApplicable);
+            DownloadOptions options = ReadScreenOptions(splf, ctx.run.download.minusSignApplicable());
             ReadDialogOptions(options, ctx.run.services);
             const SpoolFileRow row = SpoolFileRow::fromGrid(grid, i, options.translation);
             const qsizetype draftsBefore = Email(ctx.run).drafts.size();
@@ -267,9 +196,9 @@ std::vector<ReportOutcome> RunSelectedDownloads(WindowContext& ctx, const NameSo
             outcomes.back().drafts = Email(ctx.run).drafts.mid(draftsBefore);
             const ProcessType* type = FindProcessType(options.destination);
             const bool viewer = type && type->viewer;
-            if (!viewer && ctx.run.download.gSelectedCount > 1) {
+            if (!viewer && ctx.run.download.selectedCount() > 1) {
                 grid.setCellSelected(i, 1, false);
-                --ctx.run.download.gSelectedCount;
+                ctx.run.download.reportDone();
             }
             setMousePointer(MousePointer::Normal);
         }
@@ -296,7 +225,7 @@ void CancelSelectedDownloads(WindowContext& ctx) {
     ctx.run.link.requestCancel();
     splf.setControlEnabled(C::Cancel, false);
     clearSaveAll(ctx);
-    ctx.run.download.gMailStarted = false;
+    ctx.run.download.endMail();
     closeMailWindows(ctx);
     splf.setControlEnabled(C::AttachMultiples, false);
     setMousePointer(MousePointer::Hourglass);

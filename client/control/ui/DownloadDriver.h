@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <vector>
 
 #include "client/download/ReportDelivery.h"
@@ -17,7 +16,7 @@ struct WindowContext;
 //
 // `names`, when given, names each file destination's file in place of its
 // save-as dialog (a batch run: the one rule that asks nobody).
-std::vector<ReportOutcome> RunSelectedDownloads(WindowContext& ctx, const NameSource& names = {});
+std::vector<ReportOutcome> RunSelectedDownloads(WindowContext& ctx, NameSource* names = nullptr);
 
 // The screen's "&Cancel"/"&Close" (frmSplf.cmdCancel_Click): during a run it
 // asks the running transfer to stop and the run to skip the rest; otherwise

@@ -293,7 +293,7 @@ Outcome OpenSettingsFile(WindowContext& ctx, const QString& path) {
     }
     using SettingsFile::Reader;
     SettingsFile::apply(ctx, SettingsFile::lines(bytes, Reader::Window));
-    ctx.run.download.gSettingsFromFile = true;
+    ctx.run.download.settingsReadFromFile();
     return Outcome::Done();
 }
 

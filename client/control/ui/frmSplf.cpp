@@ -549,7 +549,7 @@ void frmSplf::cboProcessType_Click() {
                 w->setVisible(v.notesTabs);
         }
     }
-    ctx_.run.download.gMinusSignApplicable = ownEnabled(chkORMinusSign);
+    ctx_.run.download.minusSignOffered(ownEnabled(chkORMinusSign));
 }
 
 void frmSplf::cboPaperSize_Click() {

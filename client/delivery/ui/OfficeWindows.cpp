@@ -15,7 +15,7 @@ namespace {
 RunSettings::Macro askMacro(WindowContext& ctx, MacroProgram program) {
     MacroDialog& dlg = program == MacroProgram::Excel ? static_cast<MacroDialog&>(ExcelMacroWindow(ctx))
                                                       : static_cast<MacroDialog&>(WordMacroWindow(ctx));
-    if (ctx.run.download.gSettingsFromFile) {
+    if (ctx.run.download.settingsFromFile()) {
         dlg.showAndAccept();
     } else {
         PointerGuard normal(MousePointer::Normal);
@@ -74,34 +74,12 @@ void TakeBackOfficeMailSettings(WindowContext& ctx, const RunSettings& settings)
     if (save && !settings.saveNames[RunSettings::TextSave].fromFile) save->setTxtSaveTag(QString());
 }
 
-namespace {
-using CoreProc = ReportResult (*)(RunContext&, RunSettings&, DownloadProgress&, const SpoolFileRow&);
-ReportResult fromWindows(CoreProc proc, WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
-                         const SpoolFileRow& row) {
-    RunSettings settings = OfficeMailSettings(ctx, options);
-    ReportResult result = proc(ctx.run, settings, progress, row);
-    TakeBackOfficeMailSettings(ctx, settings);
+ReportResult WindowOfficeMail::deliver(ReportJob& job, ReportDelivery procedure) {
+    RunSettings settings = OfficeMailSettings(ctx_, job.options);
+    RunSettings* const given = job.settings;
+    job.settings = &settings;
+    ReportResult result = procedure(job);
+    job.settings = given;
+    TakeBackOfficeMailSettings(ctx_, settings);
     return result;
-}
-}  // namespace
-
-ReportResult ProcExcel(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
-                       const SpoolFileRow& row) {
-    return fromWindows(ProcExcel, ctx, options, progress, row);
-}
-ReportResult ProcWord_8(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
-                        const SpoolFileRow& row) {
-    return fromWindows(ProcWord_8, ctx, options, progress, row);
-}
-ReportResult ProcLotus123(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
-                          const SpoolFileRow& row) {
-    return fromWindows(ProcLotus123, ctx, options, progress, row);
-}
-ReportResult ProcWord_6(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
-                        const SpoolFileRow& row) {
-    return fromWindows(ProcWord_6, ctx, options, progress, row);
-}
-ReportResult ProcWordPro(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
-                         const SpoolFileRow& row) {
-    return fromWindows(ProcWordPro, ctx, options, progress, row);
 }

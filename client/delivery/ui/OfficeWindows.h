@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "client/delivery/OfficeDelivery.h"
+#include "client/delivery/OfficeMailDelivery.h"
 #include "client/download/RunSettings.h"
 
 struct WindowContext;
@@ -38,15 +39,15 @@ RunSettings OfficeMailSettings(WindowContext& ctx, const DownloadOptions& option
 // that it names no later report.
 void TakeBackOfficeMailSettings(WindowContext& ctx, const RunSettings& settings);
 
-// The office deliveries as the windows start them: with OfficeMailSettings
-// before and TakeBackOfficeMailSettings after.
-ReportResult ProcExcel(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
-                       const SpoolFileRow& row);
-ReportResult ProcWord_8(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
-                        const SpoolFileRow& row);
-ReportResult ProcLotus123(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
-                          const SpoolFileRow& row);
-ReportResult ProcWord_6(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
-                        const SpoolFileRow& row);
-ReportResult ProcWordPro(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
-                         const SpoolFileRow& row);
+// The office and mail programs as the windows deliver them: with
+// OfficeMailSettings before and TakeBackOfficeMailSettings after.
+class WindowOfficeMail : public OfficeMailDeliveries {
+public:
+    explicit WindowOfficeMail(WindowContext& ctx) : ctx_(ctx) {}
+
+protected:
+    ReportResult deliver(ReportJob& job, ReportDelivery procedure) override;
+
+private:
+    WindowContext& ctx_;
+};

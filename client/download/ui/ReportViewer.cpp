@@ -197,7 +197,7 @@ void ReportViewer::unload() {
     if (!unloaded_) {
         unloaded_ = true;
         const bool remember = ctx_.program.mainWindowLoaded() && ctx_.program.saveSettingsChecked();
-        if (remember && !ctx_.run.download.gSettingsFromFile) {
+        if (remember && !ctx_.run.download.settingsFromFile()) {
             ctx_.run.services.saveSetting(keys_.searchString, txtFindWhat->text().trimmed());
             ctx_.run.services.saveSetting(keys_.matchCase, chkMatchCase->isChecked() ? 1 : 0);
             ctx_.run.services.saveSetting(keys_.windowState, stateNumber(windowState()));

@@ -105,19 +105,19 @@ Outcome ProcFullView(WindowContext& ctx, const DownloadOptions& options, Downloa
     setMousePointer(MousePointer::ArrowHourglass);
     SplfScreenApi& splf = ctx.frmSplf();
     progress.status(QStringLiteral("Transferring records..."));
-    ctx.run.download.gFullViewFile = BuildPcFileName(ctx.run, ctx.run.connection.gWorkDir, row, true, QString());
+    const QString name = BuildPcFileName(ctx.run, ctx.run.connection.gWorkDir, row, true, QString());
     splf.setChosen(ScreenChoice::TextAddReplace, 0, true);
     DownloadOptions replacing = options;
     replacing.textFile = DownloadOptions::AddReplace::Replace;
     const ReportResult transfer =
-        ProcTxt(ctx.run, replacing, progress, ctx.run.download.gFullViewFile, QStringLiteral("ProcFullView"), row);
-    ctx.run.download.gFullViewFile = transfer.writtenAs;
+        ProcTxt(ctx.run, replacing, progress, name, ProcessTypeOf(Destination::ViewEntireReport).layout, row);
+    ctx.run.download.viewInFull(transfer.writtenAs);
     if (!transfer) return transfer.outcome;
     ViewerWindows& v = Viewers(ctx);
     frmFullView view(ctx, v.fullViewPlace);
     view.setEntry(row);
     QString error;
-    if (!view.Form_Load(ctx.run.download.gFullViewFile, error)) {
+    if (!view.Form_Load(ctx.run.download.fullViewFile(), error)) {
         return Outcome::Failed(Failure{QStringLiteral("Error") + QString::number(53) + QLatin1Char(' ') + error,
                                        MsgIcon::None, BoxTitle()});
     }
@@ -128,4 +128,12 @@ Outcome ProcFullView(WindowContext& ctx, const DownloadOptions& options, Downloa
         splf.giveFocus();
     }
     return Outcome::Done();
+}
+
+ReportResult WindowViewers::viewFewPages(ReportJob& job) {
+    return ReportResult{TransferSpoolFileToViewer(ctx_, job.options, job.progress, job.row), {}, {}};
+}
+
+ReportResult WindowViewers::viewEntireReport(ReportJob& job) {
+    return ReportResult{ProcFullView(ctx_, job.options, job.progress, job.row), {}, {}};
 }

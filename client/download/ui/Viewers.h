@@ -4,6 +4,7 @@
 
 #include "client/connection/Reporting.h"
 #include "client/download/DownloadOptions.h"
+#include "client/download/ReportJob.h"
 #include "client/download/SpoolFileRow.h"
 
 struct WindowContext;
@@ -39,6 +40,17 @@ Outcome TransferSpoolFileToViewer(WindowContext& ctx, const DownloadOptions& opt
 // stays) and shows it modally. Done when it was shown.
 Outcome ProcFullView(WindowContext& ctx, const DownloadOptions& options, DownloadProgress& progress,
                      const SpoolFileRow& row);
+
+// The viewers as a run with windows delivers them.
+class WindowViewers : public ReportViewers {
+public:
+    explicit WindowViewers(WindowContext& ctx) : ctx_(ctx) {}
+    ReportResult viewFewPages(ReportJob& job) override;
+    ReportResult viewEntireReport(ReportJob& job) override;
+
+private:
+    WindowContext& ctx_;
+};
 
 // "Printer format options", loaded (its values from the remembered ones) on first use.
 frmPrint& PrinterFormatWindow(WindowContext& ctx);

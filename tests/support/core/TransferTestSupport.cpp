@@ -137,17 +137,20 @@ const OverprintCase& OverprintReport() {
     return c;
 }
 
+ProcessCode LayoutOf(Destination destination) { return ProcessTypeOf(destination).layout; }
+
 const std::vector<LayoutCase>& EveryLayout() {
+    using D = Destination;
     static const std::vector<LayoutCase> cases = {
-        {"transfer/text_66.txt", "Text", "66", 0, 0, 0},
-        {"transfer/text_88.txt", "Text", "88", 0, 0, 0},
-        {"transfer/text_variable.txt", "Text", "Variable", 0, 0, 0},
-        {"transfer/text_no_blank_lines.txt", "Text", "66", 0, 0, 1},
-        {"transfer/prtctl.txt", "Text", "66", 1, 0, 0},
-        {"transfer/fcfc.txt", "Text", "66", 1, 1, 0},
-        {"transfer/full_view.txt", "ProcFullView", "66", 0, 0, 0},
-        {"transfer/office.txt", "ProcWord_8", "66", 0, 0, 0},
-        {"transfer/auto_mail.txt", "ProcAttachOAMS", "66", 0, 0, 0},
+        {"transfer/text_66.txt", LayoutOf(D::TextFile), "66", 0, 0, 0},
+        {"transfer/text_88.txt", LayoutOf(D::TextFile), "88", 0, 0, 0},
+        {"transfer/text_variable.txt", LayoutOf(D::TextFile), "Variable", 0, 0, 0},
+        {"transfer/text_no_blank_lines.txt", LayoutOf(D::TextFile), "66", 0, 0, 1},
+        {"transfer/prtctl.txt", LayoutOf(D::TextFile), "66", 1, 0, 0},
+        {"transfer/fcfc.txt", LayoutOf(D::TextFile), "66", 1, 1, 0},
+        {"transfer/full_view.txt", LayoutOf(D::ViewEntireReport), "66", 0, 0, 0},
+        {"transfer/office.txt", LayoutOf(D::MicrosoftWord), "66", 0, 0, 0},
+        {"transfer/auto_mail.txt", ProcessCode::AutoMail, "66", 0, 0, 0},
     };
     return cases;
 }

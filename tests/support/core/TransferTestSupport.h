@@ -1,10 +1,11 @@
 #pragma once
 #include <QString>
 #include <string>
+#include "client/download/ProcessType.h"
 
 #include <vector>
 
-#include "ScriptedHostSocket.h"
+#include "ScriptedHost.h"
 #include "client/connection/PlainSplfScreen.h"
 #include "client/download/SpoolFileRow.h"
 
@@ -62,11 +63,14 @@ const OverprintCase& OverprintReport();
 // The spooled file of SampleRow() as hostsim reads it (a .splf text).
 std::string SampleSplf(const std::vector<SpoolReplies::Record>& records, int width);
 
+// The layout a destination's row gives its documents.
+ProcessCode LayoutOf(Destination destination);
+
 // One layout of the same report and the golden file it gives: the process
 // code and the screen's options.
 struct LayoutCase {
     const char* golden;  // under tests/data/golden/
-    const char* code;
+    ProcessCode code;
     const char* pageLength;
     int printControl, fcfc, removeBlank;
 };

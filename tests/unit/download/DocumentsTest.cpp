@@ -16,7 +16,7 @@
 #include "platform/SafeOutputFile.h"
 #include "tests/support/core/CoreTestSupport.h"
 #include "tests/support/core/DocumentCheckers.h"
-#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/ScriptedHost.h"
 #include "tests/support/core/TransferTestSupport.h"
 
 using Record = SpoolReplies::Record;

@@ -274,7 +274,7 @@ protected:
         const std::optional<int> length = std::isdigit(static_cast<unsigned char>(r.pageLength[0]))
                                               ? std::optional<int>(std::atoi(r.pageLength))
                                               : std::nullopt;
-        const auto lines = [&](const char* code) { return fileLines(transfer(code, records)); };
+        const auto lines = [&](ProcessCode code) { return fileLines(transfer(code, records)); };
         const auto asSent = [&] {
             std::vector<std::string> out;
             for (const Record& rec : records) {
@@ -296,12 +296,14 @@ protected:
         const Placement own = r.removeBlank ? oneLineEach(records) : ownLines(records).placed;
         switch (where) {
             // With a page length the pages are their lengths; else a form feed ends each.
-            case Where::TextFile: return differ(lines("Text"), textPages());
+            case Where::TextFile: return differ(lines(LayoutOf(Destination::TextFile)), textPages());
             case Where::MailTextAttachment:
                 options.destination = Destination::OutlookMail;
-                return differ(lines("Text"), textPages());
-            case Where::Prtctl: options.printControl = true; return differ(lines("Text"), asSent());
-            case Where::AutomaticMailWorkFile: return differ(lines("ProcAttachOAMS"), asSent());
+                return differ(lines(LayoutOf(Destination::TextFile)), textPages());
+            case Where::Prtctl:
+                options.printControl = true;
+                return differ(lines(LayoutOf(Destination::TextFile)), asSent());
+            case Where::AutomaticMailWorkFile: return differ(lines(ProcessCode::AutoMail), asSent());
             case Where::Fcfc: {
                 // Printed over the line, as the host does.
                 options.printControl = options.fcfc = true;
@@ -309,7 +311,7 @@ protected:
                 const std::vector<HostPlace> places = hostPlaces(records);
                 for (size_t i = 0; i < records.size(); ++i)
                     if (!records[i].text.empty()) host.push_back({places[i].page, places[i].line, records[i].text});
-                return differ(asaPlacement(lines("Text")), host);
+                return differ(asaPlacement(lines(LayoutOf(Destination::TextFile))), host);
             }
             case Where::MailPart: {
                 QStringList part;
@@ -361,7 +363,7 @@ protected:
             }
             case Where::FullView: {
                 const std::string w(size_t(widthOf()), '_');
-                std::vector<std::string> got = lines("ProcFullView");
+                std::vector<std::string> got = lines(LayoutOf(Destination::ViewEntireReport));
                 // The separator: an empty line, a rule and the page's number.
                 std::vector<std::string> expected;
                 int page = 1;
@@ -376,11 +378,11 @@ protected:
                     }
                 return differ(got, expected);
             }
-            case Where::ExcelWorkFile: return differ(lines("ProcExcel"), paged({"\x95"}));
-            case Where::Lotus123WorkFile: return differ(lines("ProcLotus123"), paged({"\x95"}));
-            case Where::WordWorkFile: return differ(lines("ProcWord_8"), paged({"\x95"}));
-            case Where::Word6WorkFile: return differ(lines("ProcWord_6"), paged({"\x95"}));
-            case Where::WordProWorkFile: return differ(lines("ProcWordPro"), paged({"\x95"}));
+            case Where::ExcelWorkFile: return differ(lines(LayoutOf(Destination::MicrosoftExcel)), paged({"\x95"}));
+            case Where::Lotus123WorkFile: return differ(lines(LayoutOf(Destination::Lotus123)), paged({"\x95"}));
+            case Where::WordWorkFile: return differ(lines(LayoutOf(Destination::MicrosoftWord)), paged({"\x95"}));
+            case Where::Word6WorkFile: return differ(lines(LayoutOf(Destination::MicrosoftWord695)), paged({"\x95"}));
+            case Where::WordProWorkFile: return differ(lines(LayoutOf(Destination::LotusWordPro)), paged({"\x95"}));
         }
         return "no such destination";
     }

@@ -27,7 +27,7 @@
 #include "platform/Codec.h"
 #include "tests/support/core/CoreTestSupport.h"
 #include "tests/support/core/DocumentCheckers.h"
-#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/ScriptedHost.h"
 #include "tests/support/core/TransferTestSupport.h"
 
 using Record = SpoolReplies::Record;
@@ -247,10 +247,10 @@ protected:
 
     QString path(const char* name) { return t.dir.path() + QLatin1Char('/') + QLatin1String(name); }
     void serve(const std::vector<Record>& records) { host->replies(SpoolReplies::report(records, widthCode)); }
-    std::string transfer(const char* code, const std::vector<Record>& records) {
+    std::string transfer(ProcessCode code, const std::vector<Record>& records) {
         serve(records);
         const QString file = path("report.txt");
-        EXPECT_TRUE(ProcTxt(t.ctx, options, screen, file, QString::fromLatin1(code), SampleRow()));
+        EXPECT_TRUE(ProcTxt(t.ctx, options, screen, file, code, SampleRow()));
         return ReadFileBytes(file);
     }
     std::string document(DocumentProc proc, const char* name, const std::vector<Record>& records) {
@@ -261,7 +261,7 @@ protected:
     }
     // The text file: the reference every destination is held to.
     Placement textFile(const std::vector<Record>& records) {
-        const std::vector<std::string> lines = fileLines(transfer("Text", records));
+        const std::vector<std::string> lines = fileLines(transfer(LayoutOf(Destination::TextFile), records));
         return placeLines(lines, [&](size_t i) -> size_t { return lines[i] == "\f" ? 1 : 0; });
     }
 
@@ -299,7 +299,8 @@ protected:
             got["preview"] = placeLines(lines, [&](size_t i) -> size_t { return lines[i] == rule ? 1 : 0; });
         }
         {
-            const std::vector<std::string> lines = fileLines(transfer("ProcFullView", records));
+            const std::vector<std::string> lines =
+                fileLines(transfer(LayoutOf(Destination::ViewEntireReport), records));
             const std::string rule(80, '_');
             got["entire-report view"] = placeLines(lines, [&](size_t i) -> size_t {
                 return i + 2 < lines.size() && lines[i].empty() && lines[i + 1] == rule &&
@@ -310,7 +311,7 @@ protected:
         }
         {
             // The record of the mark's character alone keeps a blank behind it, so it is no mark.
-            const std::vector<std::string> lines = fileLines(transfer("ProcExcel", records));
+            const std::vector<std::string> lines = fileLines(transfer(LayoutOf(Destination::MicrosoftExcel), records));
             got["office work file"] = placeLines(lines, [&](size_t i) -> size_t { return lines[i] == "\x95" ? 1 : 0; });
         }
         return got;

@@ -51,29 +51,29 @@ TEST_F(PagesOfEveryDestination, AnOverprintTakesALineOfItsOwnAndNeverMakesANewPa
     }
     // *FCFC prints over the line, as the host does.
     options.printControl = options.fcfc = true;
-    EXPECT_EQ(asaPlacement(fileLines(transfer("Text", c.records))), c.hostLines);
+    EXPECT_EQ(asaPlacement(fileLines(transfer(LayoutOf(Destination::TextFile), c.records))), c.hostLines);
     // *PRTCTL keeps every slot as it came.
     options.fcfc = false;
     std::vector<std::string> asSent;
     for (const Record& r : c.records) asSent.push_back(r.skip + r.spacing + r.text);
     for (std::string& l : asSent) l.erase(l.find_last_not_of(' ') + 1);
-    EXPECT_EQ(fileLines(transfer("Text", c.records)), asSent);
+    EXPECT_EQ(fileLines(transfer(LayoutOf(Destination::TextFile), c.records)), asSent);
 }
 
 // The same, as numbers a user counts in the text file and the office work files.
 TEST_F(PagesOfEveryDestination, TheFormsPagesAreTheHostsWithOverprintingKept) {
     options.suppressOverprinting = false;
     options.pageLength = QStringLiteral("66");
-    const std::vector<std::string> form = fileLines(transfer("Text", threePageForm()));
+    const std::vector<std::string> form = fileLines(transfer(LayoutOf(Destination::TextFile), threePageForm()));
     ASSERT_EQ(form.size(), 198u);
     for (int p = 1; p <= 3; ++p) {
         EXPECT_EQ(form[size_t(66 * p - 1)], "FOOTER OF PAGE " + std::to_string(p));
         EXPECT_EQ(form[size_t(66 * (p - 1) + 3)], "               ________");
     }
-    const std::vector<std::string> work = fileLines(transfer("ProcExcel", threePageForm()));
+    const std::vector<std::string> work = fileLines(transfer(LayoutOf(Destination::MicrosoftExcel), threePageForm()));
     EXPECT_EQ(std::count(work.begin(), work.end(), "\x95"), 2);
 
-    const std::vector<std::string> headings = fileLines(transfer("Text", kUnderlinedHeadings));
+    const std::vector<std::string> headings = fileLines(transfer(LayoutOf(Destination::TextFile), kUnderlinedHeadings));
     ASSERT_EQ(headings.size(), 132u);
     EXPECT_EQ(headings[4], "NAME     AMOUNT");
     EXPECT_EQ(headings[5], "____     ______");
@@ -81,7 +81,7 @@ TEST_F(PagesOfEveryDestination, TheFormsPagesAreTheHostsWithOverprintingKept) {
     EXPECT_EQ(headings[66], "PAGE 2");
 
     // A skip to the line the host is on prints over it: no page of its own.
-    const std::vector<std::string> bold = fileLines(transfer("Text", kSkipToItsLine));
+    const std::vector<std::string> bold = fileLines(transfer(LayoutOf(Destination::TextFile), kSkipToItsLine));
     ASSERT_EQ(bold.size(), 132u);
     EXPECT_EQ(bold[5], "TOTAL");
     EXPECT_EQ(bold[65], "FOOTER");
@@ -89,14 +89,16 @@ TEST_F(PagesOfEveryDestination, TheFormsPagesAreTheHostsWithOverprintingKept) {
     EXPECT_EQ(bold[68], "END");
 
     // The text file's pages stay 66 lines long; every other destination keeps the host's page whole.
-    const std::vector<std::string> longPage = fileLines(transfer("Text", kLongPage));
+    const std::vector<std::string> longPage = fileLines(transfer(LayoutOf(Destination::TextFile), kLongPage));
     ASSERT_EQ(longPage.size(), 3 * 66u);
     EXPECT_EQ(longPage[66 + 4], "LINE 71");
     EXPECT_EQ(longPage[132], "NEXT PAGE");
-    for (const char* code : {"ProcExcel", "ProcLotus123", "ProcWord_8", "ProcWord_6", "ProcWordPro"}) {
-        const std::vector<std::string> office = fileLines(transfer(code, kLongPage));
-        ASSERT_EQ(office.size(), 74u) << code;
-        EXPECT_EQ(office[70], "LINE 71") << code;
-        EXPECT_EQ(office[71], "\x95") << code;
+    for (Destination d : {Destination::MicrosoftExcel, Destination::Lotus123, Destination::MicrosoftWord,
+                          Destination::MicrosoftWord695, Destination::LotusWordPro}) {
+        const std::string name = ProcessTypeOf(d).text.toStdString();
+        const std::vector<std::string> office = fileLines(transfer(LayoutOf(d), kLongPage));
+        ASSERT_EQ(office.size(), 74u) << name;
+        EXPECT_EQ(office[70], "LINE 71") << name;
+        EXPECT_EQ(office[71], "\x95") << name;
     }
 }

@@ -127,7 +127,7 @@ TEST_F(PcFileNameTest, JobNamesAreCutAtTheirSlash) {
 }
 
 TEST_F(PcFileNameTest, TheBatchNameGoesFirst) {
-    t.ctx.download.gBatchFileName = QStringLiteral(" MONTHLY ");
+    t.ctx.download.nameBatchFile(QStringLiteral(" MONTHLY "));
     set("FullName", "1");
     EXPECT_EQ(name(QString()), QStringLiteral("MONTHLY ") + QString::fromLatin1(kLong) + QStringLiteral(".txt"));
     set("FullName", "0");
@@ -171,7 +171,7 @@ TEST_F(PcFileNameTest, NoNameIsHiddenOrReadAsAnOption) {
     };
     for (const auto& c : cases) {
         set("FullName", c.fullName);
-        t.ctx.download.gBatchFileName = QString::fromLatin1(c.batch);
+        t.ctx.download.nameBatchFile(QString::fromLatin1(c.batch));
         SpoolFileRow::Fields f = SampleRowFields();
         f.file = c.file;
         EXPECT_EQ(name(QString(), true, SpoolFileRow::fromFields(f)), c.expected) << c.file << c.batch;
@@ -182,7 +182,7 @@ TEST_F(PcFileNameTest, NoNameIsHiddenOrReadAsAnOption) {
     // The series of a taken name goes on under the same safe name.
     touch(QStringLiteral("_MONTHLY.txt"));
     set("FullName", "0");
-    t.ctx.download.gBatchFileName = QStringLiteral(".MONTHLY");
+    t.ctx.download.nameBatchFile(QStringLiteral(".MONTHLY"));
     EXPECT_EQ(name(QString()), QStringLiteral("_MONTHLY001.txt"));
 }
 

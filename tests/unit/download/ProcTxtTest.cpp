@@ -15,7 +15,7 @@
 #include "client/download/SpoolExchange.h"
 #include "tests/support/core/CoreTestSupport.h"
 #include "tests/support/core/FileSizeLimit.h"
-#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/ScriptedHost.h"
 #include "tests/support/core/TransferTestSupport.h"
 
 using Record = SpoolReplies::Record;
@@ -30,8 +30,7 @@ protected:
     QString width;
 
     QString path(const QString& name) { return t.dir.path() + QLatin1Char('/') + name; }
-    ReportResult run(const QString& file, const QString& code = QStringLiteral("Text"),
-                     const SpoolFileRow& row = SampleRow()) {
+    ReportResult run(const QString& file, ProcessCode code = ProcessCode::Text, const SpoolFileRow& row = SampleRow()) {
         const ReportResult result = TellingFailure(t.ctx, ProcTxt(t.ctx, options, screen, file, code, row));
         width = result.recordWidth;
         return result;
@@ -312,7 +311,7 @@ TEST_F(ProcTxtTest, AHostThatKeepsSayingMoreIsStoppedAtWhatThePagesCanHold) {
     // asked for while the 24th was written; its reply is read and dropped.
     host->replies(SpoolReplies::report(NumberedRecords(11 * 40), " 80"));
     t.boxes->expect(QStringLiteral("The host keeps sending lines beyond what the report's page count (1) can hold."));
-    EXPECT_FALSE(run(file, QStringLiteral("Text"), SpoolFileRow::fromFields(onePage)));
+    EXPECT_FALSE(run(file, ProcessCode::Text, SpoolFileRow::fromFields(onePage)));
     EXPECT_EQ(host->downloadRequests(), 25);
     EXPECT_EQ(host->cancelRequests, 1);
     EXPECT_EQ(ReadFileBytes(file), "EARLIER REPORT\r\n");
@@ -351,7 +350,7 @@ TEST_F(ProcTxtTest, TheGuardCountsTheSameLinesWhateverTheLayout) {
         host->replies(SpoolReplies::report(records, " 80"));
         t.boxes->expect(
             QStringLiteral("The host keeps sending lines beyond what the report's page count (10) can hold."));
-        EXPECT_FALSE(run(file, QStringLiteral("Text"), SpoolFileRow::fromFields(tenPages)));
+        EXPECT_FALSE(run(file, ProcessCode::Text, SpoolFileRow::fromFields(tenPages)));
         EXPECT_EQ(host->downloadRequests(), 3);
         EXPECT_EQ(host->cancelRequests, 1);
         EXPECT_EQ(ReadFileBytes(file), "EARLIER REPORT\r\n");
@@ -372,7 +371,7 @@ TEST_F(ProcTxtTest, ALineStruckAgainBySkipsToItIsNoOverrun) {
     }
     host->replies(SpoolReplies::report(records, " 80"));
     const QString file = earlierFile(1);
-    EXPECT_TRUE(run(file, QStringLiteral("Text"), SpoolFileRow::fromFields(tenPages)));
+    EXPECT_TRUE(run(file, ProcessCode::Text, SpoolFileRow::fromFields(tenPages)));
     EXPECT_EQ(host->cancelRequests, 0);
     // Each page's total and its four strikes on lines 66 to 70: pages of 70 lines.
     const std::string text = ReadFileBytes(file);
@@ -394,7 +393,7 @@ TEST_F(ProcTxtTest, AOnePageReportOfBlankSlotsBetweenItsRecordsDownloadsWhole) {
         expected += text + "\r\n";
     }
     const QString file = path(QStringLiteral("whole.txt"));
-    EXPECT_TRUE(run(file, QStringLiteral("Text"), SpoolFileRow::fromFields(onePage)));
+    EXPECT_TRUE(run(file, ProcessCode::Text, SpoolFileRow::fromFields(onePage)));
     EXPECT_EQ(ReadFileBytes(file), expected);
     EXPECT_EQ(host->cancelRequests, 0);
     EXPECT_TRUE(t.boxes->done());
@@ -422,10 +421,10 @@ TEST_F(ProcTxtTest, AOnePageReportFilledToItsLastLineDownloadsWhole) {
         if (lineMore) {
             t.boxes->expect(
                 QStringLiteral("The host keeps sending lines beyond what the report's page count (1) can hold."));
-            EXPECT_FALSE(run(file, QStringLiteral("Text"), SpoolFileRow::fromFields(onePage)));
+            EXPECT_FALSE(run(file, ProcessCode::Text, SpoolFileRow::fromFields(onePage)));
             EXPECT_EQ(ReadFileBytes(file), "EARLIER REPORT\r\n");
         } else {
-            EXPECT_TRUE(run(file, QStringLiteral("Text"), SpoolFileRow::fromFields(onePage)));
+            EXPECT_TRUE(run(file, ProcessCode::Text, SpoolFileRow::fromFields(onePage)));
             std::string expected = "TOP\r\n";
             for (int i = 2; i < 255; ++i) expected += "\r\n";
             EXPECT_EQ(ReadFileBytes(file), expected + "FOOTER\r\n");
@@ -473,12 +472,12 @@ TEST_F(ProcTxtTest, RunsOfEmptyBlocksFromASlowHostAreAReportUntilNoPageCouldHold
         if (c.emptyBlocks < 0) {
             t.boxes->expect(
                 QStringLiteral("The host keeps saying that more of the report follows, but sends nothing more."));
-            EXPECT_FALSE(run(file, QStringLiteral("Text"), SpoolFileRow::fromFields(noCount)));
+            EXPECT_FALSE(run(file, ProcessCode::Text, SpoolFileRow::fromFields(noCount)));
             EXPECT_LT(host->downloadRequests(), 2 + 2 * 24 + 40);
             EXPECT_EQ(host->cancelRequests, 1);
             EXPECT_EQ(ReadFileBytes(file), "EARLIER REPORT\r\n");
         } else {
-            EXPECT_TRUE(run(file, QStringLiteral("Text"), SpoolFileRow::fromFields(noCount)));
+            EXPECT_TRUE(run(file, ProcessCode::Text, SpoolFileRow::fromFields(noCount)));
             EXPECT_EQ(ReadFileBytes(file), expected);
             EXPECT_EQ(host->cancelRequests, 0);
         }
@@ -496,7 +495,7 @@ TEST_F(ProcTxtTest, AHostThatSaysMoreAndSendsNothingIsStoppedSoonAfterItsLastRec
     host->reply(SpoolReplies::report(NumberedRecords(12), " 80")[0]);  // 11 records and "(MORE)"
     for (qint64 i = 0; i < kQuietBlocks + 10; ++i) host->reply(SpoolReplies::reply({}, "(MORE)", " 80"));
     t.boxes->expect(QStringLiteral("The host keeps saying that more of the report follows, but sends nothing more."));
-    EXPECT_FALSE(run(file, QStringLiteral("Text"), SpoolFileRow::fromFields(noCount)));
+    EXPECT_FALSE(run(file, ProcessCode::Text, SpoolFileRow::fromFields(noCount)));
     EXPECT_EQ(host->downloadRequests(), kQuietBlocks + 2);  // one asked for ahead
     EXPECT_EQ(host->cancelRequests, 1);
     EXPECT_EQ(ReadFileBytes(file), "EARLIER REPORT\r\n");
@@ -544,7 +543,7 @@ TEST_F(ProcTxtTest, WhatArrivedGoesToTheDiskIn64KiBPieces) {
         };
         SpoolFileRow::Fields pages = SampleRowFields();
         pages.pages = "    12";
-        ASSERT_TRUE(run(file, QStringLiteral("Text"), SpoolFileRow::fromFields(pages)));
+        ASSERT_TRUE(run(file, ProcessCode::Text, SpoolFileRow::fromFields(pages)));
         host->afterReply = nullptr;
         EXPECT_EQ(ReadFileBytes(file), before + report);
         ASSERT_GT(seen.size(), before.size());

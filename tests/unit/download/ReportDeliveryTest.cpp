@@ -23,30 +23,43 @@ struct ReportDeliveryTest : ::testing::Test {
     // among the messages it hands back, or hands its failure back untold.
     bool failWith = false;
     bool failAsValue = false;
-    ReportRun run{t.ctx, {}, {}, {}};
+    StatusRecorder progress{t.ctx.link};
+    // Every file named alike; none: the report is skipped.
+    struct Names : NameSource {
+        std::optional<ChosenName> given;
+        std::optional<ChosenName> name(SaveDialogKind, const SpoolFileRow&) override { return given; }
+    } names;
+    RunDeliveries run{t.ctx, progress, &names};
 
+    static ReportDeliveryTest* current;
     void SetUp() override {
         QDir().mkpath(folder);
-        run.dispatch = [this](const ProcessType&, const DownloadOptions&) -> std::optional<ReportDelivery> {
-            return ReportDelivery{[this](const QString& fileName, const SpoolFileRow& row) {
-                ++runs;
-                if (failWith) {
-                    const Failure failure{QStringLiteral("Unable to open file ") + fileName};
-                    ReportResult told{Outcome::Told(failure)};
-                    told.outcome.telling.message(failure);
-                    return told;
-                }
-                if (failAsValue)
-                    return ReportResult{Outcome::Failed(Failure{QStringLiteral("Unable to open file ") + fileName,
-                                                                MsgIcon::Exclamation, QStringLiteral("Tolvane"), 75}),
-                                        {},
-                                        fileName};
-                QFile f(fileName);
-                if (!f.open(QIODevice::WriteOnly)) return ReportResult{Outcome::Told()};
-                f.write(QByteArray::fromStdString(row.fileName()));
-                return ReportResult{Outcome::Done(), {}, fileName};
-            }};
-        };
+        current = this;
+    }
+    static ReportResult procedure(ReportJob& job) { return current->write(job.fileName, job.row); }
+    ReportResult write(const QString& fileName, const SpoolFileRow& row) {
+        ++runs;
+        if (failWith) {
+            const Failure failure{QStringLiteral("Unable to open file ") + fileName};
+            ReportResult told{Outcome::Told(failure)};
+            told.outcome.telling.message(failure);
+            return told;
+        }
+        if (failAsValue)
+            return ReportResult{Outcome::Failed(Failure{QStringLiteral("Unable to open file ") + fileName,
+                                                        MsgIcon::Exclamation, QStringLiteral("Tolvane"), 75}),
+                                {},
+                                fileName};
+        QFile f(fileName);
+        if (!f.open(QIODevice::WriteOnly)) return ReportResult{Outcome::Told()};
+        f.write(QByteArray::fromStdString(row.fileName()));
+        return ReportResult{Outcome::Done(), {}, fileName};
+    }
+    // One report, told as the run that delivers it tells it.
+    ReportOutcome deliver(const DownloadOptions& o, const SpoolFileRow& row) {
+        ReportOutcome out = DeliverReport(run, procedure, o, row);
+        TellAll(out.telling, t.ctx.services, t.ctx.link);
+        return out;
     }
     QString path(const char* name) const { return QDir(folder).filePath(QString::fromLatin1(name)); }
     DownloadOptions options(Destination d) const {
@@ -59,18 +72,9 @@ struct ReportDeliveryTest : ::testing::Test {
         QFile f(file);
         return f.open(QIODevice::WriteOnly) && f.write("yesterday") == 9;
     }
-    // One report, told as the run that delivers it tells it.
-    ReportOutcome deliver(const DownloadOptions& o, const SpoolFileRow& row) {
-        ReportOutcome out = DeliverReport(run, o, row);
-        TellAll(out.telling, t.ctx.services, t.ctx.link);
-        return out;
-    }
-    void nameAll(const QString& name, bool chosenByUser) {
-        run.names = [name, chosenByUser](SaveDialogKind, const SpoolFileRow&) {
-            return std::optional<ChosenName>(ChosenName{name, chosenByUser});
-        };
-    }
+    void nameAll(const QString& name, bool chosenByUser) { names.given = ChosenName{name, chosenByUser}; }
 };
+ReportDeliveryTest* ReportDeliveryTest::current = nullptr;
 
 SpoolFileRow report(const char* file) { return SpoolFileRow::fromFields({.file = file}); }
 }  // namespace
@@ -129,7 +133,7 @@ TEST_F(ReportDeliveryTest, AFailureHandedBackIsToldOnceAndIsTheReason) {
     nameAll(target, false);
     failAsValue = true;
     // Handed back to the run that delivers the report, which tells it once.
-    ReportOutcome out = DeliverReport(run, options(Destination::TextFile), report("R1"));
+    ReportOutcome out = DeliverReport(run, procedure, options(Destination::TextFile), report("R1"));
     EXPECT_TRUE(t.boxes->shown().empty());
     t.boxes->expect(QStringLiteral("Unable to open file ") + target);
     TellAll(out.telling, t.ctx.services, t.ctx.link);
@@ -155,7 +159,7 @@ TEST_F(ReportDeliveryTest, AReportThatCannotStartIsNotDeliveredAndItsProcedureNe
         {"a cancelled dialog", Destination::PdfDocument, "", ReportOutcome::Skipped},
     };
     t.ctx.connection.gWorkDir.clear();
-    run.names = [](SaveDialogKind, const SpoolFileRow&) { return std::optional<ChosenName>(); };
+    names.given.reset();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (*c.message) t.boxes->expect(QString::fromLatin1(c.message));

@@ -2,7 +2,7 @@
 
 #include "client/download/SpoolExchange.h"
 #include "tests/support/core/CoreTestSupport.h"
-#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/ScriptedHost.h"
 #include "tests/support/core/TransferTestSupport.h"
 
 using Record = SpoolReplies::Record;

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "client/download/TextLayout.h"
-#include "tests/support/core/ScriptedHostSocket.h"
+#include "tests/support/core/ScriptedHost.h"
 
 using Record = SpoolReplies::Record;
 
@@ -285,20 +285,8 @@ TEST(WholeSlotLayouts, PrtctlAndAutomaticMailKeepThePrefix) {
         EXPECT_EQ(layOut(o, records), (std::vector<std::string>{"001 A", "   2B", ""}));
 }
 
-TEST(ProcessCodes, EveryCodeTheTransferTests) {
-    const std::pair<const char*, ProcessCode> cases[] = {{"Text", ProcessCode::Text},
-                                                         {"ProcFullView", ProcessCode::FullView},
-                                                         {"ProcExcel", ProcessCode::Office},
-                                                         {"ProcLotus123", ProcessCode::Office},
-                                                         {"ProcWord_8", ProcessCode::Office},
-                                                         {"ProcWord_6", ProcessCode::Office},
-                                                         {"ProcWordPro", ProcessCode::Office},
-                                                         {"ProcAttachOAMS", ProcessCode::AutoMail},
-                                                         {"ProcAttachNotesAMS", ProcessCode::AutoMail},
-                                                         {"ProcAttachIEAMS", ProcessCode::AutoMail},
-                                                         {"text", ProcessCode::Other},
-                                                         {"", ProcessCode::Other}};
-    for (const auto& [text, code] : cases) EXPECT_EQ(ProcessCodeOf(QString::fromLatin1(text)), code) << text;
+// "Lines per page" is a page length only as a whole number of lines.
+TEST(PageLength, OnlyAWholeNumberOfLinesIsOne) {
     for (const char* length : {"Variable", "0", "-66", "6.5", ""})
         EXPECT_FALSE(PageLengthOf(QString::fromLatin1(length))) << length;
     EXPECT_EQ(PageLengthOf(QStringLiteral("88")), 88);
