@@ -68,7 +68,6 @@ ReportOutcome deliver(RunDeliveries& run, ReportDelivery procedure, const Downlo
     out.telling = std::move(result.outcome.telling);
     if (result.outcome.failure) out.telling.message(*result.outcome.failure);
     if (const Failure* why = result.outcome.why()) out.failure = *why;
-    if (!result.outcome.done() && result.toldFirst) out.failure = *result.toldFirst;
     const bool exists = !fileName.isEmpty() && QFileInfo::exists(fileName);
     if (exists) run.writtenThisRun.insert(QFileInfo(fileName).absoluteFilePath());
     out.target = fileName;
