@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     installWindows(ctx);
     installDownloadWindows(ctx.windows);
     InstallMailStandIns(ctx.run);
-    ctx.run.services.endInEvent = std::make_unique<EndAtOnce>(ctx);
+    ctx.run.services.installEndOfProcess(std::make_unique<EndAtOnce>(ctx));
     // A session that logs out ends the program as its close box does during a download.
     const WindowsStopOnSignal stopOnSignal(ctx);
     try {

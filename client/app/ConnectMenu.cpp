@@ -56,7 +56,7 @@ void frmMain::openOptions(int tab) {
         ctx_.run.connection.gHostAddress = after;
         // Through the stop sequence: the link goes, and what the user set in
         // this run is remembered as at any other end.
-        if (ctx_.run.services.stopExitStatus == 0) ctx_.run.services.stopExitStatus = kExitHostChanged;
+        if (ctx_.run.services.stopExitStatus() == 0) ctx_.run.services.stopWith(kExitHostChanged);
         Form_Unload();
     }
     setMousePointer(MousePointer::Normal);

@@ -32,7 +32,7 @@ void WindowsStopOnSignal::stop() {
     stopping_ = true;
     StopSignalActedOn();
     Services& services = ctx_.run.services;
-    services.stopExitStatus = 128 + signal;
+    services.stopWith(128 + signal);
     // Nobody waits for the host's answer to the cancel: the session may be gone in a moment.
     ctx_.run.link.cancelGraceMs = 0;
     reporterBefore_ = std::move(services.reporter);

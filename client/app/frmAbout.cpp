@@ -89,7 +89,7 @@ frmAbout::frmAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
 frmAbout::~frmAbout() = default;
 
 void frmAbout::Form_Load() {
-    lblVersion->setText(ctx_.run.services.version.text());
+    lblVersion->setText(ctx_.run.services.version().text());
     adjustSize();
     WindowGeometry::centre(this);
 }

@@ -302,7 +302,7 @@ void frmMain::showConnected(const QString& status) {
 
 void frmMain::Form_Load() {
     WindowGeometry::sizeAndCentre(this, 7000, 5775);
-    lblVersion->setText(ctx_.run.services.version.text());
+    lblVersion->setText(ctx_.run.services.version().text());
     cboLibrary->clear();
     cboLibrary->addItems({QStringLiteral("*LIBL"), QStringLiteral("*ALL"), QStringLiteral("QUSRLIBL"),
                           QStringLiteral("QGPL"), QStringLiteral("QUSRSYS")});

@@ -58,7 +58,7 @@ void frmMain::Form_Unload() {
     tolerant([&] {
         if (!(windowState() & Qt::WindowMinimized)) setWindowState(windowState() | Qt::WindowMinimized);
     });
-    ctx_.run.services.endProgram(ctx_.run.services.stopExitStatus, QStringLiteral("The main window was closed."));
+    ctx_.run.services.endProgram(ctx_.run.services.stopExitStatus(), QStringLiteral("The main window was closed."));
 }
 
 // The values that the next start and the dialogs read back, in the order they are written.
@@ -92,11 +92,11 @@ void frmMain::rememberSettings() {
         remember(Setting::XmlFile, [&] { return dialog(SaveDialogKind::Xml).name.trimmed(); });
         remember(Setting::SaveDirXml, [&] { return dialog(SaveDialogKind::Xml).folder; });
     }
-    if (DeliveryOf(c.run).gExcelMacroFormLoaded) {
+    if (DeliveryOf(c.run).macroFieldsLoaded(MacroProgram::Excel)) {
         remember(Setting::ExcelMacroSheet, [&] { return macro(MacroProgram::Excel).document.trimmed(); });
         remember(Setting::ExcelMacroName, [&] { return macro(MacroProgram::Excel).name.trimmed(); });
     }
-    if (DeliveryOf(c.run).gWordMacroFormLoaded) {
+    if (DeliveryOf(c.run).macroFieldsLoaded(MacroProgram::Word)) {
         remember(Setting::WordMacroDocument, [&] { return macro(MacroProgram::Word).document.trimmed(); });
         remember(Setting::WordMacroName, [&] { return macro(MacroProgram::Word).name.trimmed(); });
     }

@@ -167,7 +167,7 @@ using SetBy = std::map<SettingsFile::Part, QString>;
 // The run settings: the remembered values, then each settings file in its
 // order. A file that cannot be used ends the run (its status back).
 std::optional<int> readSettings(RunContext& ctx, const Parameters& p, RunSettings& settings, SetBy& setBy) {
-    const QStringList offered = DiscoverDeliveryTargets(ctx);
+    const QStringList offered = DiscoverDeliveryTargets(ctx.services, ctx.targets);
     settings = RememberedRunSettings(ctx.services, [&offered](const QString& d) { return offered.contains(d); });
     settings.user = ctx.services.getSetting(Setting::Wrksplf);
     settings.outq = ctx.services.getSetting(Setting::Outq);
@@ -452,7 +452,7 @@ int runChecked(RunContext& ctx, const QStringList& given) {
     // The values a first start fills in; the run's options and names rely on them.
     SeedFirstStart(ctx.services);
     // The mail programs of this platform, found by the destinations' discovery.
-    if (!DeliveryOf(ctx).mailStandIns) InstallMailStandIns(ctx);
+    if (!DeliveryOf(ctx).mailStandIns()) InstallMailStandIns(ctx);
     RunSettings settings;
     SetBy setBy;
     if (const std::optional<int> status = readSettings(ctx, p, settings, setBy)) return *status;

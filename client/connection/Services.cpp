@@ -97,10 +97,10 @@ void Services::runHandler(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const ProgramEnd& e) {
-        if (endInEvent)
-            endInEvent->endProcess(e);
+        if (endInEvent_)
+            endInEvent_->endProcess(e);
         else
-            programEnded = e;
+            programEnded_ = e;
     } catch (const std::exception& e) {
         // Nothing may cross the event loop: what no step expected is told,
         // the command ends there and the program goes on.

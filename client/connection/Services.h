@@ -72,7 +72,10 @@ public:
     std::unique_ptr<Printer> printer;
     // Runs FTP command scripts (the server start) in place of ftp.exe.
     std::unique_ptr<FtpScriptRunner> ftp;
-    ProgramVersion version;
+    // The version the windows show; a test pins one, so that its pictures stay
+    // the same from one version to the next.
+    const ProgramVersion& version() const { return version_; }
+    void pinVersion(const ProgramVersion& version) { version_ = version; }
     // The date and time of day, as the clock tells them.
     QDateTime now() const { return clock->wallTime(); }
     // The folders this run's downloads write in, tidied by `now()`.
@@ -128,16 +131,23 @@ public:
     // Ends the program (throws ProgramEnd).
     [[noreturn]] void endProgram(int status, const QString& reason = {});
     // Runs a window's event handler: nothing it throws crosses the event loop.
-    // A ProgramEnd goes to endInEvent (the executable ends the process there)
-    // or, when there is none (tests), is kept in programEnded; anything else is
-    // reported and the program goes on.
+    // A ProgramEnd goes to the end of process installed (the executable ends
+    // the process there) or, when there is none (tests), is kept as
+    // programEnded; anything else is reported and the program goes on.
     void runHandler(const std::function<void()>& handler);
-    std::unique_ptr<EndOfProcess> endInEvent;
-    std::optional<ProgramEnd> programEnded;
-    // Exit status of the stop sequence's end (a batch run sets what happened).
-    int stopExitStatus = 0;
+    void installEndOfProcess(std::unique_ptr<EndOfProcess> end) { endInEvent_ = std::move(end); }
+    const std::optional<ProgramEnd>& programEnded() const { return programEnded_; }
+    // Exit status of the stop sequence's end: 0 until something that happened
+    // (a stop signal, a changed host) names another.
+    int stopExitStatus() const { return stopExitStatus_; }
+    void stopWith(int status) { stopExitStatus_ = status; }
 
 private:
+    ProgramVersion version_;
+    std::unique_ptr<EndOfProcess> endInEvent_;
+    std::optional<ProgramEnd> programEnded_;
+    int stopExitStatus_ = 0;
+
     QString stored(const char* name, const QString& whenNotStored = QString::fromLatin1(kNotStored)) const;
     void store(const char* name, const QString& value);
     void seed(const char* name, const QString& value);

@@ -59,7 +59,7 @@ protected:
     }
     // The defaults of Outlook Express and Notes, stored for the run.
     void storeDefaults() {
-        const QString company = CompanyName(ctx);
+        const QString company = CompanyName(ctx.services);
         if (email.gEmailSubject.isEmpty()) email.gEmailSubject = company;
         if (email.gEmailMessage.isEmpty())
             email.gEmailMessage = company.isEmpty() ? QStringLiteral("Please find report(s) attached.")
@@ -127,7 +127,7 @@ public:
         if (last)
             subject = EmailTextFiles::stripLineEnds(email.gEmailSubject.isEmpty() ? EmailTextFiles::readSubject(ctx)
                                                                                   : email.gEmailSubject);
-        const QString company = CompanyName(ctx);
+        const QString company = CompanyName(ctx.services);
         const QString from = company.isEmpty() ? QString() : QStringLiteral(" from ") + company;
         item.setSubject(subject.isEmpty() ? QStringLiteral("Attached reports") + from : subject);
         item.setBody(email.gEmailMessage.isEmpty()

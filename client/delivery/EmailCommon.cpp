@@ -32,11 +32,7 @@ bool retry(RunContext& ctx, const std::function<bool()>& once) {
 }
 }  // namespace
 
-EmailState& Email(RunContext& ctx) {
-    DeliveryState& delivery = DeliveryOf(ctx);
-    if (!delivery.emailState) delivery.emailState = std::make_shared<EmailState>();
-    return *delivery.emailState;
-}
+EmailState& Email(RunContext& ctx) { return DeliveryOf(ctx).email(); }
 
 QString DraftsWrittenText(const QStringList& drafts) {
     if (drafts.size() == 1) return QStringLiteral("Draft written to %1").arg(QDir::toNativeSeparators(drafts.front()));
@@ -227,8 +223,8 @@ QString ErrorText(int number, const QString& description) {
            QStringLiteral(" ") + description;
 }
 
-QString CompanyName(RunContext& ctx) {
-    const QString c = ctx.services.getSetting(Setting::CompanyName);
+QString CompanyName(Services& services) {
+    const QString c = services.getSetting(Setting::CompanyName);
     return IsStored(c) ? c : QString();
 }
 

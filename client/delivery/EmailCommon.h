@@ -103,7 +103,7 @@ struct CaughtError {
 };
 
 // The company name of the automated e-mail options; empty when not set.
-QString CompanyName(RunContext& ctx);
+QString CompanyName(Services& services);
 // The work directory in the form the delivery asks for (the short form is the long one here).
 QString MailWorkDir(RunContext& ctx);
 // The file a report is attached as: named by the naming options, in a folder

@@ -58,7 +58,7 @@ MacroChoice MacroFor(OfficeFlow::Steps& steps, MacroProgram program) {
         if (given.documentSet) m.document = given.document;
         if (given.nameSet) m.name = given.name;
         m.loaded = true;
-        (excel ? DeliveryOf(ctx).gExcelMacroFormLoaded : DeliveryOf(ctx).gWordMacroFormLoaded) = true;
+        DeliveryOf(ctx).macroFieldsLoadedNow(program);
         kept = m;
     }
     if (kept->document.trimmed().isEmpty()) kept->document = MacroDefaultFolder();

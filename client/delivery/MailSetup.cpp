@@ -69,7 +69,7 @@ void InstallMailStandIns(RunContext& ctx) {
     };
     // May be told while the program ends: it holds on to what it writes to.
     Email(ctx);
-    service->notice = [email = DeliveryOf(ctx).emailState](const QString& path) {
+    service->notice = [email = DeliveryOf(ctx).sharedEmail()](const QString& path) {
         email->drafts << path;
         WriteStandardStream(
             2, (QStringLiteral("Tolvane: Draft written to ") + QDir::toNativeSeparators(path) + QLatin1Char('\n'))
@@ -84,11 +84,11 @@ void InstallMailStandIns(RunContext& ctx) {
     ctx.services.keyboard = standIns->wrap(std::move(ctx.services.keyboard));
     ctx.services.automation = standIns->wrap(std::move(ctx.services.automation));
     ctx.services.machineRegistry = standIns->wrap(std::move(ctx.services.machineRegistry));
-    DeliveryOf(ctx).mailStandIns = standIns;
+    DeliveryOf(ctx).mailStandInsInstalled(standIns);
 }
 
 QString CloseMailWindows(RunContext& ctx) {
-    if (const auto& standIns = DeliveryOf(ctx).mailStandIns) standIns->closeWindows();
+    if (MailStandIns* standIns = DeliveryOf(ctx).mailStandIns()) standIns->closeWindows();
     EmailState& email = Email(ctx);
     const QString told =
         email.draftsShown < email.drafts.size() ? DraftsWrittenText(email.drafts.mid(email.draftsShown)) : QString();

@@ -20,11 +20,7 @@
 
 QString VbNumber(int n) { return n >= 0 ? QStringLiteral(" %1").arg(n) : QString::number(n); }
 
-OfficeState& Office(RunContext& ctx) {
-    DeliveryState& delivery = DeliveryOf(ctx);
-    if (!delivery.officeState) delivery.officeState = std::make_shared<OfficeState>();
-    return *delivery.officeState;
-}
+OfficeState& Office(RunContext& ctx) { return DeliveryOf(ctx).office(); }
 
 namespace OfficeFlow {
 void Steps::status(const QString& text) {

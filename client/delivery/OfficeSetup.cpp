@@ -7,18 +7,17 @@
 #include "platform/DesktopAutomation.h"
 #include "standins/OfficeStandIns.h"
 
-void NoteKeptDocument(RunContext& ctx, const QString& copy) {
-    ctx.download.noteDelivery(QStringLiteral("The document is kept in ") + copy + QLatin1Char('.'));
+void NoteKeptDocument(DownloadState& download, const QString& copy) {
+    download.noteDelivery(QStringLiteral("The document is kept in ") + copy + QLatin1Char('.'));
 }
 
 void InstallOfficeStandIns(RunContext& ctx) {
     auto desktop = std::make_unique<DesktopAutomation>();
-    auto& standIns = DeliveryOf(ctx).officeStandIns;
-    standIns = std::make_shared<OfficeStandIns>(StandInDesk{
+    OfficeStandIns& standIns = DeliveryOf(ctx).officeStandInsInstalled(std::make_shared<OfficeStandIns>(StandInDesk{
         [&ctx] { return ctx.services.processes.get(); },
         [&ctx] { return QDir(ctx.services.paths->cachePath()).filePath(QStringLiteral("office")); },
         QStringLiteral("xdg-open"), [&ctx] { return ctx.services.nobodyAnswers(); },
-        [&ctx](const QString& copy) { NoteKeptDocument(ctx, copy); }, [&ctx] { return ctx.services.now(); }});
-    standIns->registerWith(*desktop);
+        [&ctx](const QString& copy) { NoteKeptDocument(ctx.download, copy); }, [&ctx] { return ctx.services.now(); }}));
+    standIns.registerWith(*desktop);
     ctx.services.automation = std::move(desktop);
 }

@@ -109,7 +109,7 @@ ReportResult ProcWordPro(ReportJob& job) {
         if (!kept.gWordProApp) {
             kept.gWordProApp = Connect(steps, progId, QStringLiteral("WordPro"), false);
             if (!kept.gWordProApp) return steps.stopped();
-            DeliveryOf(ctx).wordProAppHeld = true;
+            DeliveryOf(ctx).holdWordProApp();
         }
         steps.status(QStringLiteral("Transferring to WordPro."));
         steps.status(QStringLiteral("Loading spool file to WordPro.  "));
@@ -119,7 +119,7 @@ ReportResult ProcWordPro(ReportJob& job) {
             break;
         } catch (const AutomationError& e) {
             kept.gWordProApp.reset();
-            DeliveryOf(ctx).wordProAppHeld = false;
+            DeliveryOf(ctx).wordProAppLost();
             if (attempt > 0) {
                 steps.fail(AutomationFailure(e, true, MsgIcon::Exclamation));
                 return steps.stopped();

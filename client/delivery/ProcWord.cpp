@@ -235,7 +235,7 @@ ReportResult ProcWord_6(ReportJob& job) {
         try {
             const QStringList copies = link->request(QString::fromLatin1(WordBasic::kShownDocuments))
                                            .split(QLatin1Char('\t'), Qt::SkipEmptyParts);
-            for (const QString& copy : copies) NoteKeptDocument(ctx, copy);
+            for (const QString& copy : copies) NoteKeptDocument(ctx.download, copy);
         } catch (const AutomationError&) {
         }
     }

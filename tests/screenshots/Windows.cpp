@@ -29,7 +29,7 @@ void shoot(QWidget& w, const char* file) {
 
 TEST(Screenshots, Windows) {
     TestContext t;
-    t.ctx.run.services.version = ProgramVersion{10, 0, 3};
+    t.ctx.run.services.pinVersion(ProgramVersion{10, 0, 3});
     frmSplash splash(t.ctx);
     splash.Form_Load();
     shoot(splash, "frmSplash.png");

@@ -23,7 +23,7 @@
 EveryWindow::EveryWindow() {
     installWindows(t.ctx);
     installDownloadWindows(t.ctx.windows);
-    t.ctx.run.services.version = ProgramVersion{10, 0, 3};
+    t.ctx.run.services.pinVersion(ProgramVersion{10, 0, 3});
     auto add = [this](const char* name, QWidget* w) { windows.push_back({QString::fromLatin1(name), w}); };
     auto own = [this, &add](const char* name, QWidget* w) {
         owned_.emplace_back(w);

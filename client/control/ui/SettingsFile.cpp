@@ -230,8 +230,9 @@ RunSettings fromWindows(WindowContext& c) {
         else
             o.printer.fontSize[i] = w.fontSize(p.width);
     }
-    s.word.loaded = DeliveryOf(c.run).gWordMacroFormLoaded && LoadedMacroFields(c, MacroProgram::Word);
-    s.excel.loaded = DeliveryOf(c.run).gExcelMacroFormLoaded && LoadedMacroFields(c, MacroProgram::Excel);
+    s.word.loaded = DeliveryOf(c.run).macroFieldsLoaded(MacroProgram::Word) && LoadedMacroFields(c, MacroProgram::Word);
+    s.excel.loaded =
+        DeliveryOf(c.run).macroFieldsLoaded(MacroProgram::Excel) && LoadedMacroFields(c, MacroProgram::Excel);
     for (const MacroPart& m : kMacros) {
         if (!(s.*m.dialog).loaded) continue;
         const MacroFields fields = LoadedMacroFields(c, m.program).value_or(MacroFields{});

@@ -51,7 +51,7 @@ void frmEdit::Form_Load() {
     txtEdit->setPlainText(message);
     // One line: the file's line end is no part of the subject.
     txtSubject->setText(EmailTextFiles::stripLineEnds(EmailTextFiles::readSubject(ctx_)));
-    txtCompanyName->setText(CompanyName(ctx_));
+    txtCompanyName->setText(CompanyName(ctx_.services));
 }
 
 bool frmEdit::cmdOK_Click() {

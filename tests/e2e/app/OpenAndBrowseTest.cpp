@@ -172,7 +172,8 @@ TEST_F(OpenAndBrowse, SignOnBrowseChooseAndOpen) {
     chooseInChooser(QStringLiteral("QPRINT"));
     main().cmdListOutqs->click();
 
-    EXPECT_FALSE(t.ctx.run.services.programEnded.has_value()) << t.ctx.run.services.programEnded->reason.toStdString();
+    EXPECT_FALSE(t.ctx.run.services.programEnded().has_value())
+        << t.ctx.run.services.programEnded()->reason.toStdString();
     EXPECT_EQ(presenter->shownNames("modeless"), QStringList{"frmLogin"});
     EXPECT_EQ(presenter->shownNames(), (QStringList{"frmOutq", "frmSplf"}));
     EXPECT_EQ(main().lblStatus->text(),

@@ -139,7 +139,7 @@ TEST(CloseBox, DuringADownloadItCancelsTheDownloadThenClosesTheProgram) {
         TestContext t;
         bool endedWhileBoxUp = false;
         auto reading = std::make_unique<ReadBoxes>();
-        reading->whileUp = [&] { endedWhileBoxUp = endedWhileBoxUp || t.ctx.run.services.programEnded.has_value(); };
+        reading->whileUp = [&] { endedWhileBoxUp = endedWhileBoxUp || t.ctx.run.services.programEnded().has_value(); };
         t.boxes = reading.get();
         t.ctx.run.services.msg = std::move(reading);
         LedgerOnTheScreen s(t);
@@ -161,7 +161,7 @@ TEST(CloseBox, DuringADownloadItCancelsTheDownloadThenClosesTheProgram) {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (closed || !asked || (dialog && dialog->objectName() != QLatin1String("frmSplf"))) return;
             closed = true;
-            endedAtClose = t.ctx.run.services.programEnded.has_value();
+            endedAtClose = t.ctx.run.services.programEnded().has_value();
             if (!hostAnswers) host.faults().silentAfter = static_cast<int>(host.jobFrames().size());
             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(main.windowHandle());
         });
@@ -183,8 +183,8 @@ TEST(CloseBox, DuringADownloadItCancelsTheDownloadThenClosesTheProgram) {
 
         EXPECT_TRUE(closed) << "the download was over before the close box could be tried";
         EXPECT_FALSE(endedAtClose) << "the program did not end in the middle of the download";
-        ASSERT_TRUE(t.ctx.run.services.programEnded.has_value()) << "the program went on after the close box";
-        EXPECT_EQ(t.ctx.run.services.programEnded->exitStatus, t.ctx.run.services.stopExitStatus);
+        ASSERT_TRUE(t.ctx.run.services.programEnded().has_value()) << "the program went on after the close box";
+        EXPECT_EQ(t.ctx.run.services.programEnded()->exitStatus, t.ctx.run.services.stopExitStatus());
         EXPECT_EQ(StoredSetting(t.ctx.run.services, QStringLiteral("Defaults")), QStringLiteral("True"));
         EXPECT_EQ(ReadFileBytes(file), "EARLIER LEDGER\r\n");
         EXPECT_FALSE(endedWhileBoxUp) << "the program ended while its message was still up";
@@ -227,8 +227,8 @@ TEST(CloseBox, AStopSignalWhileADialogOfTheDownloadIsUpEndsTheProgram) {
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(asked) << "the save-as dialog was never shown";
-    ASSERT_TRUE(t.ctx.run.services.programEnded.has_value()) << "the program went on after the signal";
-    EXPECT_EQ(t.ctx.run.services.programEnded->exitStatus, 128 + SIGTERM);
+    ASSERT_TRUE(t.ctx.run.services.programEnded().has_value()) << "the program went on after the signal";
+    EXPECT_EQ(t.ctx.run.services.programEnded()->exitStatus, 128 + SIGTERM);
     EXPECT_EQ(ReadFileBytes(s.file), "EARLIER LEDGER\r\n");
     EXPECT_EQ(QDir(s.out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QFileInfo(s.file).fileName()});

@@ -69,7 +69,7 @@ TEST(MainWindow, LoadsWithItsDesignState) {
     frmMain& m = w.m();
     EXPECT_EQ(m.windowTitle(), "Tolvane");
     EXPECT_EQ(m.size(), QSize(467, 385));
-    EXPECT_EQ(m.lblVersion->text(), w.t.ctx.run.services.version.text());
+    EXPECT_EQ(m.lblVersion->text(), w.t.ctx.run.services.version().text());
     QStringList items;
     for (int i = 0; i < m.cboLibrary->count(); ++i) items << m.cboLibrary->itemText(i);
     EXPECT_EQ(items, QStringList({"*LIBL", "*ALL", "QUSRLIBL", "QGPL", "QUSRSYS"}));
@@ -250,7 +250,7 @@ TEST(MainWindow, TheMenusShortcutsWorkWithTheFocusInTheOutqField) {
     }
     EXPECT_EQ(w.dialogs().size(), 1u) << "Ctrl+V opened Save As";
     EXPECT_FALSE(m.itmAutoConnect->isChecked()) << "Ctrl+A unticked Auto connect";
-    EXPECT_TRUE(w.t.ctx.run.services.programEnded.has_value()) << "Ctrl+X ended the program";
+    EXPECT_TRUE(w.t.ctx.run.services.programEnded().has_value()) << "Ctrl+X ended the program";
 }
 
 // Enter in a field presses the default button "&Open"; on a focused button it

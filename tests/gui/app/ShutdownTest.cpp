@@ -86,8 +86,7 @@ TEST(StopSequence, DialogValuesAreRememberedOnlyWhenTheDialogWasUsed) {
     c.run.saveDialogs.html.accepted = true;
     c.run.saveDialogs.pdf.accepted = false;  // shown and cancelled
     c.run.saveDialogs.xml.accepted = true;
-    DeliveryOf(c.run).gExcelMacroFormLoaded = true;
-    DeliveryOf(c.run).gWordMacroFormLoaded = false;
+    DeliveryOf(c.run).macroFieldsLoadedNow(MacroProgram::Excel);
     s.main();
     s.store->written.clear();
     s.run();
@@ -106,7 +105,7 @@ TEST(StopSequence, DialogValuesAreRememberedOnlyWhenTheDialogWasUsed) {
 TEST(StopSequence, AWindowThatIsNotThereIsPassedOver) {
     Stop s;
     s.t.ctx.run.saveDialogs.text.accepted = true;  // but no save dialog in this program
-    DeliveryOf(s.t.ctx.run).gWordMacroFormLoaded = true;
+    DeliveryOf(s.t.ctx.run).macroFieldsLoadedNow(MacroProgram::Word);
     s.main();
     s.store->written.clear();
     s.run();
@@ -118,12 +117,12 @@ TEST(StopSequence, ReleasesDisconnectsMinimisesAndEndsWithTheRunsStatus) {
     frmMain& m = s.main();
     s.t.automation->install(QStringLiteral("WordPro.Application"));
     Office(s.t.ctx.run).gWordProApp = s.t.automation->createObject(QStringLiteral("WordPro.Application"));
-    DeliveryOf(s.t.ctx.run).wordProAppHeld = true;
-    s.t.ctx.run.services.stopExitStatus = 4;
+    DeliveryOf(s.t.ctx.run).holdWordProApp();
+    s.t.ctx.run.services.stopWith(4);
     m.show();
     EXPECT_EQ(s.run(), 4);
     EXPECT_EQ(s.t.automation->logged(QStringLiteral("Release")), QStringList({"Release WordPro.Application"}));
-    EXPECT_FALSE(DeliveryOf(s.t.ctx.run).wordProAppHeld);
+    EXPECT_FALSE(DeliveryOf(s.t.ctx.run).wordProAppHeld());
     EXPECT_EQ(m.statusPanel(), "Bye...");
     EXPECT_TRUE(m.isMinimized());
     EXPECT_EQ(m.lblStatus->text(), "Not connected.");
@@ -147,8 +146,8 @@ TEST(StopSequence, CloseBoxAndExitCommandsRunTheSameSequence) {
         m.picConnect->show();
         m.itmSaveSettings->setChecked(false);
         c.close(m);
-        ASSERT_TRUE(s.t.ctx.run.services.programEnded.has_value()) << c.how;
-        EXPECT_EQ(s.t.ctx.run.services.programEnded->exitStatus, 0) << c.how;
+        ASSERT_TRUE(s.t.ctx.run.services.programEnded().has_value()) << c.how;
+        EXPECT_EQ(s.t.ctx.run.services.programEnded()->exitStatus, 0) << c.how;
         EXPECT_EQ(s.value("Defaults"), "False") << c.how;
         EXPECT_EQ(m.statusPanel(), "Bye...") << c.how;
     }

@@ -207,9 +207,9 @@ TEST(SplfDownload, ClosingTheMainWindowDuringADownloadCancelsItAndKeepsTheEarlie
             }
         };
         s.splf->cmdOK->click();
-        EXPECT_FALSE(s.t.ctx.run.services.programEnded.has_value()) << "not before the run has ended";
+        EXPECT_FALSE(s.t.ctx.run.services.programEnded().has_value()) << "not before the run has ended";
         QCoreApplication::processEvents();
-        EXPECT_TRUE(s.t.ctx.run.services.programEnded.has_value()) << "the stop sequence follows the run";
+        EXPECT_TRUE(s.t.ctx.run.services.programEnded().has_value()) << "the stop sequence follows the run";
         EXPECT_EQ(s.host->cancelRequests, 1);
         EXPECT_EQ(ReadFileBytes(file), "EARLIER REPORT\r\n");
         EXPECT_EQ(s.splf->status(), QStringLiteral("Last operation was canceled by user request."));
@@ -259,8 +259,8 @@ TEST(SplfDownload, AStopSignalDuringAnAdditionEndsTheProgramAsTheCloseBoxDoes) {
         };
         s.splf->cmdOK->click();
         QCoreApplication::processEvents();
-        ASSERT_TRUE(s.t.ctx.run.services.programEnded.has_value()) << "the program went on after the signal";
-        EXPECT_EQ(s.t.ctx.run.services.programEnded->exitStatus, c.status);
+        ASSERT_TRUE(s.t.ctx.run.services.programEnded().has_value()) << "the program went on after the signal";
+        EXPECT_EQ(s.t.ctx.run.services.programEnded()->exitStatus, c.status);
         EXPECT_EQ(s.host->cancelRequests, 1);
         EXPECT_EQ(ReadFileBytes(file), "EARLIER REPORT\r\n");
         EXPECT_FALSE(QFileInfo::exists(work)) << "the work folder was left";
@@ -341,7 +341,7 @@ TEST(SplfDownload, TheTextFileIsReplacedUnlessTheUserChoseToAddToIt) {
         EXPECT_TRUE(splf->isHidden());
         main.show();
         main.cmdExit->click();
-        ASSERT_TRUE(first.ctx.run.services.programEnded.has_value());
+        ASSERT_TRUE(first.ctx.run.services.programEnded().has_value());
         EXPECT_EQ(first.setting(QStringLiteral("Add replace")), QStringLiteral("True"));
         remembered = std::move(first.ctx.run.services.settings);
     }

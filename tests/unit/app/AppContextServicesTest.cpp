@@ -92,12 +92,12 @@ TEST(AppContextServices, AHandlerThatThrowsIsReportedAndTheProgramGoesOn) {
         const qsizetype before = t.boxes->texts().size();
         EXPECT_NO_THROW(t.ctx.run.services.runHandler(c.handler));
         EXPECT_EQ(t.boxes->texts().mid(before), QStringList{QString::fromLatin1(c.told)});
-        EXPECT_FALSE(t.ctx.run.services.programEnded.has_value());
+        EXPECT_FALSE(t.ctx.run.services.programEnded().has_value());
     }
     EXPECT_NO_THROW(
         t.ctx.run.services.runHandler([&] { t.ctx.run.services.endProgram(4, QStringLiteral("signed off")); }));
-    ASSERT_TRUE(t.ctx.run.services.programEnded.has_value());
-    EXPECT_EQ(t.ctx.run.services.programEnded->exitStatus, 4);
+    ASSERT_TRUE(t.ctx.run.services.programEnded().has_value());
+    EXPECT_EQ(t.ctx.run.services.programEnded()->exitStatus, 4);
 }
 
 // What a mail message asks to be set is asked of the settings file in use,

@@ -482,7 +482,7 @@ TEST_F(OfficeDeliveryTest, WordProIsKeptFoundAgainAndCreatedOnceMoreWhenClosed) 
     EXPECT_EQ(callsWith(QStringLiteral("Type(\"[ctrlEnter]\")")).size(), 2);
     EXPECT_EQ(callsWith(QStringLiteral("Text.Font.Size = 6.2")).size(), 1);
     EXPECT_EQ(callsWith(QStringLiteral("CreateObject")).size(), 1);
-    EXPECT_TRUE(DeliveryOf(t.ctx.run).wordProAppHeld);
+    EXPECT_TRUE(DeliveryOf(t.ctx.run).wordProAppHeld());
     // Second delivery: the same object; then the user closed it: created again, once.
     screen.statusHistory.clear();
     office.clearLog();
@@ -508,7 +508,7 @@ TEST_F(OfficeDeliveryTest, TheWordProKeptForTheRunIsLetGoWhenTheRunEnds) {
     DeliveryState& delivery = DeliveryOf(t.ctx.run);
     delivery.releaseWordProApp();
     EXPECT_EQ(office.logged(QStringLiteral("Release")), QStringList({"Release WordPro.Application"}));
-    EXPECT_FALSE(delivery.wordProAppHeld);
+    EXPECT_FALSE(delivery.wordProAppHeld());
     office.clearLog();
     delivery.releaseWordProApp();
     EXPECT_TRUE(office.log().isEmpty());
