@@ -100,7 +100,7 @@ Outcome ConnectToHost(AppContext& ctx) {
     // Whichever way the connect ends, also once its message is told, the pointer found comes back.
     PointerGuard pointer;
     MainWindowConnectView view(ctx);
-    const ConnectResult connected = ConnectToHost(ctx.run.link, ctx.run.services, ctx.run.connection, view);
+    ConnectResult connected = ConnectToHost(ctx.run.link, ctx.run.services, ctx.run.connection, view);
     TellAll(connected.telling, ctx.run.services, ctx.run.link, &view);
     return connected.outcome;
 }
@@ -122,15 +122,15 @@ Outcome StartHostServerViaFtp(AppContext& ctx) {
 
 Outcome ListOutputQueues(AppContext& ctx) {
     OutqChooserList view(ctx);
-    const StepResult listed = ListOutputQueues(ctx.run.link, ctx.run.services, ctx.run.connection,
-                                               ctx.mainWindow().cboLibrary->currentText(), view);
+    StepResult listed = ListOutputQueues(ctx.run.link, ctx.run.services, ctx.run.connection,
+                                         ctx.mainWindow().cboLibrary->currentText(), view);
     TellAll(listed.telling, ctx.run.services, ctx.run.link);
     return listed.outcome;
 }
 
 Outcome GetSpoolFiles(AppContext& ctx, const QString& outq, const QString& library, const QString& user) {
-    const StepResult listed = GetSpoolFiles(ctx.run.link, ctx.run.services, ctx.run.connection, ctx.frmSplf().grdSplf(),
-                                            outq, library, user, ctx.mainWindow().txtOutq->text());
+    StepResult listed = GetSpoolFiles(ctx.run.link, ctx.run.services, ctx.run.connection, ctx.frmSplf().grdSplf(), outq,
+                                      library, user, ctx.mainWindow().txtOutq->text());
     TellAll(listed.telling, ctx.run.services, ctx.run.link);
     return listed.outcome;
 }

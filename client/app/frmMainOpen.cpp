@@ -46,7 +46,7 @@ Listed listAndShow(AppContext& ctx, frmMain& m, const SpoolSelection& s) {
     if (s.outq != QLatin1String("*ALL")) {
         m.setStatusPanel(QStringLiteral("Checking iSeries outq ") + s.outq.trimmed() + QStringLiteral("   "));
         m.Refresh();
-        const OutqCheck check = checkOutq(ctx.run.link, ctx.run.services, ctx.run.connection, s.outq, s.library);
+        OutqCheck check = checkOutq(ctx.run.link, ctx.run.services, ctx.run.connection, s.outq, s.library);
         TellAll(check.telling, ctx.run.services, ctx.run.link);
         // The library in which the host found the queue (for "*LIBL" and the like).
         if (!check.library.isEmpty()) m.cboLibrary->setEditText(check.library);

@@ -167,7 +167,7 @@ using SetBy = std::map<SettingsFile::Part, QString>;
 // The run settings: the remembered values, then each settings file in its
 // order. A file that cannot be used ends the run (its status back).
 std::optional<int> readSettings(RunContext& ctx, const Parameters& p, RunSettings& settings, SetBy& setBy) {
-    const QStringList offered = DiscoverDeliveryTargets(ctx);
+    const QStringList offered = DiscoverDeliveryTargets(ctx.services, ctx.targets);
     settings = RememberedRunSettings(ctx.services, [&offered](const QString& d) { return offered.contains(d); });
     settings.user = ctx.services.getSetting(Setting::Wrksplf);
     settings.outq = ctx.services.getSetting(Setting::Outq);
@@ -279,6 +279,7 @@ ReportOutcome deliverNamingDrafts(RunContext& ctx, RunDeliveries& run, const Dow
     const qsizetype draftsBefore = Email(ctx).drafts.size();
     if (StopSignal()) return stoppedBefore(row);
     ReportOutcome out = DeliverReport(run, options, row, name);
+    TellAll(out.telling, ctx.services, ctx.link);
     // The stop first, then what it cut short (a wait for another run's file).
     if (StopSignal() && out.status != ReportOutcome::Delivered) {
         // A cancel's own notice says no more than the stop does.
@@ -345,7 +346,7 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
     bool listed = true;
     std::vector<ReportOutcome> leftOut;
     if (selection.outq != QLatin1String("*ALL")) {
-        const OutqCheck check = checkOutq(ctx.link, ctx.services, ctx.connection, selection.outq, selection.library);
+        OutqCheck check = checkOutq(ctx.link, ctx.services, ctx.connection, selection.outq, selection.library);
         TellAll(check.telling, ctx.services, ctx.link);
         listed = bool(check.outcome);
         if (!check.library.isEmpty()) library = check.library;
@@ -360,8 +361,8 @@ std::vector<ReportOutcome> deliverQueue(RunContext& ctx, RunSettings& settings, 
         }
     }
     if (listed) {
-        const StepResult list = GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, selection.outq, library,
-                                              selection.user, selection.outq);
+        StepResult list = GetSpoolFiles(ctx.link, ctx.services, ctx.connection, grid, selection.outq, library,
+                                        selection.user, selection.outq);
         TellAll(list.telling, ctx.services, ctx.link);
         // A stop in the middle of the list: the reports it did not reach yet have a line too.
         if (!list && StopSignal()) {
@@ -522,7 +523,7 @@ int runChecked(RunContext& ctx, const QStringList& given) {
         }
         const ConnectResult connecting = [&] {
             PointerGuard pointer;
-            const ConnectResult r = ConnectToHost(ctx.link, ctx.services, ctx.connection, view);
+            ConnectResult r = ConnectToHost(ctx.link, ctx.services, ctx.connection, view);
             TellAll(r.telling, ctx.services, ctx.link, &view);
             return r;
         }();

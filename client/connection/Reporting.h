@@ -1,11 +1,18 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "platform/MessageBoxes.h"
 
+class ConnectView;
+class HostLink;
+class LinkAnswer;
+class Services;
 struct RunMode;
 
 // The title of the client's message boxes: the maker's name.
@@ -33,10 +40,99 @@ struct Failure {
     bool cancelNotice = false;
 };
 
+// Where a telling's status lines and focus go: a report's progress.
+class StatusView {
+public:
+    virtual ~StatusView() = default;
+    virtual void status(const QString& text) = 0;
+    // Drawn again at once, as a long step follows.
+    virtual void refresh() {}
+    // The focus back where it was before the delivery.
+    virtual void giveFocus() {}
+};
+
+// The naming options, which hold the folders a run writes in.
+class NamingWindow {
+public:
+    virtual ~NamingWindow() = default;
+    // `fullName`: "FullName" as remembered.
+    virtual void showNamingOptions(std::optional<int> fullName) = 0;
+};
+
+// What follows a message of the connection's steps, in the order the user
+// meets it; done by whoever tells the message, after it.
+enum class FollowUp {
+    LinkClosed,      // a broken link is closed: the windows show it gone
+    CancelStatus,    // the status line says the user's cancel took effect
+    PointerNormal,   // the default pointer
+    NoAutoConnect,   // "Auto connect" is switched off
+    OfferUrlChange,  // asks whether to change the host address (a change is told as the end's reason)
+    NamingOptions,   // the naming options, whose window holds the work directory
+    Disconnect,      // the link is closed
+    ControlsBack,    // the working controls come back and the focus goes to "&Open"
+    Pump,            // the events waiting are handled
+    EndProgram,      // the program ends with the telling's exit status and reason
+};
+
+// What a step hands back for its caller to tell: the messages in the order
+// the user reads them, and what follows each (client/connection/Telling.h
+// tells it). The step tells nobody; its caller, which knows who watches,
+// hands it to TellAll once.
+class Telling {
+public:
+    // A status line, or the focus given back, where the step shows them.
+    struct Shown {
+        StatusView* where;
+        enum Kind { Status, StatusDrawn, Focus } kind;
+        QString text;
+    };
+    // The naming options, on the run's windows.
+    struct Naming {
+        NamingWindow* where;
+    };
+    // A program the step holds until its messages are told: a visible one
+    // shows what it holds when it is let go.
+    struct Held {
+        std::shared_ptr<void> what;
+    };
+    using Item = std::variant<Failure, FollowUp, Shown, Naming, Held>;
+
+    Telling& message(Failure failure);
+    Telling& then(FollowUp followUp);
+    Telling& then(Shown shown);
+    Telling& then(Naming naming);
+    // Holds `program` until what came before is told, then lets it go.
+    Telling& hold(std::shared_ptr<void> program);
+    // The program ends after what came before (EndProgram).
+    Telling& endProgram(int exitStatus, const QString& reason);
+    // A link's failure, when it has one, and what follows it (LinkClosed,
+    // CancelStatus); the failure, or none.
+    const std::optional<Failure>& add(const LinkAnswer& answer);
+    Telling& append(const Telling& more);
+
+    const std::vector<Item>& items() const { return items_; }
+    bool empty() const { return items_.empty(); }
+    // The first message, and the last (the one the step stopped with); none
+    // when it has none.
+    std::optional<Failure> first() const;
+    std::optional<Failure> last() const;
+    bool hasMessage() const;
+    int exitStatus() const { return exitStatus_; }
+    const QString& endReason() const { return endReason_; }
+
+private:
+    friend void TellAll(Telling&, Services&, HostLink&, ConnectView*);
+    Telling& push(Item item);
+    std::vector<Item> items_;
+    int exitStatus_ = 0;
+    QString endReason_;
+};
+
 // What a step of a run came to, as a value: done; cancelled by the user;
 // failed, with the failure still to be told; or stopped after the user was
-// told on the way (with what was told, when known). Whoever receives a
-// failure still to be told hands it to the run's reporter, once.
+// told on the way (with what was told, when known). Its telling holds the
+// messages the step met on the way and what follows them, still to be told
+// too. Whoever receives it tells the telling, then the failure, once.
 class Outcome {
 public:
     enum class End { Done, Cancelled, Failed, Told };
@@ -65,6 +161,8 @@ public:
     std::optional<Failure> failure;
     // Told: the failure the user was told of on the way, when known.
     std::optional<Failure> told;
+    // What the step hands back to tell before the failure.
+    Telling telling;
 
 private:
     explicit Outcome(End end) : end_(end) {}

@@ -6,15 +6,16 @@
 #include "Services.h"
 #include "platform/MousePointer.h"
 
-Telling& Telling::message(Failure failure) {
-    items_.emplace_back(std::move(failure));
+Telling& Telling::push(Item item) {
+    items_.push_back(std::move(item));
     return *this;
 }
 
-Telling& Telling::then(FollowUp followUp) {
-    items_.emplace_back(followUp);
-    return *this;
-}
+Telling& Telling::message(Failure failure) { return push(std::move(failure)); }
+Telling& Telling::then(FollowUp followUp) { return push(followUp); }
+Telling& Telling::then(Shown shown) { return push(std::move(shown)); }
+Telling& Telling::then(Naming naming) { return push(naming); }
+Telling& Telling::hold(std::shared_ptr<void> program) { return program ? push(Held{std::move(program)}) : *this; }
 
 Telling& Telling::endProgram(int exitStatus, const QString& reason) {
     exitStatus_ = exitStatus;
@@ -39,6 +40,14 @@ Telling& Telling::append(const Telling& more) {
     return *this;
 }
 
+std::optional<Failure> Telling::first() const {
+    for (const Item& i : items_)
+        if (const Failure* f = std::get_if<Failure>(&i)) return *f;
+    return std::nullopt;
+}
+
+bool Telling::hasMessage() const { return first().has_value(); }
+
 std::optional<Failure> Telling::last() const {
     for (auto i = items_.rbegin(); i != items_.rend(); ++i)
         if (const Failure* f = std::get_if<Failure>(&*i)) return *f;
@@ -62,10 +71,27 @@ void offerUrlChange(Services& services, ConnectView& view) {
 }
 }  // namespace
 
-void TellAll(const Telling& telling, Services& services, HostLink& link, ConnectView* view) {
-    for (const Telling::Item& item : telling.items()) {
+void TellAll(Telling& telling, Services& services, HostLink& link, ConnectView* view) {
+    for (Telling::Item& item : telling.items_) {
         if (const Failure* failure = std::get_if<Failure>(&item)) {
             services.report(*failure);
+            continue;
+        }
+        if (const Telling::Shown* shown = std::get_if<Telling::Shown>(&item)) {
+            if (shown->kind == Telling::Shown::Focus) {
+                shown->where->giveFocus();
+                continue;
+            }
+            shown->where->status(shown->text);
+            if (shown->kind == Telling::Shown::StatusDrawn) shown->where->refresh();
+            continue;
+        }
+        if (const Telling::Naming* naming = std::get_if<Telling::Naming>(&item)) {
+            naming->where->showNamingOptions(services.getSetting(Setting::FullName));
+            continue;
+        }
+        if (Telling::Held* held = std::get_if<Telling::Held>(&item)) {
+            held->what.reset();
             continue;
         }
         switch (std::get<FollowUp>(item)) {

@@ -113,18 +113,24 @@ Outcome EmailAttachNotes(ReportJob& job) {
     EmailState& email = Email(ctx);
     if (opening(job)) email.gNotesWorkspace = opened.app;
     QString step = QStringLiteral("12");
-    // Told here: the status that it did not complete follows the message.
+    // The program is let go and the status says it did not complete, after the message.
     auto notesError = [&](int n, const QString& d) {
-        const Failure told = ctx.services.tell(Failure{
-            n == NotesSession::kNotSignedOn
-                ? QStringLiteral("Please login to Lotus Notes first!")
-                // What happened first; the program's own error number after it.
-                : QStringLiteral("An Error has occurred while accessing Lotus Notes:\r\nDescription: ") + d +
-                      QStringLiteral("\r\nError number: ") + QString::number(n) + QStringLiteral(" Step:") + step,
-            MsgIcon::Critical, QString::fromLatin1(Services::kAppTitle)});
+        const Failure told{n == NotesSession::kNotSignedOn
+                               ? QStringLiteral("Please login to Lotus Notes first!")
+                               // What happened first; the program's own error number after it.
+                               : QStringLiteral("An Error has occurred while accessing Lotus Notes:\r\nDescription: ") +
+                                     d + QStringLiteral("\r\nError number: ") + QString::number(n) +
+                                     QStringLiteral(" Step:") + step,
+                           MsgIcon::Critical, QString::fromLatin1(Services::kAppTitle)};
+        Outcome stop = Outcome::Told(told);
+        stop.telling.message(told)
+            .hold(std::move(email.gNotesUIDocument))
+            .hold(std::move(email.gNotesWorkspace))
+            .hold(std::move(email.gNotesSession))
+            .then(Telling::Shown{&job.progress, Telling::Shown::Status,
+                                 QStringLiteral("Load to Notes did not complete.")});
         email.releaseNotes();
-        job.progress.status(QStringLiteral("Load to Notes did not complete."));
-        return Outcome::Told(told);
+        return stop;
     };
     return trapped(
         [&] {
@@ -193,10 +199,12 @@ Outcome EmailAttachOutlook(ReportJob& job) {
             ctx.download.startMail();
             return MailDone(job, QStringLiteral("Load to email attachment is complete."));
         },
-        // Told here: the message let go becomes a draft, which is told after it.
+        // The message is let go after the message box: it becomes a draft, which is told after it.
         [&](int n, const QString& d) {
-            const Failure told = ctx.services.tell(genericError(n, d));
+            const Failure told = genericError(n, d);
+            Outcome stop = Outcome::Told(told);
+            stop.telling.message(told).hold(std::move(email.gOutlookMailItem)).hold(std::move(email.gOutlookApp));
             email.releaseOutlook();
-            return Outcome::Told(told);
+            return stop;
         });
 }

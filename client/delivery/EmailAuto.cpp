@@ -473,8 +473,8 @@ Outcome runAutoSend(ReportJob& job, AutoMailer& mailer, const SpoolFileRow& row)
             status += QLatin1Char(' ') + DraftsWrittenText(drafts) + QLatin1Char('.');
             text += QStringLiteral("\r\n") + DraftsWrittenText(drafts) + QLatin1Char('.');
         }
-        // Told here: the status of the messages sent comes after it.
-        told = ctx.services.tell(Failure{text, MsgIcon::Critical, BoxTitle()});
+        // The status of the messages sent comes after it.
+        told = Failure{text, MsgIcon::Critical, BoxTitle()};
     } else {
         const QString count =
             QStringLiteral("%1 message%2 sent").arg(sent).arg(sent == 1 ? QString() : QStringLiteral("s"));
@@ -482,11 +482,20 @@ Outcome runAutoSend(ReportJob& job, AutoMailer& mailer, const SpoolFileRow& row)
         // How many went, for the run's line of the report.
         ctx.download.replaceDeliveryNote(count + QStringLiteral(" to the recipients the report names."));
     }
-    job.progress.status(status);
+    if (!failed) {
+        job.progress.status(status);
+        pointer.release();
+        setMousePointer(MousePointer::Normal);
+        FocusScreen(job);
+        return Outcome::Done();
+    }
     pointer.release();
-    setMousePointer(MousePointer::Normal);
-    FocusScreen(job);
-    return failed ? Outcome::Told(told) : Outcome::Done();
+    Outcome stop = Outcome::Told(told);
+    stop.telling.message(*told)
+        .then(Telling::Shown{&job.progress, Telling::Shown::Status, status})
+        .then(FollowUp::PointerNormal);
+    if (!ctx.services.nobodyAnswers()) stop.telling.then(Telling::Shown{&job.progress, Telling::Shown::Focus, {}});
+    return stop;
 }
 }  // namespace
 

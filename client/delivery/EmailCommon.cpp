@@ -185,13 +185,17 @@ OpenedMail OpenMail(ReportJob& job, const SpoolFileRow& row, const MailOpening& 
     } else if (start) {
         out.app = reach(ctx, how);
         if (!out.app) {
-            // A status that follows the message is shown after it: the message is told here.
-            if (how.notStarted)
-                out.stop = Outcome::Told(ctx.services.tell(MailProgramNotStarted(how.program)));
-            else
+            // A status that follows the message is shown after it.
+            if (how.notStarted) {
+                const Failure notStarted = MailProgramNotStarted(how.program);
+                out.stop = Outcome::Told(notStarted);
+                out.stop.telling.message(notStarted)
+                    .then(FollowUp::PointerNormal)
+                    .then(Telling::Shown{&job.progress, Telling::Shown::Status, QString::fromLatin1(how.notStarted)});
+            } else {
                 out.stop = Outcome::Failed(MailProgramNotStarted(how.program));
-            setMousePointer(MousePointer::Normal);
-            if (how.notStarted) job.progress.status(QString::fromLatin1(how.notStarted));
+                setMousePointer(MousePointer::Normal);
+            }
             return out;
         }
     }

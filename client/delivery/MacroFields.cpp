@@ -18,9 +18,7 @@ const TextKey& MacroNameSetting(MacroProgram program) {
 
 QString MacroDefaultFolder() { return QDir::homePath() + QStringLiteral("/Templates/"); }
 
-namespace {
-// Why the macro file cannot serve, none when it can.
-std::optional<Failure> macroFileProblem(MacroProgram program, const QString& file) {
+std::optional<Failure> MacroFileProblem(MacroProgram program, const QString& file) {
     const QString path = file.trimmed();
     // A path names a folder with either separator; a bare name is looked up by the program.
     if (path.isEmpty() || (!path.contains(QLatin1Char('\\')) && !path.contains(QLatin1Char('/')))) return std::nullopt;
@@ -37,19 +35,12 @@ std::optional<Failure> macroFileProblem(MacroProgram program, const QString& fil
                        : QStringLiteral("File Error ") + VbNumber(f.error() == QFileDevice::PermissionsError ? 70 : 75),
                    MsgIcon::Exclamation, QStringLiteral("Macro Load")};
 }
-}  // namespace
 
-bool MacroFileReadable(Services& services, MacroProgram program, const QString& file) {
-    const std::optional<Failure> problem = macroFileProblem(program, file);
-    if (problem) services.report(*problem);
-    return !problem;
-}
-
-RunSettings::Macro MacroFor(OfficeFlow::Steps& steps, MacroProgram program) {
+MacroChoice MacroFor(OfficeFlow::Steps& steps, MacroProgram program) {
     RunContext& ctx = steps.job.ctx;
     const RunSettings& settings = steps.settings;
     OfficeState& office = Office(ctx);
-    if (office.macroWindows) return office.macroWindows->askMacro(program);
+    if (office.macroWindows) return {office.macroWindows->askMacro(program), std::nullopt};
     const bool excel = program == MacroProgram::Excel;
     std::optional<RunSettings::Macro>& kept = excel ? office.excelMacro : office.wordMacro;
     if (!kept) {
@@ -71,9 +62,5 @@ RunSettings::Macro MacroFor(OfficeFlow::Steps& steps, MacroProgram program) {
         kept = m;
     }
     if (kept->document.trimmed().isEmpty()) kept->document = MacroDefaultFolder();
-    if (const std::optional<Failure> problem = macroFileProblem(program, kept->document)) {
-        ctx.services.report(*problem);
-        if (!steps.toldFirst) steps.toldFirst = problem;
-    }
-    return *kept;
+    return {*kept, MacroFileProblem(program, kept->document)};
 }

@@ -66,14 +66,17 @@ OfficeState& Office(RunContext& ctx);
 // The macro a delivery runs: the macro dialog's answer where the windows
 // show it; else the fields as the dialog would hold them (its defaults and
 // the remembered values, with a settings file's on top), checked as its Open
-// checks them. A file that fails the check is told, and kept as the run's
-// first told (the report's reason if the delivery then stops).
-RunSettings::Macro MacroFor(OfficeFlow::Steps& steps, MacroProgram program);
+// checks them, with why a file that fails the check cannot serve.
+struct MacroChoice {
+    RunSettings::Macro macro;
+    std::optional<Failure> problem;
+};
+MacroChoice MacroFor(OfficeFlow::Steps& steps, MacroProgram program);
 // The folder offered when no macro file is named.
 QString MacroDefaultFolder();
 // The macro file's check of the dialog's Open: a path (with either separator)
-// must name a file that can be read; false after the message.
-bool MacroFileReadable(Services& ctx, MacroProgram program, const QString& path);
+// must name a file that can be read; why not, none when it can.
+std::optional<Failure> MacroFileProblem(MacroProgram program, const QString& path);
 // The remembered values of a macro dialog.
 const TextKey& MacroFileSetting(MacroProgram program);
 const TextKey& MacroNameSetting(MacroProgram program);

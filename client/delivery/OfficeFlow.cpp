@@ -24,8 +24,19 @@ OfficeState& Office(RunContext& ctx) { return DeliveryOf(ctx).office(); }
 
 namespace OfficeFlow {
 void Steps::status(const QString& text) {
+    if (telling.hasMessage()) {
+        telling.then(Telling::Shown{&job.progress, Telling::Shown::StatusDrawn, text});
+        return;
+    }
     job.progress.status(text);
     job.progress.refresh();
+}
+
+void Steps::giveFocus() {
+    if (telling.hasMessage())
+        telling.then(Telling::Shown{&job.progress, Telling::Shown::Focus, {}});
+    else
+        job.progress.giveFocus();
 }
 
 QString Steps::batchName() const {
@@ -38,8 +49,17 @@ void Steps::clearBatchTag() { settings.saveNames[RunSettings::TextSave].fromFile
 void Steps::macrosUnavailable() {
     if (macroUnavailableTold) return;
     macroUnavailableTold = true;
-    job.ctx.services.report(Failure{OfficeMacros::unavailableText(), MsgIcon::Exclamation, BoxTitle()});
+    warn(Failure{OfficeMacros::unavailableText(), MsgIcon::Exclamation, BoxTitle()});
 }
+
+void Steps::warn(const Failure& why) {
+    if (telling.hasMessage())
+        telling.message(why);
+    else
+        job.ctx.services.report(why);
+}
+
+void Steps::tellOnTheWay(const Failure& why) { telling.message(why); }
 
 void Steps::fail(Failure why) {
     failure = std::move(why);
@@ -52,15 +72,26 @@ Failure AutomationFailure(const AutomationError& e, bool withDescriptionLabel, M
                    icon, BoxTitle()};
 }
 
-void Steps::tell(const Failure& why) {
-    job.ctx.services.report(why);
+void Steps::failFirst(const Failure& why) {
+    telling.message(why);
     failure = why;
     failureTold = true;
 }
 
 ReportResult Steps::stopped() const {
-    ReportResult result{failure && !failureTold ? Outcome::Failed(*failure) : Outcome::Told(failure), {}, {}};
-    result.toldFirst = toldFirst;
+    if (!telling.hasMessage())
+        return {failure && !failureTold ? Outcome::Failed(*failure) : Outcome::Told(failure), {}, {}};
+    ReportResult result{Outcome::Told(telling.first()), {}, {}};
+    result.outcome.telling = telling;
+    result.outcome.telling.hold(program);
+    if (failure && !failureTold) result.outcome.telling.message(*failure);
+    return result;
+}
+
+ReportResult Steps::delivered(ReportResult result) const {
+    if (telling.empty()) return result;
+    result.outcome.telling = telling;
+    result.outcome.telling.hold(program);
     return result;
 }
 
@@ -93,13 +124,19 @@ std::shared_ptr<AutomationObject> Connect(Steps& steps, const QString& progId, c
     if (lookForRunning) {
         steps.status(QStringLiteral("Checking for an existing instance of ") + program + QStringLiteral("..."));
         try {
-            if (auto running = automation->getObject(progId)) return running;
+            if (auto running = automation->getObject(progId)) {
+                steps.program = running;
+                return running;
+            }
         } catch (const AutomationError&) {
         }
     }
     steps.status(QStringLiteral("Starting a new instance of ") + program + QStringLiteral("."));
     try {
-        if (auto created = automation->createObject(progId)) return created;
+        if (auto created = automation->createObject(progId)) {
+            steps.program = created;
+            return created;
+        }
     } catch (const AutomationError&) {
     }
     steps.fail(Failure{program + QStringLiteral(" could not be started."), MsgIcon::Critical, BoxTitle()});
@@ -167,12 +204,12 @@ QString MacroReference(const QString& path, const QString& macro) {
 }
 
 void AskForSaveFolder(Steps& steps) {
-    steps.tell(
+    steps.failFirst(
         Failure{QStringLiteral("Can not locate the directory you want to use to save documents.  Please specify a "
                                "valid location."),
                 MsgIcon::None, BoxTitle()});
-    setMousePointer(MousePointer::Normal);
+    steps.telling.then(FollowUp::PointerNormal);
     if (steps.job.ctx.services.nobodyAnswers()) return;
-    steps.job.ctx.runWindows().showNamingOptions(steps.job.ctx.services.getSetting(Setting::FullName));
+    steps.telling.then(Telling::Naming{&steps.job.ctx.runWindows()});
 }
 }  // namespace OfficeFlow

@@ -27,30 +27,44 @@ struct Steps {
     ReportJob& job;
     RunSettings& settings;
     bool macroUnavailableTold = false;
-    // The failure that stopped the delivery; `failureTold`: the user was told it already.
+    // The failure that stopped the delivery; `failureTold`: it is in `telling` already.
     std::optional<Failure> failure;
     bool failureTold = false;
-    // Told on the way before what stopped the delivery, and its cause (a macro
-    // file that is not there): the report's reason when the delivery stops.
-    std::optional<Failure> toldFirst;
+    // The messages the delivery hands back, in order, with what follows them:
+    // the first is the report's reason when the delivery stops.
+    Telling telling;
+    // The program (or its conversation) the delivery holds: a visible one
+    // shows what it holds when let go, after the delivery's messages.
+    std::shared_ptr<void> program;
 
-    // The first panel of the spooled-file screen's status bar.
+    // The first panel of the spooled-file screen's status bar; after a
+    // message handed back, it follows that message.
     void status(const QString& text);
+    // The focus back on the screen, after the messages handed back.
+    void giveFocus();
     // The output name a settings file gave (the text save name it marked), empty when none.
     QString batchName() const;
     // ... used: it names no later report.
     void clearBatchTag();
     // "macros are not available on this platform", once per delivery.
     void macrosUnavailable();
+    // A warning that lets the delivery go on: told at once (after any
+    // message handed back before it, which it follows).
+    void warn(const Failure& why);
+    // A message handed back while the delivery goes on; the report's reason
+    // if it then stops (a macro file that is not there).
+    void tellOnTheWay(const Failure& why);
     // Keeps the failure that stops the delivery, for the stop to hand back untold.
     void fail(Failure why);
-    // Tells the failure that stops the delivery now, where more follows it
-    // that the user sees after it, and keeps it for the stop. A visible
-    // program shows what it holds when the delivery lets go of it: a failure
-    // met while it holds what the delivery opened is told before that.
-    void tell(const Failure& why);
-    // The delivery stopped: with its failure still to be told, or told already.
+    // Hands back the failure that stops the delivery with the messages, where
+    // more follows it that the user sees after it (the naming options; the
+    // program let go, which shows what it holds), and keeps it for the stop.
+    void failFirst(const Failure& why);
+    // The delivery stopped: with its failure still to be told, or handed back
+    // in its telling with the program held until that is told.
     ReportResult stopped() const;
+    // The delivery ended well: `result` with the messages it met on the way.
+    ReportResult delivered(ReportResult result) const;
 };
 
 // The report into a work file of `folder` with the core transfer: the
@@ -98,7 +112,7 @@ void IgnoringErrors(F&& f) {
 }
 // "'book name'!macro": the file part of `path` after its last separator.
 QString MacroReference(const QString& path, const QString& macro);
-// A save's folder is missing: the message, told at once because the naming
-// dialog follows it, so that the user can set "Save Path".
+// A save's folder is missing: the message, and the naming dialog after it,
+// so that the user can set "Save Path".
 void AskForSaveFolder(Steps& steps);
 }  // namespace OfficeFlow

@@ -7,8 +7,8 @@
 #include "platform/DesktopAutomation.h"
 #include "standins/OfficeStandIns.h"
 
-void NoteKeptDocument(RunContext& ctx, const QString& copy) {
-    ctx.download.noteDelivery(QStringLiteral("The document is kept in ") + copy + QLatin1Char('.'));
+void NoteKeptDocument(DownloadState& download, const QString& copy) {
+    download.noteDelivery(QStringLiteral("The document is kept in ") + copy + QLatin1Char('.'));
 }
 
 void InstallOfficeStandIns(RunContext& ctx) {
@@ -17,7 +17,7 @@ void InstallOfficeStandIns(RunContext& ctx) {
         [&ctx] { return ctx.services.processes.get(); },
         [&ctx] { return QDir(ctx.services.paths->cachePath()).filePath(QStringLiteral("office")); },
         QStringLiteral("xdg-open"), [&ctx] { return ctx.services.nobodyAnswers(); },
-        [&ctx](const QString& copy) { NoteKeptDocument(ctx, copy); }, [&ctx] { return ctx.services.now(); }}));
+        [&ctx](const QString& copy) { NoteKeptDocument(ctx.download, copy); }, [&ctx] { return ctx.services.now(); }}));
     standIns.registerWith(*desktop);
     ctx.services.automation = std::move(desktop);
 }

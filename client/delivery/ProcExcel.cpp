@@ -73,10 +73,9 @@ void textToColumns(Steps& steps, ExcelApplication& xl, int leadingBlank) {
         xl.showDialog(422);
     } catch (const AutomationError&) {
         // The worksheet is still loaded: the user is told and the delivery goes on.
-        steps.job.ctx.services.report(
-            Failure{QStringLiteral("Unable to run Excel Text-to-columns Wizard. You may have to install the Excel "
-                                   "text conversion utilities."),
-                    MsgIcon::None, BoxTitle()});
+        steps.warn(Failure{QStringLiteral("Unable to run Excel Text-to-columns Wizard. You may have to install the "
+                                          "Excel text conversion utilities."),
+                           MsgIcon::None, BoxTitle()});
     }
 }
 
@@ -113,7 +112,10 @@ ReportResult ProcExcel(ReportJob& job) {
     try {
         steps.status(QStringLiteral("Transferring to Excel."));
         if (options.runMacro) {
-            macro = MacroFor(steps, MacroProgram::Excel);
+            const MacroChoice chosen = MacroFor(steps, MacroProgram::Excel);
+            // Excel goes on to the workbook, whose own error follows the message.
+            if (chosen.problem) steps.tellOnTheWay(*chosen.problem);
+            macro = chosen.macro;
             const QString sheet = macro->document.trimmed();
             if (!sheet.isEmpty()) {
                 steps.status(QStringLiteral("Loading Excel macro sheet") + sheet + QStringLiteral("."));
@@ -125,7 +127,7 @@ ReportResult ProcExcel(ReportJob& job) {
         xl.openText(workFile, options.parse == 1);
     } catch (const AutomationError& e) {
         // Excel may hold the macro workbook: it is shown when Excel is let go, after the message.
-        steps.tell(AutomationFailure(e, false, MsgIcon::None));
+        steps.failFirst(AutomationFailure(e, false, MsgIcon::None));
         return steps.stopped();
     }
 
@@ -161,7 +163,7 @@ ReportResult ProcExcel(ReportJob& job) {
         if (!QFileInfo(QFileInfo(output).absolutePath()).isDir())
             AskForSaveFolder(steps);
         else
-            steps.tell(AutomationFailure(e, false, MsgIcon::None));
+            steps.failFirst(AutomationFailure(e, false, MsgIcon::None));
         steps.clearBatchTag();
         return steps.stopped();
     }
@@ -174,7 +176,7 @@ ReportResult ProcExcel(ReportJob& job) {
         done += QStringLiteral("  ") + note;
     }
     steps.status(done);
-    if (!ctx.services.nobodyAnswers()) job.progress.giveFocus();
+    if (!ctx.services.nobodyAnswers()) steps.giveFocus();
     steps.clearBatchTag();
-    return {Outcome::Done(), transfer.recordWidth, output};
+    return steps.delivered({Outcome::Done(), transfer.recordWidth, output});
 }

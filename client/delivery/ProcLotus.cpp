@@ -16,7 +16,7 @@ QString temporaryFileStatus(const QString& program, const QString& file) {
 }
 
 void giveFocusBack(Steps& steps) {
-    if (!steps.job.ctx.services.nobodyAnswers()) steps.job.progress.giveFocus();
+    if (!steps.job.ctx.services.nobodyAnswers()) steps.giveFocus();
 }
 
 // WordPro's part of the delivery on one application object; throws when the program is gone.
@@ -84,13 +84,13 @@ ReportResult ProcLotus123(ReportJob& job) {
         wb.openTextDocument(workFile);
     } catch (const AutomationError& e) {
         // 1-2-3 is visible and may hold the report: it is shown when it is let go, after the message.
-        steps.tell(AutomationFailure(e, false, MsgIcon::None));
+        steps.failFirst(AutomationFailure(e, false, MsgIcon::None));
         return steps.stopped();
     }
     steps.status(QStringLiteral("File has been loaded to Lotus 123.   "));
     steps.status(temporaryFileStatus(QStringLiteral("Lotus 123"), workFile.trimmed()));
     giveFocusBack(steps);
-    return {Outcome::Done(), transfer.recordWidth, {}};
+    return steps.delivered({Outcome::Done(), transfer.recordWidth, {}});
 }
 
 ReportResult ProcWordPro(ReportJob& job) {
@@ -132,5 +132,5 @@ ReportResult ProcWordPro(ReportJob& job) {
         WordProApplication(kept.gWordProApp).minimize();
     } catch (const AutomationError&) {
     }
-    return {Outcome::Done(), transfer.recordWidth, {}};
+    return steps.delivered({Outcome::Done(), transfer.recordWidth, {}});
 }

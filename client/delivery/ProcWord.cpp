@@ -53,15 +53,17 @@ ReportResult ProcWord_8(ReportJob& job) {
             word.setVisible(true);
             word.setWindowState(0);
         });
-    const std::optional<RunSettings::Macro> macro =
+    const std::optional<MacroChoice> chosen =
         options.runMacro ? std::optional(MacroFor(steps, MacroProgram::Word)) : std::nullopt;
     // A macro template that is not there stops the delivery at its message, as
     // the other office programs do: the document the macro was to finish is
     // not made without it.
-    if (steps.toldFirst) {
+    if (chosen && chosen->problem) {
+        steps.failFirst(*chosen->problem);
         steps.clearBatchTag();
         return steps.stopped();
     }
+    const std::optional<RunSettings::Macro> macro = chosen ? std::optional(chosen->macro) : std::nullopt;
     if (macro) {
         const QString tpl = macro->document.trimmed();
         if (!tpl.isEmpty()) {
@@ -117,7 +119,7 @@ ReportResult ProcWord_8(ReportJob& job) {
             if (!QFileInfo(QFileInfo(output).absolutePath()).isDir())
                 AskForSaveFolder(steps);
             else  // a document Word could not close is shown when Word is let go, after the message
-                steps.tell(AutomationFailure(e, true, MsgIcon::Exclamation));
+                steps.failFirst(AutomationFailure(e, true, MsgIcon::Exclamation));
             steps.clearBatchTag();
             return steps.stopped();
         }
@@ -133,7 +135,7 @@ ReportResult ProcWord_8(ReportJob& job) {
     if (!options.runMacro || macroRan)
         steps.status(QStringLiteral("Load to Word complete as ") + saved + QStringLiteral("   "));
     steps.clearBatchTag();
-    return {Outcome::Done(), transfer.recordWidth, options.runMacro ? QString() : saved};
+    return steps.delivered({Outcome::Done(), transfer.recordWidth, options.runMacro ? QString() : saved});
 }
 
 ReportResult ProcWord_6(ReportJob& job) {
@@ -190,15 +192,19 @@ ReportResult ProcWord_6(ReportJob& job) {
             }
         }
     }
+    steps.program = link;
     steps.status(QString());
     try {
         QString tpl, name;
         if (options.runMacro) {
-            const RunSettings::Macro macro = MacroFor(steps, MacroProgram::Word);
-            tpl = macro.document.trimmed();
-            name = macro.name.trimmed();
-            // Told already: the word processor's own refusal would say no more.
-            if (steps.toldFirst) return steps.stopped();
+            const MacroChoice chosen = MacroFor(steps, MacroProgram::Word);
+            tpl = chosen.macro.document.trimmed();
+            name = chosen.macro.name.trimmed();
+            // Its own message: the word processor's own refusal would say no more.
+            if (chosen.problem) {
+                steps.failFirst(*chosen.problem);
+                return steps.stopped();
+            }
         }
         auto macroStep = [&](const QString& command) {
             try {
@@ -229,10 +235,10 @@ ReportResult ProcWord_6(ReportJob& job) {
         try {
             const QStringList copies = link->request(QString::fromLatin1(WordBasic::kShownDocuments))
                                            .split(QLatin1Char('\t'), Qt::SkipEmptyParts);
-            for (const QString& copy : copies) NoteKeptDocument(ctx, copy);
+            for (const QString& copy : copies) NoteKeptDocument(ctx.download, copy);
         } catch (const AutomationError&) {
         }
     }
     link.reset();
-    return {Outcome::Done(), transfer.recordWidth, {}};
+    return steps.delivered({Outcome::Done(), transfer.recordWidth, {}});
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ProcessType.h"
+#include "client/connection/Reporting.h"
 
 // The options that govern a download: the values of the spooled-file
 // screen's option controls and of the option dialogs. The screen fills one
@@ -96,12 +97,6 @@ void ReadDialogOptions(DownloadOptions& options, Services& services);
 
 // Where a download's progress and completion texts go (the spooled-file
 // screen's status bar in an interactive run).
-class DownloadProgress {
-public:
-    virtual ~DownloadProgress() = default;
-    virtual void status(const QString& text) = 0;
-    // Where the texts are shown: drawn again at once, as a long step follows
-    // (an office program's start), and given the focus back after a delivery.
-    virtual void refresh() {}
-    virtual void giveFocus() {}
-};
+// Where the texts are shown is drawn again at once as a long step follows
+// (an office program's start), and given the focus back after a delivery.
+class DownloadProgress : public StatusView {};

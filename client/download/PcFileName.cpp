@@ -39,7 +39,7 @@ NameFirst NamingFirst(Services& services) {
     return first;
 }
 
-QString AttributeName(RunContext& ctx, const SpoolFileRow& row) {
+QString AttributeName(Services& services, const SpoolFileRow& row) {
     const QString F = part(row.fileName());
     const QString U = part(row.user());
     const QString N = part(row.jobNumber());
@@ -55,7 +55,7 @@ QString AttributeName(RunContext& ctx, const SpoolFileRow& row) {
                       QLatin1Char(' ') + cols(59, 60) + QLatin1Char('-') + cols(62, 63) + QLatin1Char('-') +
                       cols(65, 66);
 
-    switch (NamingFirst(ctx.services)) {
+    switch (NamingFirst(services)) {
         case NameFirst::JobName: return QStringList{J, F, U, N, S, T}.join(QLatin1Char(' '));
         case NameFirst::JobNumber: return QStringList{N, F, J, U, S, T}.join(QLatin1Char(' '));
         case NameFirst::UserName: return QStringList{U, F, J, N, S, T}.join(QLatin1Char(' '));
@@ -79,7 +79,7 @@ QString BuildPcFileName(RunContext& ctx, QString& directory, const SpoolFileRow&
 
     std::function<QString(const QString&)> candidate;
     if (useAttributes && ctx.services.getSetting(Setting::FullName) == 1) {
-        const QString base = unhiddenName((batch + QLatin1Char(' ') + AttributeName(ctx, row)).trimmed());
+        const QString base = unhiddenName((batch + QLatin1Char(' ') + AttributeName(ctx.services, row)).trimmed());
         candidate = [&, base](const QString& suffix) {
             return hasDir ? directory + base + suffix + dot : base + suffix.mid(1) + dot;
         };

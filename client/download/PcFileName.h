@@ -35,7 +35,7 @@ NameFirst NamingFirst(Services& services);
 
 // The attribute name before the batch name and the counter (no directory,
 // no extension): "QSYSPRT QPADEV0001 JSMITH 004711 0003 2024-01-31 14-05-09".
-QString AttributeName(RunContext& ctx, const SpoolFileRow& row);
+QString AttributeName(Services& services, const SpoolFileRow& row);
 
 // A name like path that names neither an existing file nor one of `taken`:
 // the stem followed by a counter, as the name builder numbers its candidates.

@@ -97,10 +97,12 @@ ReportResult ProcTxt(RunContext& ctx, const DownloadOptions& options, DownloadPr
     if (!result.outcome.failure || !result.outcome.failure->fileError) return result;
     const Failure error = *result.outcome.failure;
     sink.file.abandon();
-    const Failure told = ctx.services.tell(TextFileError(error.number, error.text, fileName));
+    const Failure told = TextFileError(error.number, error.text, fileName);
+    Outcome stop = Outcome::Told(told);
+    stop.telling = std::move(result.outcome.telling);
+    stop.telling.message(told);
     // The naming options let the user pick another folder; a run nobody watches opens no window.
-    if (error.number == 76 && !ctx.services.nobodyAnswers())
-        ctx.runWindows().showNamingOptions(ctx.services.getSetting(Setting::FullName));
-    result.outcome = Outcome::Told(told);
+    if (error.number == 76 && !ctx.services.nobodyAnswers()) stop.telling.then(Telling::Naming{&ctx.runWindows()});
+    result.outcome = std::move(stop);
     return result;
 }

@@ -15,9 +15,9 @@ bool replaces(const DownloadOptions& o, SaveDialogKind dialog) {
     return true;
 }
 
-// Tells a failure that stopped the report before its procedure ran; it is the report's reason.
-ReportOutcome refused(ReportOutcome out, RunContext& ctx, Failure failure) {
-    ctx.services.report(failure);
+// A failure that stopped the report before its procedure ran: to tell, and the report's reason.
+ReportOutcome refused(ReportOutcome out, Failure failure) {
+    out.telling.message(failure);
     out.failure = std::move(failure);
     return out;
 }
@@ -31,17 +31,15 @@ ReportOutcome deliver(RunDeliveries& run, ReportDelivery procedure, const Downlo
     if (type && !procedure && run.delivers(*type)) procedure = type->deliver;
     if (!type || !procedure)
         return refused(
-            out, ctx,
-            Failure{QStringLiteral("Please select a valid application or format to download the spool file to."),
-                    MsgIcon::None, BoxTitle()});
+            out, Failure{QStringLiteral("Please select a valid application or format to download the spool file to."),
+                         MsgIcon::None, BoxTitle()});
     if (type->workFolder && ctx.connection.gWorkDir.trimmed().isEmpty()) {
         // Without it the files would land in whatever folder the program runs in.
         return refused(
-            out, ctx,
-            Failure{QStringLiteral("There is no work directory for \"") + type->text +
-                        QStringLiteral("\", so the report was not delivered.  Please specify a valid directory in "
-                                       "Naming Options."),
-                    MsgIcon::Exclamation, BoxTitle()});
+            out, Failure{QStringLiteral("There is no work directory for \"") + type->text +
+                             QStringLiteral("\", so the report was not delivered.  Please specify a valid directory in "
+                                            "Naming Options."),
+                         MsgIcon::Exclamation, BoxTitle()});
     }
     QString fileName;
     if (type->dialog != SaveDialogKind::None && presetName) {
@@ -63,12 +61,13 @@ ReportOutcome deliver(RunDeliveries& run, ReportDelivery procedure, const Downlo
     if (type->busy) setMousePointer(MousePointer::ArrowHourglass);
     const bool existed = !fileName.isEmpty() && QFileInfo::exists(fileName);
     ReportJob job{ctx, *type, options, run.progress, row, fileName, run.settings, &run};
-    const ReportResult result = procedure(job);
+    ReportResult result = procedure(job);
     if (!result.writtenAs.isEmpty()) fileName = result.writtenAs;
-    // A failure handed back is told here, once; with one told on the way it is the report's reason.
-    if (result.outcome.failure) ctx.services.report(*result.outcome.failure);
+    // What the procedure handed back goes to the caller to tell, once: its
+    // messages, then a failure still to be told; the first is the report's reason.
+    out.telling = std::move(result.outcome.telling);
+    if (result.outcome.failure) out.telling.message(*result.outcome.failure);
     if (const Failure* why = result.outcome.why()) out.failure = *why;
-    if (!result.outcome.done() && result.toldFirst) out.failure = *result.toldFirst;
     const bool exists = !fileName.isEmpty() && QFileInfo::exists(fileName);
     if (exists) run.writtenThisRun.insert(QFileInfo(fileName).absoluteFilePath());
     out.target = fileName;

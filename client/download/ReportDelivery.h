@@ -29,6 +29,9 @@ struct ReportOutcome {
     QStringList drafts;              // mail drafts written for it and not opened for the user
     QString note;                    // delivered, but with something left out that the user must know
     bool nothingArrived = false;     // the host sent none of its records: no file was left
+    // What the user is to be told of it, in order, with what follows (TellAll):
+    // the caller that runs the reports tells it as each report ends.
+    Telling telling;
 };
 
 // Delivers one report to the destination `options` names: finds its row in
@@ -36,8 +39,9 @@ struct ReportOutcome {
 // destination without a work folder, takes the file name from `presetName`
 // or else from the run's name source (a name nobody chose for this report
 // never replaces what the run wrote before: the next free name is taken),
-// runs the row's delivery, tells the failure it handed back, and says how it
-// went, with the failure that stopped it as the reason it failed.
+// runs the row's delivery, and says how it went, with the failure that
+// stopped it as the reason it failed and what the delivery handed back to
+// tell in the outcome's telling.
 ReportOutcome DeliverReport(RunDeliveries& run, const DownloadOptions& options, const SpoolFileRow& row,
                             const std::optional<QString>& presetName = std::nullopt);
 // The same with `procedure` in place of the row's own delivery, for any row (a stand-in).

@@ -2,27 +2,28 @@
 
 #include <QFileInfo>
 
+#include "DeliveryTargets.h"
 #include "ProcessType.h"
 #include "ProcessTypes.h"
-#include "RunContext.h"
+#include "client/connection/Services.h"
 #include "platform/RegistryAccess.h"
 
 namespace {
 constexpr qsizetype kShortPathBuffer = 100;
 
 struct Probe {
-    RunContext& ctx;
+    Services& services;
     qint32 n = 0;
     // The default value of a local-machine key; empty when missing.
     QString value(const char* key) {
         n = 0;
-        if (!ctx.services.machineRegistry) return {};
-        return ReadMachineRegistryValue(*ctx.services.machineRegistry, QString::fromLatin1(key), n);
+        if (!services.machineRegistry) return {};
+        return ReadMachineRegistryValue(*services.machineRegistry, QString::fromLatin1(key), n);
     }
     QString named(const char* key, const char* name) {
         QString v;
-        if (ctx.services.machineRegistry)
-            ReadRegistryValue(*ctx.services.machineRegistry, kHkeyLocalMachine, QString::fromLatin1(key),
+        if (services.machineRegistry)
+            ReadRegistryValue(*services.machineRegistry, kHkeyLocalMachine, QString::fromLatin1(key),
                               QString::fromLatin1(name), v);
         return v;
     }
@@ -54,9 +55,9 @@ bool oneOf(const QString& v, std::initializer_list<const char*> list) {
 }
 }  // namespace
 
-QStringList DiscoverDeliveryTargets(RunContext& ctx) {
+QStringList DiscoverDeliveryTargets(Services& services, DeliveryTargets& targets) {
     QStringList list = ProcessTypes::alwaysOffered();
-    Probe p{ctx};
+    Probe p{services};
     DeliveryTargets::Found seen;
 
     QString netscape = p.value("Software\\Clients\\Mail\\Netscape Messenger\\Protocols\\mailto\\shell\\open\\command");
@@ -112,6 +113,6 @@ QStringList DiscoverDeliveryTargets(RunContext& ctx) {
         if (p.value("SOFTWARE\\Classes\\WordPro.Application") == QLatin1String("WordPro.Application"))
             offer(Program::WordPro);
     }
-    ctx.targets.found(seen);
+    targets.found(seen);
     return list;
 }

@@ -7,6 +7,7 @@
 #include "client/connection/SettingValues.h"
 #include "client/connection/SplfGrid.h"
 #include "client/connection/SplfScreenApi.h"
+#include "client/connection/Telling.h"
 #include "client/control/ScreenOptions.h"
 #include "client/delivery/EmailCommon.h"
 #include "client/delivery/MailSetup.h"
@@ -190,6 +191,8 @@ std::vector<ReportOutcome> RunSelectedDownloads(WindowContext& ctx, NameSource* 
             const SpoolFileRow row = SpoolFileRow::fromGrid(grid, i, options.translation);
             const qsizetype draftsBefore = Email(ctx.run).drafts.size();
             outcomes.push_back(DeliverReport(run, options, row));
+            // Told as the report ends, before the next one starts.
+            TellAll(outcomes.back().telling, ctx.run.services, ctx.run.link);
             outcomes.back().drafts = Email(ctx.run).drafts.mid(draftsBefore);
             const ProcessType* type = FindProcessType(options.destination);
             const bool viewer = type && type->viewer;

@@ -53,7 +53,7 @@ void frmSplf::fillDesignedLists() {
 void frmSplf::Form_Load() {
     WindowContext& c = ctx_;
     fillDesignedLists();
-    const QStringList targets = DiscoverDeliveryTargets(c.run);
+    const QStringList targets = DiscoverDeliveryTargets(c.run.services, c.run.targets);
     const RememberedOptions m =
         ReadRememberedOptions(c.run.services, [&targets](const QString& d) { return targets.contains(d); });
 

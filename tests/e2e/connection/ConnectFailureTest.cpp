@@ -77,7 +77,7 @@ TEST_F(NoHostFixture, ListenerNotAnsweringOffersTheServerStart) {
 TEST_F(NoHostFixture, AStoppedConnectHandsItsMessageBackForItsCallerToTell) {
     StoreSetting(ctx.services, "URL", uniqueLoopbackAddress());
     t.boxes->expect("may not be active.", vbNo);
-    const ConnectResult stopped = ConnectToHost(ctx.link, ctx.services, ctx.connection, view);
+    ConnectResult stopped = ConnectToHost(ctx.link, ctx.services, ctx.connection, view);
     EXPECT_FALSE(stopped);
     EXPECT_EQ(t.boxes->shown().size(), 1u) << "only the question, which decides the next step, was asked";
     ASSERT_TRUE(stopped.telling.last());

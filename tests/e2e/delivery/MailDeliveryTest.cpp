@@ -70,7 +70,7 @@ protected:
         StoreSetting(t.ctx.run.services, QStringLiteral("Company name"), QStringLiteral("ACME"));
         InstallMailStandIns(t.ctx.run);
         // As the screen does when it loads: the mail programs are found once.
-        DiscoverDeliveryTargets(t.ctx.run);
+        DiscoverDeliveryTargets(t.ctx.run.services, t.ctx.run.targets);
     }
     void addReport(const QString& name, int number, const std::vector<std::string>& records) {
         addReportTo(screen, spool.path(), name, number, records);

@@ -93,7 +93,7 @@ TEST(Discovery, FixedDestinationsThenWhatTheRegistryShows) {
             const QString path = k.startsWith(QLatin1Char('@')) ? classes + k.mid(1) : mail + k;
             t.registry->setString(QStringLiteral("HKEY_LOCAL_MACHINE\\") + path, QString(), value);
         }
-        EXPECT_EQ(DiscoverDeliveryTargets(t.ctx.run), kFixed + c.added);
+        EXPECT_EQ(DiscoverDeliveryTargets(t.ctx.run.services, t.ctx.run.targets), kFixed + c.added);
         EXPECT_TRUE(c.vars(t.ctx));
     }
 }
@@ -118,7 +118,7 @@ TEST(Discovery, TheOfficeProgramsOfThisBuildAreFoundWithTheirVersions) {
     t.ctx.run.services.machineRegistry =
         std::make_unique<FileMachineRegistry>(FileMachineRegistry::defaultPath(QStringLiteral(SW_BINARY_DIR)));
     const QStringList office{"Microsoft Excel", "Microsoft Word", "Lotus 123", "Lotus WordPro"};
-    EXPECT_EQ(DiscoverDeliveryTargets(t.ctx.run), kFixed + office);
+    EXPECT_EQ(DiscoverDeliveryTargets(t.ctx.run.services, t.ctx.run.targets), kFixed + office);
     const DeliveryTargets& found = t.ctx.run.targets;
     EXPECT_EQ(found.excelVersion(), QStringLiteral("16"));
     EXPECT_EQ(found.wordVersion(), QStringLiteral("16"));

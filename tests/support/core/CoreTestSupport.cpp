@@ -80,7 +80,7 @@ QByteArray Utf16WithMark(const QString& text, bool littleEndian) {
 
 Outcome ConnectAndTell(HostLink& link, Services& services, ConnectionState& state, ConnectView& view) {
     PointerGuard pointer;
-    const ConnectResult connected = ConnectToHost(link, services, state, view);
+    ConnectResult connected = ConnectToHost(link, services, state, view);
     TellAll(connected.telling, services, link, &view);
     return connected.outcome;
 }

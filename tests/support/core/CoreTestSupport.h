@@ -123,11 +123,13 @@ QString uniqueLoopbackAddress(quint16 port = 17850);
 // Tells the failure a procedure handed back, as the run does after it (the
 // boxes the user sees); the result as it came.
 inline Outcome TellingFailure(RunContext& ctx, Outcome outcome) {
+    TellAll(outcome.telling, ctx.services, ctx.link);
     if (outcome.failure) ctx.services.report(*outcome.failure);
     return outcome;
 }
 template <class Result>
 Result TellingFailure(RunContext& ctx, Result result) {
+    TellAll(result.outcome.telling, ctx.services, ctx.link);
     if (result.outcome.failure) ctx.services.report(*result.outcome.failure);
     return result;
 }

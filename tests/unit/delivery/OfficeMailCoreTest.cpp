@@ -68,7 +68,7 @@ protected:
 // the message nobody could finish in a batch run is kept as a draft.
 TEST_F(OfficeMailCore, EveryMailProgramKeepsTheReportAttachedInADraftWithNoWindow) {
     InstallMailStandIns(t.ctx);
-    DiscoverDeliveryTargets(t.ctx);
+    DiscoverDeliveryTargets(t.ctx.services, t.ctx.targets);
     for (Destination d : {Destination::NetscapeMail, Destination::OutlookExpressMail, Destination::OutlookMail,
                           Destination::LotusNotes}) {
         SCOPED_TRACE(ProcessTypeOf(d).text.toStdString());
@@ -97,7 +97,7 @@ TEST_F(OfficeMailCore, EveryMailProgramKeepsTheReportAttachedInADraftWithNoWindo
 // left with part of it, and the drafts already kept stay as they were.
 TEST_F(OfficeMailCore, AMailDeliveryOfAReportTheHostStopsSendingLeavesNoDraft) {
     InstallMailStandIns(t.ctx);
-    DiscoverDeliveryTargets(t.ctx);
+    DiscoverDeliveryTargets(t.ctx.services, t.ctx.targets);
     ASSERT_TRUE(QDir().mkpath(drafts));
     const QString earlier = QDir(drafts).filePath(QStringLiteral("earlier.eml"));
     WriteFileBytes(earlier, "an earlier draft");

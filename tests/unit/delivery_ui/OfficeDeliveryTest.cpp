@@ -428,6 +428,26 @@ TEST_F(OfficeDeliveryTest, AProgramTheReportFailedInIsLetGoAfterTheBox) {
     }
 }
 
+// The procedure tells nobody: its failure comes back in its telling, and the
+// program stays held until the caller has told it.
+TEST_F(OfficeDeliveryTest, AFailedLoadComesBackUntoldWithTheProgramHeldUntilItIsTold) {
+    office.install(QStringLiteral("excel.application"));
+    office.fail(QStringLiteral("Workbooks.OpenText"), 1004, QStringLiteral("Cannot load"));
+    host->replies(SpoolReplies::report(pagesReport(3), " 80"));
+    ScreenProgress progress(screen);
+    ReportJob job{t.ctx.run, ProcessTypeOf(Destination::MicrosoftExcel),
+                  ReadScreenOptions(screen, t.ctx.run.download.minusSignApplicable()), progress, SampleRow()};
+    ReportResult result = programs.deliver(job, ProcExcel);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(t.boxes->shown().empty());
+    const QString letGo = QStringLiteral("Release excel.application");
+    EXPECT_FALSE(office.log().contains(letGo));
+    t.boxes->expect(QStringLiteral("Error 1004 Cannot load"));
+    TellAll(result.outcome.telling, t.ctx.run.services, t.ctx.run.link);
+    EXPECT_TRUE(t.boxes->done());
+    EXPECT_TRUE(office.log().contains(letGo));
+}
+
 TEST_F(OfficeDeliveryTest, TheParseChoiceGivesLotusItsTextOrAutoParseOption) {
     const struct {
         int parse;

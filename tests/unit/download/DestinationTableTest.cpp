@@ -104,7 +104,8 @@ TEST(DestinationTable, ARunWithoutWindowsDeliversExactlyTheUnattendedRows) {
         DownloadOptions options = TextFileOptions();
         options.destination = type.id;
         t.boxes->expect(QStringLiteral("Please select a valid application or format to download the spool file to."));
-        const ReportOutcome out = DeliverReport(run, options, SampleRow());
+        ReportOutcome out = DeliverReport(run, options, SampleRow());
+        TellAll(out.telling, t.ctx.services, t.ctx.link);
         EXPECT_EQ(out.status, ReportOutcome::Failed);
         EXPECT_TRUE(t.boxes->done());
     }

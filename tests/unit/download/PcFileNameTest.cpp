@@ -111,7 +111,7 @@ TEST_F(PcFileNameTest, TheChosenAttributeComesFirst) {
         for (const char* key : c.on) set(key, "True");
         SpoolFileRow::Fields f = SampleRowFields();
         f.userData = c.userData;
-        EXPECT_EQ(AttributeName(t.ctx, SpoolFileRow::fromFields(f)), c.expected) << c.on.back();
+        EXPECT_EQ(AttributeName(t.ctx.services, SpoolFileRow::fromFields(f)), c.expected) << c.on.back();
     }
 }
 
@@ -120,10 +120,11 @@ TEST_F(PcFileNameTest, JobNamesAreCutAtTheirSlash) {
     SpoolFileRow::Fields f;
     f.file = "QSYSPRT";
     f.job = "ABCDEFGHIJ/0001";
-    EXPECT_TRUE(
-        AttributeName(t.ctx, SpoolFileRow::fromFields(f)).startsWith(QStringLiteral("QSYSPRT ABCDEFGHIJ   0001")));
+    EXPECT_TRUE(AttributeName(t.ctx.services, SpoolFileRow::fromFields(f))
+                    .startsWith(QStringLiteral("QSYSPRT ABCDEFGHIJ   0001")));
     f.job = "QPRT/0001";
-    EXPECT_TRUE(AttributeName(t.ctx, SpoolFileRow::fromFields(f)).startsWith(QStringLiteral("QSYSPRT QPRT   0001")));
+    EXPECT_TRUE(
+        AttributeName(t.ctx.services, SpoolFileRow::fromFields(f)).startsWith(QStringLiteral("QSYSPRT QPRT   0001")));
 }
 
 TEST_F(PcFileNameTest, TheBatchNameGoesFirst) {

@@ -19,8 +19,8 @@ struct ReportDeliveryTest : ::testing::Test {
     CoreTestContext t;
     QString folder = QDir(t.dir.path()).filePath(QStringLiteral("out"));
     int runs = 0;
-    // The procedure: writes the report's file, or fails after telling its
-    // failure, or hands its failure back untold.
+    // The procedure: writes the report's file, or fails with its failure
+    // among the messages it hands back, or hands its failure back untold.
     bool failWith = false;
     bool failAsValue = false;
     StatusRecorder progress{t.ctx.link};
@@ -39,9 +39,12 @@ struct ReportDeliveryTest : ::testing::Test {
     static ReportResult procedure(ReportJob& job) { return current->write(job.fileName, job.row); }
     ReportResult write(const QString& fileName, const SpoolFileRow& row) {
         ++runs;
-        if (failWith)
-            return ReportResult{
-                Outcome::Told(t.ctx.services.tell(Failure{QStringLiteral("Unable to open file ") + fileName}))};
+        if (failWith) {
+            const Failure failure{QStringLiteral("Unable to open file ") + fileName};
+            ReportResult told{Outcome::Told(failure)};
+            told.outcome.telling.message(failure);
+            return told;
+        }
         if (failAsValue)
             return ReportResult{Outcome::Failed(Failure{QStringLiteral("Unable to open file ") + fileName,
                                                         MsgIcon::Exclamation, QStringLiteral("Tolvane"), 75}),
@@ -52,8 +55,11 @@ struct ReportDeliveryTest : ::testing::Test {
         f.write(QByteArray::fromStdString(row.fileName()));
         return ReportResult{Outcome::Done(), {}, fileName};
     }
+    // One report, told as the run that delivers it tells it.
     ReportOutcome deliver(const DownloadOptions& o, const SpoolFileRow& row) {
-        return DeliverReport(run, procedure, o, row);
+        ReportOutcome out = DeliverReport(run, procedure, o, row);
+        TellAll(out.telling, t.ctx.services, t.ctx.link);
+        return out;
     }
     QString path(const char* name) const { return QDir(folder).filePath(QString::fromLatin1(name)); }
     DownloadOptions options(Destination d) const {
@@ -126,8 +132,11 @@ TEST_F(ReportDeliveryTest, AFailureHandedBackIsToldOnceAndIsTheReason) {
     ASSERT_TRUE(writeEarlier(target));
     nameAll(target, false);
     failAsValue = true;
+    // Handed back to the run that delivers the report, which tells it once.
+    ReportOutcome out = DeliverReport(run, procedure, options(Destination::TextFile), report("R1"));
+    EXPECT_TRUE(t.boxes->shown().empty());
     t.boxes->expect(QStringLiteral("Unable to open file ") + target);
-    const ReportOutcome out = deliver(options(Destination::TextFile), report("R1"));
+    TellAll(out.telling, t.ctx.services, t.ctx.link);
     EXPECT_EQ(out.status, ReportOutcome::Failed);
     EXPECT_EQ(out.reason, QStringLiteral("Unable to open file ") + target);
     ASSERT_EQ(t.boxes->shown().size(), 1u);
