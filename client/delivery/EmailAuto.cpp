@@ -345,8 +345,8 @@ Outcome runAutoSend(ReportJob& job, AutoMailer& mailer, const SpoolFileRow& row)
     RunContext& ctx = job.ctx;
     PointerGuard pointer(MousePointer::ArrowHourglass);
     job.progress.status(QStringLiteral("Transferring records..."));
-    const QString workDir = MailWorkDir(ctx);
-    QString workFile = BuildPcFileName(ctx, workDir, row, false);
+    const QString workDir = MailWorkDir(ctx.services, ctx.connection);
+    QString workFile = BuildPcFileName(ctx.services, ctx.download, workDir, row, false);
     const ReportResult transfer = ProcTxt(ctx, job.options, job.progress, workFile, ProcessCode::AutoMail, row);
     workFile = transfer.writtenAs;
     if (!transfer) {

@@ -44,7 +44,8 @@ EveryWindow::EveryWindow() {
     add("frmFormat", &NamingOptionsWindow(t.ctx.windows));
     add("frmPrint", &PrinterFormatWindow(t.ctx.windows));
     add("frmView", &PreviewWindow(t.ctx.windows));
-    own("frmFullView", new frmFullView(t.ctx.windows, Viewers(t.ctx.windows).fullViewPlace));
+    own("frmFullView", new frmFullView(t.ctx.run.services, t.ctx.windows.program, t.ctx.run.download,
+                                       Viewers(t.ctx.windows).fullViewPlace));
     own("frmEdit", new frmEdit(t.ctx.run.services, Email(t.ctx.run)));
     add("frmExcel", &ExcelMacroWindow(t.ctx.windows));
     add("frmWord", &WordMacroWindow(t.ctx.windows));

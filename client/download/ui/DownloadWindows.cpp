@@ -7,7 +7,8 @@
 
 namespace {
 DownloadWindows& windows(WindowContext& ctx) {
-    if (!ctx.downloadWindows) ctx.downloadWindows = std::make_shared<DownloadWindows>();
+    if (!ctx.downloadWindows)
+        ctx.downloadWindows = std::make_shared<DownloadWindows>(ctx.run.services, ctx.run.saveDialogs);
     return *ctx.downloadWindows;
 }
 
@@ -22,11 +23,13 @@ SaveDialogAnswer& answerOf(SaveDialogFlags& flags, frmSaveAs::Kind kind) {
 }
 }  // namespace
 
-frmSaveAs& SaveDialog(WindowContext& ctx, frmSaveAs::Kind kind) {
-    auto& w = windows(ctx).save[static_cast<int>(kind)];
-    if (!w) w = std::make_unique<frmSaveAs>(ctx.run.services, answerOf(ctx.run.saveDialogs, kind), kind);
+frmSaveAs& DownloadWindows::saveDialog(frmSaveAs::Kind kind) {
+    auto& w = save[static_cast<int>(kind)];
+    if (!w) w = std::make_unique<frmSaveAs>(services_, answerOf(saveDialogs_, kind), kind);
     return *w;
 }
+
+frmSaveAs& SaveDialog(WindowContext& ctx, frmSaveAs::Kind kind) { return windows(ctx).saveDialog(kind); }
 
 QString SaveDialogExtension(frmSaveAs::Kind kind) {
     switch (kind) {
@@ -53,7 +56,7 @@ frmFormat& NamingOptionsWindow(WindowContext& ctx) {
     auto& w = windows(ctx).format;
     if (w && w->unloadRequested()) w.release()->deleteLater();
     if (!w) {
-        w = std::make_unique<frmFormat>(ctx);
+        w = std::make_unique<frmFormat>(ctx.run.services, ctx.run.connection, windows(ctx));
         w->Form_Load();
     }
     return *w;
