@@ -21,7 +21,17 @@ ListExchange exchangeList(HostLink& link, Services& services, const ConnectionSt
                           const QString& what, const std::function<void(const HostReply& reply)>& onBlock,
                           Telling& telling) {
     ListExchange x;
-    HostLink::Hold hold(link);
+    // A failure of the link is told while the list still holds the link (the
+    // host commands stay off under its box): the hold goes into the telling
+    // after it, and is let go where it stands there.
+    struct HeldUntilTold {
+        Telling& telling;
+        const std::size_t before;
+        std::shared_ptr<HostLink::Hold> hold;
+        ~HeldUntilTold() {
+            if (telling.items().size() > before) telling.hold(std::move(hold));
+        }
+    } held{telling, telling.items().size(), std::make_shared<HostLink::Hold>(link)};
     // What its link calls hand back goes to the list's caller to tell.
     auto told = [&](const LinkAnswer& answer) {
         if (answer.failure()) x.told = telling.add(answer);

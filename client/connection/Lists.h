@@ -28,7 +28,8 @@ struct ListExchange {
 // maxListBlocks blocks the list is cut: the user is told at once (naming
 // `what`), since the list goes on with what arrived, and the host is told to
 // drop the rest. The link's failures go into `telling`, with what follows
-// them, as they happen (also when onBlock throws).
+// them, as they happen (also when onBlock throws), and the list's hold on
+// the link after them: the link stays busy until they are told.
 ListExchange exchangeList(HostLink& link, Services& services, const ConnectionState& state, const HostRequest& request,
                           const QString& what, const std::function<void(const HostReply& reply)>& onBlock,
                           Telling& telling);

@@ -437,6 +437,14 @@ TEST(MainWindow, NamingOptionsAndAboutOpenTheirWindows) {
     EXPECT_FALSE(w.t.ctx.aboutWindow().isModal());
 }
 
+// Connected, to a host that closes the link at the next request.
+std::shared_ptr<ScriptedHost> connectedToAHostThatDrops(Window& w) {
+    w.t.ctx.run.connection.jobStarted(17851);
+    w.m().showConnected(QStringLiteral("Connected to host, Job:SWR17851"));
+    std::shared_ptr<ScriptedHost> host = UseScriptedHost(w.t.ctx.run);
+    host->drop();
+    return host;
+}
 }  // namespace
 
 // A link that breaks under an exchange: the main window learns of it and
@@ -444,10 +452,7 @@ TEST(MainWindow, NamingOptionsAndAboutOpenTheirWindows) {
 TEST(MainWindowLink, ALostLinkShowsNotConnected) {
     Window w;
     frmMain& m = w.m();
-    w.t.ctx.run.connection.jobStarted(17851);
-    m.showConnected(QStringLiteral("Connected to host, Job:SWR17851"));
-    std::shared_ptr<ScriptedHost> host = UseScriptedHost(w.t.ctx.run);
-    host->drop();
+    const std::shared_ptr<ScriptedHost> host = connectedToAHostThatDrops(w);
     w.t.boxes->expect(QStringLiteral("Error in SendReceive procedure."));
     std::string reply;
     EXPECT_EQ(SendReceive(w.t.ctx.run.link, "QPRINT    Q*LIBL", reply), LinkResult::LinkLost);
@@ -486,4 +491,25 @@ TEST(MainWindow, KeepsItsSizeWhateverItShows) {
         EXPECT_EQ(m.size(), designed) << text.toStdString();
     }
     m.hide();
+}
+
+// A list whose link breaks: the box tells it while the list still holds the
+// link, so the host commands behind it stay off until the user has read it;
+// after it the window shows the program as not connected.
+TEST(MainWindowLink, TheHostCommandsStayOffWhileALostListIsTold) {
+    Window w;
+    frmMain& m = w.m();
+    const std::shared_ptr<ScriptedHost> host = connectedToAHostThatDrops(w);
+    QList<bool> onAtTheBox;
+    w.t.boxes->onShow = [&](const QString&) {
+        onAtTheBox << m.cmdOK->isEnabled() << m.cmdListOutqs->isEnabled() << m.itmDisconnect->isEnabled();
+    };
+    w.t.boxes->expect(QStringLiteral("Error in SendReceive procedure."));
+    EXPECT_FALSE(ListOutputQueues(w.t.ctx));
+    EXPECT_TRUE(w.t.boxes->done());
+    EXPECT_EQ(onAtTheBox, (QList<bool>{false, false, false}));
+    EXPECT_EQ(m.lblStatus->text(), QStringLiteral("Not connected."));
+    EXPECT_TRUE(m.cmdOK->isEnabled());
+    EXPECT_TRUE(m.itmConnect->isEnabled());
+    EXPECT_FALSE(m.itmDisconnect->isEnabled());
 }
