@@ -84,7 +84,7 @@ frmOptions& AppContext::optionsWindow() {
 
 frmAbout& AppContext::aboutWindow() {
     if (!about_) {
-        about_ = std::make_unique<frmAbout>(*this);
+        about_ = std::make_unique<frmAbout>(run.services, programWindows_);
         about_->Form_Load();
     }
     return *about_;
@@ -140,6 +140,7 @@ bool AppContext::AppProgramWindows::isOptionsWindow(const frmOptions* w) const {
 }
 
 void AppContext::AppProgramWindows::unloadOptionsWindow() { ctx_.unloadOptionsWindow(); }
+void AppContext::AppProgramWindows::unloadAboutWindow() { ctx_.unloadAboutWindow(); }
 
 SplfScreenApi& AppContext::AppProgramWindows::splfScreen() { return ctx_.frmSplf(); }
 

@@ -62,6 +62,7 @@ private:
         void about() override;
         bool isOptionsWindow(const frmOptions* w) const override;
         void unloadOptionsWindow() override;
+        void unloadAboutWindow() override;
         SplfScreenApi& splfScreen() override;
         bool forgetSplfScreen(const SplfScreenApi* screen) override;
         Outcome getSpoolFiles(const QString& outq, const QString& library, const QString& user) override;

@@ -37,7 +37,7 @@ public:
     explicit Startup(AppContext& ctx) : ctx_(ctx) {}
 
     void run() {
-        splash_ = std::make_unique<frmSplash>(ctx_);
+        splash_ = std::make_unique<frmSplash>(ctx_.run.services);
         splash_->Form_Load();
         splash_->show();
         splash_->repaint();

@@ -10,9 +10,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "AppContext.h"
 #include "Artwork.h"
 #include "NamedLabel.h"
+#include "client/connection/Services.h"
+#include "client/connection/ui/ProgramWindows.h"
 #include "client/connection/ui/WindowGeometry.h"
 
 namespace {
@@ -20,7 +21,8 @@ const char* const kMsinfoKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared 
 const char* const kMsinfoFolderKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools Location";
 }  // namespace
 
-frmAbout::frmAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+frmAbout::frmAbout(Services& services, ProgramWindows& program, QWidget* parent)
+    : QDialog(parent), services_(services), program_(program) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About The iSeries Spool File Spoolwright"));
 
@@ -81,48 +83,46 @@ frmAbout::frmAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
     layout->addLayout(foot);
     setMinimumWidth(WindowGeometry::pixels(6300));
 
-    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([this] { cmdOK_Click(); }); });
-    connect(cmdSysInfo, &QPushButton::clicked, this,
-            [this] { ctx_.run.services.runHandler([this] { cmdSysInfo_Click(); }); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { services_.runHandler([this] { cmdOK_Click(); }); });
+    connect(cmdSysInfo, &QPushButton::clicked, this, [this] { services_.runHandler([this] { cmdSysInfo_Click(); }); });
 }
 
 frmAbout::~frmAbout() = default;
 
 void frmAbout::Form_Load() {
-    lblVersion->setText(ctx_.run.services.version().text());
+    lblVersion->setText(services_.version().text());
     adjustSize();
     WindowGeometry::centre(this);
 }
 
-void frmAbout::cmdOK_Click() { ctx_.unloadAboutWindow(); }
+void frmAbout::cmdOK_Click() { program_.unloadAboutWindow(); }
 
 void frmAbout::cmdSysInfo_Click() { StartSysInfo(); }
 
 void frmAbout::StartSysInfo() {
     QString program;
-    if (ctx_.run.services.machineRegistry) {
-        if (auto path =
-                ctx_.run.services.machineRegistry->query(QString::fromLatin1(kMsinfoKey), QStringLiteral("PATH"))) {
+    if (services_.machineRegistry) {
+        if (auto path = services_.machineRegistry->query(QString::fromLatin1(kMsinfoKey), QStringLiteral("PATH"))) {
             program = *path;
-        } else if (auto folder = ctx_.run.services.machineRegistry->query(QString::fromLatin1(kMsinfoFolderKey),
-                                                                          QStringLiteral("MSINFO"))) {
+        } else if (auto folder = services_.machineRegistry->query(QString::fromLatin1(kMsinfoFolderKey),
+                                                                  QStringLiteral("MSINFO"))) {
             const QString candidate = QDir(*folder).filePath(QStringLiteral("MSINFO32.EXE"));
             if (QFileInfo(candidate).isFile()) program = candidate;
         }
     }
     // A path to a missing program cannot be started: the same message as no program at all.
-    if (!program.isEmpty() && QFileInfo(program).isFile() && ctx_.run.services.processes &&
-        ctx_.run.services.processes->start(program, {}))
+    if (!program.isEmpty() && QFileInfo(program).isFile() && services_.processes &&
+        services_.processes->start(program, {}))
         return;
-    ctx_.run.services.msgBox(QStringLiteral("System Information Is Unavailable At This Time"), MsgButtons::OK,
-                             MsgIcon::None, QString::fromLatin1(Services::kAppTitle));
+    services_.msgBox(QStringLiteral("System Information Is Unavailable At This Time"), MsgButtons::OK, MsgIcon::None,
+                     QString::fromLatin1(Services::kAppTitle));
 }
 
 void frmAbout::reject() {
-    ctx_.run.services.runHandler([this] { cmdOK_Click(); });
+    services_.runHandler([this] { cmdOK_Click(); });
 }
 
 void frmAbout::closeEvent(QCloseEvent* e) {
     e->ignore();
-    ctx_.run.services.runHandler([this] { cmdOK_Click(); });
+    services_.runHandler([this] { cmdOK_Click(); });
 }

@@ -2,7 +2,8 @@
 #include <QDialog>
 #include <array>
 
-class AppContext;
+class ProgramWindows;
+class Services;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -12,7 +13,7 @@ class QPushButton;
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAbout(AppContext& ctx, QWidget* parent = nullptr);
+    frmAbout(Services& services, ProgramWindows& program, QWidget* parent = nullptr);
     ~frmAbout() override;
 
     QLabel* picIcon = nullptr;
@@ -37,5 +38,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    AppContext& ctx_;
+    Services& services_;
+    ProgramWindows& program_;
 };

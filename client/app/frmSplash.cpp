@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "AppContext.h"
 #include "Artwork.h"
 #include "NamedLabel.h"
+#include "client/connection/Services.h"
 #include "client/connection/ui/WindowGeometry.h"
 
 namespace {
@@ -23,8 +23,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int pointS
 }
 }  // namespace
 
-frmSplash::frmSplash(AppContext& ctx, QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), ctx_(ctx) {
+frmSplash::frmSplash(Services& services, QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), services_(services) {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("iSeries Spoolwright"));
 
@@ -66,6 +66,6 @@ frmSplash::frmSplash(AppContext& ctx, QWidget* parent)
 frmSplash::~frmSplash() = default;
 
 void frmSplash::Form_Load() {
-    lblVersion->setText(ctx_.run.services.version().text());
+    lblVersion->setText(services_.version().text());
     WindowGeometry::sizeAndCentre(this, 7670, 5150);
 }

@@ -1,14 +1,14 @@
 #pragma once
 #include <QWidget>
 
-class AppContext;
+class Services;
 class QLabel;
 
 // The splash window of an interactive start.
 class frmSplash : public QWidget {
     Q_OBJECT
 public:
-    explicit frmSplash(AppContext& ctx, QWidget* parent = nullptr);
+    explicit frmSplash(Services& services, QWidget* parent = nullptr);
     ~frmSplash() override;
 
     QLabel* Label4 = nullptr;
@@ -21,5 +21,5 @@ public:
     void Form_Load();
 
 private:
-    AppContext& ctx_;
+    Services& services_;
 };

@@ -176,7 +176,7 @@ std::optional<int> readSettings(RunContext& ctx, const Parameters& p, RunSetting
         if (!HasValue(*v)) v->clear();
     if (settings.user.isEmpty()) settings.user = QStringLiteral("*CURRENT");
     for (const QString& path : p.settings) {
-        const std::optional<QByteArray> bytes = ReadBatchSettingsFile(ctx, path);
+        const std::optional<QByteArray> bytes = ReadBatchSettingsFile(ctx.services, path);
         if (!bytes) return kExitSettingsFile;
         ctx.download.settingsReadFromFile();
         const QString before = settings.process;
@@ -198,7 +198,7 @@ int refuseValue(RunContext& ctx, const SetBy& setBy, SettingsFile::Part part, co
     const QString what =
         QLatin1Char('"') + SettingsFile::keyOf(part) + QLatin1Char('=') + value + QStringLiteral("\": ") + why;
     if (const auto file = setBy.find(part); file != setBy.end())
-        ReportBadParameter(ctx, BadParameter{QStringLiteral("SETS"), file->second, {}},
+        ReportBadParameter(ctx.services, BadParameter{QStringLiteral("SETS"), file->second, {}},
                            QLatin1Char('(') + what + QLatin1Char(')'));
     else
         ctx.services.report(
@@ -244,8 +244,8 @@ std::optional<int> checkSettings(RunContext& ctx, const Parameters& p, const Run
     RunSettings scratch = settings;
     QString savePath = ctx.services.getSetting(Setting::SavePath);
     if (!HasValue(savePath)) savePath = SystemTempFolder(ctx.services);
-    const QString name = ownName ? BatchFileName(ctx, scratch, destination.dialog, row)
-                                 : BuildPcFileName(ctx,
+    const QString name = ownName ? BatchFileName(ctx.services, ctx.download, scratch, destination.dialog, row)
+                                 : BuildPcFileName(ctx.services, ctx.download,
                                                    WorkDirectoryUnder(ctx.services, savePath) + QLatin1Char('/') +
                                                        QLatin1String(kRunFolderNameExample),
                                                    row, true, QStringLiteral("xlsx"));
@@ -257,7 +257,7 @@ std::optional<int> checkSettings(RunContext& ctx, const Parameters& p, const Run
     const QString why = QStringLiteral("(the file name \"") + name +
                         QStringLiteral("\" would be longer than a file name may be: %1 bytes)").arg(kMaxFileNameBytes);
     if (!p.name.isEmpty()) {
-        ReportBadParameter(ctx, BadParameter{QStringLiteral("NAME"), p.name, {}}, why);
+        ReportBadParameter(ctx.services, BadParameter{QStringLiteral("NAME"), p.name, {}}, why);
         return kExitBadParameter;
     }
     return refuseValue(ctx, setBy, part, given.name, why.mid(1).chopped(1));
@@ -431,14 +431,14 @@ int runChecked(RunContext& ctx, const QStringList& given) {
     // Everything is checked before anything connects.
     for (int i = 0; i < given.size(); ++i) {
         if (!given.at(i).trimmed().isEmpty()) continue;
-        ReportBadParameter(ctx, BadParameter{QString::number(i + 1), given.at(i)},
+        ReportBadParameter(ctx.services, BadParameter{QString::number(i + 1), given.at(i)},
                            QStringLiteral("(an empty argument)"));
         return kExitBadParameter;
     }
     const QStringList args = BatchArguments(given);
     // A line of nothing but separators names no report: nothing to do is not a success.
     if (args.isEmpty()) {
-        ReportBadParameter(ctx, BadParameter{QStringLiteral("1"), given.join(QLatin1Char(','))},
+        ReportBadParameter(ctx.services, BadParameter{QStringLiteral("1"), given.join(QLatin1Char(','))},
                            QStringLiteral("(no parameter in the command line)"));
         return kExitBadParameter;
     }
@@ -446,7 +446,7 @@ int runChecked(RunContext& ctx, const QStringList& given) {
     BadParameter bad;
     const QString start = ctx.services.now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     if (!ReadParameters(args, start, p, bad)) {
-        ReportBadParameter(ctx, bad);
+        ReportBadParameter(ctx.services, bad);
         return kExitBadParameter;
     }
     // The values a first start fills in; the run's options and names rely on them.
@@ -495,7 +495,7 @@ int runChecked(RunContext& ctx, const QStringList& given) {
     public:
         BatchNames(RunContext& c, RunSettings& s) : ctx_(c), settings_(s) {}
         std::optional<ChosenName> name(SaveDialogKind dialog, const SpoolFileRow& row) override {
-            return ChosenName{BatchFileName(ctx_, settings_, dialog, row)};
+            return ChosenName{BatchFileName(ctx_.services, ctx_.download, settings_, dialog, row)};
         }
 
     private:
@@ -539,7 +539,7 @@ int runChecked(RunContext& ctx, const QStringList& given) {
             const SpoolFileRow row(BatchRow(p));
             std::optional<QString> name;
             if (destination->dialog != SaveDialogKind::None)
-                name = BatchFileName(ctx, settings, destination->dialog, row);
+                name = BatchFileName(ctx.services, ctx.download, settings, destination->dialog, row);
             ctx.download.selectReports(1);
             HostLink::Hold hold(ctx.link);
             lines.add(deliverNamingDrafts(ctx, run, options, row, name));
@@ -598,20 +598,20 @@ int RunUnattended(RunContext& ctx, const QStringList& arguments) {
     }
 }
 
-void ReportBadParameter(RunContext& ctx, const BadParameter& bad, const QString& why) {
+void ReportBadParameter(Services& services, const BadParameter& bad, const QString& why) {
     const QString reason = why.isEmpty() ? bad.why : why;
-    ctx.services.report(Failure{QStringLiteral("Batch run error: Parameter type = ") + bad.type +
-                                    QStringLiteral(" Parameter value = ") + bad.value +
-                                    (reason.isEmpty() ? QString() : QStringLiteral("  ") + reason),
-                                MsgIcon::Critical, BoxTitle()});
+    services.report(Failure{QStringLiteral("Batch run error: Parameter type = ") + bad.type +
+                                QStringLiteral(" Parameter value = ") + bad.value +
+                                (reason.isEmpty() ? QString() : QStringLiteral("  ") + reason),
+                            MsgIcon::Critical, BoxTitle()});
 }
 
-std::optional<QByteArray> ReadBatchSettingsFile(RunContext& ctx, const QString& path) {
+std::optional<QByteArray> ReadBatchSettingsFile(Services& services, const QString& path) {
     QByteArray bytes;
     const SettingsFile::ReadProblem problem = SettingsFile::readProblem(path, bytes);
     if (!problem) return bytes;
     ReportBadParameter(
-        ctx, BadParameter{QStringLiteral("SETS"), path},
+        services, BadParameter{QStringLiteral("SETS"), path},
         (problem.kind == SettingsFile::ReadProblem::NoSettings ? QStringLiteral("(not a settings file: ")
                                                                : QStringLiteral("(the file cannot be read: ")) +
             problem.why + QLatin1Char(')'));

@@ -10,6 +10,7 @@
 #include "platform/StopSignals.h"
 
 class RunContext;
+class Services;
 
 // The batch run of a command line, below the windows: no window, no grid, no
 // dialog. It reads and checks everything that needs no host (the arguments,
@@ -35,11 +36,11 @@ void ReportOnStandardError(RunContext& ctx, std::function<void(const QString&)> 
 
 // A SETS file's bytes; nothing, after its message, when it cannot be read or
 // is not a settings file.
-std::optional<QByteArray> ReadBatchSettingsFile(RunContext& ctx, const QString& path);
+std::optional<QByteArray> ReadBatchSettingsFile(Services& services, const QString& path);
 
 // The message of a parameter that cannot be used; `why`: what is wrong with
 // it, when the value alone does not say.
-void ReportBadParameter(RunContext& ctx, const BatchRun::BadParameter& bad, const QString& why = {});
+void ReportBadParameter(Services& services, const BatchRun::BadParameter& bad, const QString& why = {});
 
 // One line per report on standard output, for the person or job that started
 // the run: "written", "delivered" or "FAILED" and what it names, and where

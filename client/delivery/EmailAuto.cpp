@@ -125,8 +125,8 @@ public:
         // The last message takes the subject as the options dialog shows it.
         QString subject = email.gEmailSubject;
         if (last)
-            subject = EmailTextFiles::stripLineEnds(email.gEmailSubject.isEmpty() ? EmailTextFiles::readSubject(ctx)
-                                                                                  : email.gEmailSubject);
+            subject = EmailTextFiles::stripLineEnds(
+                email.gEmailSubject.isEmpty() ? EmailTextFiles::readSubject(ctx.services) : email.gEmailSubject);
         const QString company = CompanyName(ctx.services);
         const QString from = company.isEmpty() ? QString() : QStringLiteral(" from ") + company;
         item.setSubject(subject.isEmpty() ? QStringLiteral("Attached reports") + from : subject);
@@ -345,8 +345,8 @@ Outcome runAutoSend(ReportJob& job, AutoMailer& mailer, const SpoolFileRow& row)
     RunContext& ctx = job.ctx;
     PointerGuard pointer(MousePointer::ArrowHourglass);
     job.progress.status(QStringLiteral("Transferring records..."));
-    const QString workDir = MailWorkDir(ctx);
-    QString workFile = BuildPcFileName(ctx, workDir, row, false);
+    const QString workDir = MailWorkDir(ctx.services, ctx.connection);
+    QString workFile = BuildPcFileName(ctx.services, ctx.download, workDir, row, false);
     const ReportResult transfer = ProcTxt(ctx, job.options, job.progress, workFile, ProcessCode::AutoMail, row);
     workFile = transfer.writtenAs;
     if (!transfer) {

@@ -76,7 +76,8 @@ Outcome ProcEmail(ReportJob& job) {
     const SpoolFileRow& row = job.row;
     RunContext& ctx = job.ctx;
     setMousePointer(MousePointer::ArrowHourglass);
-    const QString name = BuildPcFileName(ctx, MailWorkDir(ctx), row, false);
+    const QString name =
+        BuildPcFileName(ctx.services, ctx.download, MailWorkDir(ctx.services, ctx.connection), row, false);
     job.progress.status(QStringLiteral("Preparing records for transfer to file ") + name + QStringLiteral(".   "));
     HtmlBodySink sink(ctx, name, ctx.targets.netscapeVersion() == QLatin1String("4.6"), job.options.removeBlankLines);
     ExchangeStyle style;

@@ -112,8 +112,9 @@ QString writeMailFile(ReportJob& job, const SpoolFileRow& row, MailFile kind, Ou
     job.progress.status(QStringLiteral("Transferring records..."));
     const bool attachment = kind == MailFile::Attachment;
     const bool pdf = attachment && job.options.emailAsPdf;
-    QString name = attachment ? AttachmentFileName(ctx, row, pdf ? QStringLiteral("pdf") : QString())
-                              : BuildPcFileName(ctx, MailWorkDir(ctx), row, false);
+    QString name =
+        attachment ? AttachmentFileName(ctx, row, pdf ? QStringLiteral("pdf") : QString())
+                   : BuildPcFileName(ctx.services, ctx.download, MailWorkDir(ctx.services, ctx.connection), row, false);
     const ReportResult transfer = pdf ? ProcPDF(ctx, job.options, job.progress, name, row)
                                       : ProcTxt(ctx, job.options, job.progress, name, job.type.layout, row);
     name = transfer.writtenAs;
@@ -229,22 +230,22 @@ QString CompanyName(Services& services) {
 }
 
 QString AttachmentFileName(RunContext& ctx, const SpoolFileRow& row, const QString& extension) {
-    const QString work = MailWorkDir(ctx);
+    const QString work = MailWorkDir(ctx.services, ctx.connection);
     QTemporaryDir own(QDir(work).filePath(QStringLiteral("attach-XXXXXX")));
-    if (!own.isValid()) return BuildPcFileName(ctx, work, row, true, extension);
+    if (!own.isValid()) return BuildPcFileName(ctx.services, ctx.download, work, row, true, extension);
     own.setAutoRemove(false);
     ctx.connection.noteCreatedFolder(own.path());
-    return BuildPcFileName(ctx, own.path(), row, true, extension);
+    return BuildPcFileName(ctx.services, ctx.download, own.path(), row, true, extension);
 }
 
 void RemoveAttachmentFile(RunContext& ctx, const QString& path) {
     QFile::remove(path);
     const QString folder = QFileInfo(path).absolutePath();
-    if (folder != QFileInfo(MailWorkDir(ctx)).absoluteFilePath()) QDir().rmdir(folder);
+    if (folder != QFileInfo(MailWorkDir(ctx.services, ctx.connection)).absoluteFilePath()) QDir().rmdir(folder);
 }
 
-QString MailWorkDir(RunContext& ctx) {
-    return ctx.services.paths ? ctx.services.paths->shortPath(ctx.connection.gWorkDir) : ctx.connection.gWorkDir;
+QString MailWorkDir(Services& services, const ConnectionState& connection) {
+    return services.paths ? services.paths->shortPath(connection.gWorkDir) : connection.gWorkDir;
 }
 
 void FocusScreen(ReportJob& job) {

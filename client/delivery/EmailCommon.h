@@ -10,7 +10,9 @@
 #include "client/download/SpoolFileRow.h"
 #include "platform/Automation.h"
 
+class ConnectionState;
 class RunContext;
+class Services;
 
 // What the e-mail deliveries keep for the run and between the reports of one
 // download (the described module-level variables).
@@ -105,7 +107,7 @@ struct CaughtError {
 // The company name of the automated e-mail options; empty when not set.
 QString CompanyName(Services& services);
 // The work directory in the form the delivery asks for (the short form is the long one here).
-QString MailWorkDir(RunContext& ctx);
+QString MailWorkDir(Services& services, const ConnectionState& connection);
 // The file a report is attached as: named by the naming options, in a folder
 // of its own in the work directory, so that the recipient sees the report's
 // name and no counter however often a report of that name was attached.

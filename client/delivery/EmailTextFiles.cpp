@@ -3,16 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "client/download/RunContext.h"
+#include "client/connection/Services.h"
 #include "platform/SafeOutputFile.h"
 
 namespace EmailTextFiles {
 namespace {
-QString inConfig(RunContext& ctx, const char* name) {
-    return QDir(ctx.services.paths->configPath()).filePath(QString::fromLatin1(name));
+QString inConfig(Services& services, const char* name) {
+    return QDir(services.paths->configPath()).filePath(QString::fromLatin1(name));
 }
-QString read(RunContext& ctx, const char* name) {
-    for (const QString& dir : {ctx.services.paths->configPath(), ctx.services.paths->appPath()}) {
+QString read(Services& services, const char* name) {
+    for (const QString& dir : {services.paths->configPath(), services.paths->appPath()}) {
         const QString path = QDir(dir).filePath(QString::fromLatin1(name));
         // Only a plain file: a pipe would wait for a writer, a device never ends.
         if (!QFileInfo(path).isFile()) continue;
@@ -21,12 +21,12 @@ QString read(RunContext& ctx, const char* name) {
     }
     return {};
 }
-QString save(RunContext& ctx, const QString& path, const QString& text) {
+QString save(Services& services, const QString& path, const QString& text) {
     const QByteArray bytes = (text + QStringLiteral("\r\n")).toLocal8Bit();
     SafeOutputFile f;
     try {
         SafeOutputFile::Options o;
-        o.pause = [&ctx](qint64 ms) { ctx.services.clock->waitMs(ms); };
+        o.pause = [&services](qint64 ms) { services.clock->waitMs(ms); };
         f.open(path, o);
         f.write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
         f.commit();
@@ -38,15 +38,15 @@ QString save(RunContext& ctx, const QString& path, const QString& text) {
 }
 }  // namespace
 
-QString subjectFile(RunContext& ctx) { return inConfig(ctx, "emailsub.txt"); }
-QString messageFile(RunContext& ctx) { return inConfig(ctx, "emailmsg.txt"); }
-QString readSubject(RunContext& ctx) { return read(ctx, "emailsub.txt"); }
-QString readMessage(RunContext& ctx) { return read(ctx, "emailmsg.txt"); }
+QString subjectFile(Services& services) { return inConfig(services, "emailsub.txt"); }
+QString messageFile(Services& services) { return inConfig(services, "emailmsg.txt"); }
+QString readSubject(Services& services) { return read(services, "emailsub.txt"); }
+QString readMessage(Services& services) { return read(services, "emailmsg.txt"); }
 
-QString write(RunContext& ctx, const QString& subject, const QString& message) {
-    QDir().mkpath(ctx.services.paths->configPath());
-    QString error = save(ctx, subjectFile(ctx), subject);
-    if (error.isEmpty()) error = save(ctx, messageFile(ctx), message);
+QString write(Services& services, const QString& subject, const QString& message) {
+    QDir().mkpath(services.paths->configPath());
+    QString error = save(services, subjectFile(services), subject);
+    if (error.isEmpty()) error = save(services, messageFile(services), message);
     return error;
 }
 

@@ -14,26 +14,26 @@
 
 namespace MailSetup {
 namespace {
-QString setting(RunContext& ctx, const TextKey& key) {
-    const QString v = ctx.services.getSetting(key);
+QString setting(Services& services, const TextKey& key) {
+    const QString v = services.getSetting(key);
     return HasText(v) ? v.trimmed() : QString();
 }
 }  // namespace
 
-SmtpConfig serverSettings(RunContext& ctx) {
+SmtpConfig serverSettings(Services& services) {
     SmtpConfig c;
-    c.settingsFile = ctx.services.settingsFileName();
-    c.url = setting(ctx, Setting::MailServer);
-    c.user = setting(ctx, Setting::MailUser);
-    c.sender = setting(ctx, Setting::MailSender);
-    c.requireTls = setting(ctx, Setting::MailTls).compare(QLatin1String("No"), Qt::CaseInsensitive) != 0;
+    c.settingsFile = services.settingsFileName();
+    c.url = setting(services, Setting::MailServer);
+    c.user = setting(services, Setting::MailUser);
+    c.sender = setting(services, Setting::MailSender);
+    c.requireTls = setting(services, Setting::MailTls).compare(QLatin1String("No"), Qt::CaseInsensitive) != 0;
     // Seconds a server may keep the program waiting before the send fails.
-    const std::optional<int> timeout = ctx.services.getSetting(Setting::MailTimeout);
+    const std::optional<int> timeout = services.getSetting(Setting::MailTimeout);
     if (timeout && *timeout > 0) {
         c.timeoutSec = *timeout;
         c.connectTimeoutSec = std::min<long>(c.connectTimeoutSec, *timeout);
     }
-    const QString scrambled = ctx.services.getSetting(Setting::MailPassword);
+    const QString scrambled = services.getSetting(Setting::MailPassword);
     if (HasText(scrambled))
         c.password = Codec::toUnicode(SignOnScrambling::unscrambleField(Codec::fromUnicode(scrambled)));
     return c;
@@ -47,20 +47,19 @@ bool savePassword(Services& services, const QString& password) {
     return true;
 }
 
-QString draftsFolder(RunContext& ctx) {
-    const QString chosen = setting(ctx, Setting::DraftsFolder);
+QString draftsFolder(Services& services) {
+    const QString chosen = setting(services, Setting::DraftsFolder);
     if (!chosen.isEmpty()) return chosen;
-    return QDir(ctx.services.paths ? ctx.services.paths->dataPath() : QDir::homePath())
-        .filePath(QStringLiteral("Drafts"));
+    return QDir(services.paths ? services.paths->dataPath() : QDir::homePath()).filePath(QStringLiteral("Drafts"));
 }
 }  // namespace MailSetup
 
 void InstallMailStandIns(RunContext& ctx) {
     auto service = std::make_shared<MailService>();
-    service->draftsFolder = MailSetup::draftsFolder(ctx);
+    service->draftsFolder = MailSetup::draftsFolder(ctx.services);
     service->starter = [&ctx] { return ctx.services.processes.get(); };
     service->canOpen = [&ctx] { return !ctx.services.nobodyAnswers() && MailService::haveDesktop(); };
-    service->config = [&ctx] { return MailSetup::serverSettings(ctx); };
+    service->config = [&ctx] { return MailSetup::serverSettings(ctx.services); };
     service->now = [&ctx] { return ctx.services.now(); };
     // A large message on a slow line: the window keeps answering, and its Cancel stops the send.
     service->whileSending = [&ctx] {

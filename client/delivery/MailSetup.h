@@ -16,11 +16,11 @@ class Services;
 //   "Drafts folder"  where drafts go; unset: the user's data folder
 namespace MailSetup {
 constexpr int kMaxPasswordLength = 64;
-SmtpConfig serverSettings(RunContext& ctx);
+SmtpConfig serverSettings(Services& services);
 // Stores the password scrambled; false (nothing stored) when it is longer
 // than kMaxPasswordLength or holds a character the scrambling cannot carry.
 bool savePassword(Services& services, const QString& password);
-QString draftsFolder(RunContext& ctx);
+QString draftsFolder(Services& services);
 }  // namespace MailSetup
 
 // Puts the mail programs' stand-ins in front of the context's process

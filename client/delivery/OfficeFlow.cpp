@@ -110,7 +110,8 @@ bool RefuseDocumentTarget(Steps& steps, const QString& document) {
 
 ReportResult TransferToWorkFile(Steps& steps, const QString& folder, bool fullNames, const QString& extension,
                                 bool replace) {
-    const QString file = BuildPcFileName(steps.job.ctx, folder, steps.job.row, fullNames, extension);
+    const QString file =
+        BuildPcFileName(steps.job.ctx.services, steps.job.ctx.download, folder, steps.job.row, fullNames, extension);
     DownloadOptions o = steps.job.options;
     // Only the work file: the screen's own Add/Replace choice stays as the user left it.
     if (replace) o.textFile = DownloadOptions::AddReplace::Replace;
@@ -143,14 +144,13 @@ std::shared_ptr<AutomationObject> Connect(Steps& steps, const QString& progId, c
     return nullptr;
 }
 
-QString SaveFolder(RunContext& ctx) {
-    const QString saved = ctx.services.getSetting(Setting::SavePath);
-    return HasValue(saved) ? saved : ctx.connection.gWorkDir;
+QString SaveFolder(Services& services, const ConnectionState& connection) {
+    const QString saved = services.getSetting(Setting::SavePath);
+    return HasValue(saved) ? saved : connection.gWorkDir;
 }
 
-QString WorkFolder(RunContext& ctx, bool shortForm) {
-    return shortForm && ctx.services.paths ? ctx.services.paths->shortPath(ctx.connection.gWorkDir)
-                                           : ctx.connection.gWorkDir;
+QString WorkFolder(Services& services, const ConnectionState& connection, bool shortForm) {
+    return shortForm && services.paths ? services.paths->shortPath(connection.gWorkDir) : connection.gWorkDir;
 }
 
 WorkFileShape ShapeOf(const QString& workFile) {

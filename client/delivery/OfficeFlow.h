@@ -12,7 +12,9 @@
 #include "platform/Automation.h"
 #include "platform/MessageBoxes.h"
 
+class ConnectionState;
 class RunContext;
+class Services;
 
 // The flow all office deliveries share: status texts, the work file from the
 // core transfer, the running-or-new program, the batch run's output name.
@@ -83,9 +85,9 @@ bool RefuseDocumentTarget(Steps& steps, const QString& document);
 std::shared_ptr<AutomationObject> Connect(Steps& steps, const QString& progId, const QString& program,
                                           bool lookForRunning);
 // The registry's "Save Path"; not set: the work directory.
-QString SaveFolder(RunContext& ctx);
+QString SaveFolder(Services& services, const ConnectionState& connection);
 // gWorkDir, in its short form for a program version that needs one.
-QString WorkFolder(RunContext& ctx, bool shortForm);
+QString WorkFolder(Services& services, const ConnectionState& connection, bool shortForm);
 // Lines of the work file that hold only the page-break mark, and blank lines before the first text.
 struct WorkFileShape {
     int marks = 0;

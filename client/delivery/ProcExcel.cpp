@@ -93,7 +93,8 @@ ReportResult ProcExcel(ReportJob& job) {
     }
     steps.status(QStringLiteral("Transferring records..."));
     const ReportResult transfer = TransferToWorkFile(
-        steps, WorkFolder(ctx, !IsOfficeVersion(ctx.targets.excelVersion())), true, QStringLiteral("txt"), true);
+        steps, WorkFolder(ctx.services, ctx.connection, !IsOfficeVersion(ctx.targets.excelVersion())), true,
+        QStringLiteral("txt"), true);
     if (!transfer) {
         steps.clearBatchTag();
         return {transfer.outcome};
@@ -153,8 +154,10 @@ ReportResult ProcExcel(ReportJob& job) {
         }
     }
 
-    const QString output =
-        batchName.isEmpty() ? BuildPcFileName(ctx, SaveFolder(ctx), row, true, QStringLiteral("xlsx")) : batchName;
+    const QString output = batchName.isEmpty()
+                               ? BuildPcFileName(ctx.services, ctx.download, SaveFolder(ctx.services, ctx.connection),
+                                                 row, true, QStringLiteral("xlsx"))
+                               : batchName;
     // The save's own answer counts: an older file of that name proves nothing.
     try {
         xl.saveActiveWorkbookAs(output);

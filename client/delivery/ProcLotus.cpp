@@ -65,7 +65,8 @@ ReportResult ProcLotus123(ReportJob& job) {
     const bool shortForm =
         ctx.targets.lotus123Version() == QLatin1String("97") || ctx.targets.lotus123Version() == QLatin1String("98");
     // Named from the report, as the other programs' documents are: the user sees this name.
-    const ReportResult transfer = TransferToWorkFile(steps, WorkFolder(ctx, shortForm), true, QString(), false);
+    const ReportResult transfer =
+        TransferToWorkFile(steps, WorkFolder(ctx.services, ctx.connection, shortForm), true, QString(), false);
     if (!transfer) return {transfer.outcome};
     const QString& workFile = transfer.writtenAs;
     // 1-2-3 keeps the page marks as rows.

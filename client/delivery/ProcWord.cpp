@@ -23,8 +23,8 @@ ReportResult ProcWord_8(ReportJob& job) {
     // The name is chosen free as the document will be written: an earlier
     // document of the name the word processor gives it is never replaced.
     const auto freeName = [&] {
-        const QString name =
-            BuildPcFileName(ctx, SaveFolder(ctx), row, true, QString::fromLatin1(WordApplication::kSavedExtension));
+        const QString name = BuildPcFileName(ctx.services, ctx.download, SaveFolder(ctx.services, ctx.connection), row,
+                                             true, QString::fromLatin1(WordApplication::kSavedExtension));
         return name.left(name.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".doc");
     };
     QString output = batchName.isEmpty() ? freeName() : batchName;
@@ -146,7 +146,8 @@ ReportResult ProcWord_6(ReportJob& job) {
     // Named by the naming options as the other office programs' work files
     // are: the document shown from it is named after the report.
     const ReportResult transfer =
-        TransferToWorkFile(steps, WorkFolder(ctx, !IsOfficeVersion(ctx.targets.wordVersion())), true, QString(), false);
+        TransferToWorkFile(steps, WorkFolder(ctx.services, ctx.connection, !IsOfficeVersion(ctx.targets.wordVersion())),
+                           true, QString(), false);
     if (!transfer) return {transfer.outcome};
     const QString& workFile = transfer.writtenAs;
     OfficeState& kept = Office(ctx);

@@ -1,7 +1,8 @@
 #include "BatchNaming.h"
 
+#include "DownloadState.h"
 #include "PcFileName.h"
-#include "RunContext.h"
+#include "client/connection/Services.h"
 #include "client/connection/SettingValues.h"
 
 namespace {
@@ -35,24 +36,25 @@ QString SaveExtensionOf(SaveDialogKind dialog) {
     }
 }
 
-QString BatchFileName(RunContext& ctx, RunSettings& settings, SaveDialogKind dialog, const SpoolFileRow& row) {
+QString BatchFileName(Services& services, const DownloadState& download, RunSettings& settings, SaveDialogKind dialog,
+                      const SpoolFileRow& row) {
     RunSettings::SaveName& field = settings.saveNames[SaveNameOf(dialog)];
     const DownloadOptions::Naming& naming = settings.options.naming;
     if (!field.fromFile) {
-        const QString savePath = ctx.services.getSetting(Setting::SavePath);
-        const QString last = ctx.services.getSetting(lastNameKey(dialog));
+        const QString savePath = services.getSetting(Setting::SavePath);
+        const QString last = services.getSetting(lastNameKey(dialog));
         if (dialog == SaveDialogKind::Pdf) {
             if (naming.fullName && HasValue(savePath)) {
-                field.name = BuildPcFileName(ctx, savePath, row, true, QStringLiteral("pdf"));
+                field.name = BuildPcFileName(services, download, savePath, row, true, QStringLiteral("pdf"));
             } else if (field.name.trimmed().isEmpty() && HasValue(last)) {
                 // Never the folder's own name: a name of the remembered file or a numbered one.
                 field.name = last;
             } else {
-                field.name =
-                    BuildPcFileName(ctx, HasValue(savePath) ? savePath : QString(), row, false, QStringLiteral("pdf"));
+                field.name = BuildPcFileName(services, download, HasValue(savePath) ? savePath : QString(), row, false,
+                                             QStringLiteral("pdf"));
             }
         } else {
-            const bool fullName = ctx.services.getSetting(Setting::FullName) == 1;
+            const bool fullName = services.getSetting(Setting::FullName) == 1;
             if (field.name.trimmed().isEmpty() || fullName) {
                 const QString folder =
                     dialog == SaveDialogKind::Text && !naming.savePath.isEmpty() ? naming.savePath : savePath;
@@ -60,13 +62,13 @@ QString BatchFileName(RunContext& ctx, RunSettings& settings, SaveDialogKind dia
                     if (field.name.trimmed().isEmpty() && HasValue(last)) field.name = last;
                     // No name remembered: the short numbered one, as a PDF gets.
                     if (field.name.trimmed().isEmpty())
-                        field.name = BuildPcFileName(ctx, HasValue(folder) ? folder : QString(), row, false,
-                                                     SaveExtensionOf(dialog));
+                        field.name = BuildPcFileName(services, download, HasValue(folder) ? folder : QString(), row,
+                                                     false, SaveExtensionOf(dialog));
                 } else if (HasValue(folder)) {
-                    field.name = BuildPcFileName(ctx, folder, row, true, SaveExtensionOf(dialog));
+                    field.name = BuildPcFileName(services, download, folder, row, true, SaveExtensionOf(dialog));
                 }
                 if (dialog == SaveDialogKind::Text) {
-                    if (const std::optional<bool> replace = ctx.services.getSetting(Setting::AddReplace))
+                    if (const std::optional<bool> replace = services.getSetting(Setting::AddReplace))
                         settings.options.textFile =
                             *replace ? DownloadOptions::AddReplace::Replace : DownloadOptions::AddReplace::Add;
                 }

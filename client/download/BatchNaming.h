@@ -4,7 +4,8 @@
 #include "ProcessType.h"
 #include "RunSettings.h"
 
-class RunContext;
+class DownloadState;
+class Services;
 class SpoolFileRow;
 
 // The one batch naming rule: the name a file destination writes for a report
@@ -14,7 +15,8 @@ class SpoolFileRow;
 // is the remembered name of the last file of that kind. The name is kept in
 // `settings` for the next report, as the dialog keeps its field. A text file
 // takes the remembered "Add replace" when its name is chosen this way.
-QString BatchFileName(RunContext& ctx, RunSettings& settings, SaveDialogKind dialog, const SpoolFileRow& row);
+QString BatchFileName(Services& services, const DownloadState& download, RunSettings& settings, SaveDialogKind dialog,
+                      const SpoolFileRow& row);
 
 // The save dialog's name field in the run settings, and the extension it proposes.
 RunSettings::SaveDialog SaveNameOf(SaveDialogKind dialog);

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "RunContext.h"
+#include "DownloadState.h"
+#include "client/connection/Services.h"
 #include "client/connection/WorkDirectory.h"
 #include "platform/Codec.h"
 
@@ -69,17 +70,17 @@ QString AttributeName(Services& services, const SpoolFileRow& row) {
     return order.join(QLatin1Char(' '));
 }
 
-QString BuildPcFileName(RunContext& ctx, QString& directory, const SpoolFileRow& row, bool useAttributes,
-                        QString& extension) {
+QString BuildPcFileName(Services& services, const DownloadState& download, QString& directory, const SpoolFileRow& row,
+                        bool useAttributes, QString& extension) {
     const bool hasDir = !directory.trimmed().isEmpty();
     if (hasDir && !EndsWithSeparator(directory)) directory += PathSeparator();
     if (extension.isEmpty()) extension = QStringLiteral("txt");
     const QString dot = QStringLiteral(".") + extension;
-    const QString batch = ctx.download.batchFileName().trimmed();
+    const QString batch = download.batchFileName().trimmed();
 
     std::function<QString(const QString&)> candidate;
-    if (useAttributes && ctx.services.getSetting(Setting::FullName) == 1) {
-        const QString base = unhiddenName((batch + QLatin1Char(' ') + AttributeName(ctx.services, row)).trimmed());
+    if (useAttributes && services.getSetting(Setting::FullName) == 1) {
+        const QString base = unhiddenName((batch + QLatin1Char(' ') + AttributeName(services, row)).trimmed());
         candidate = [&, base](const QString& suffix) {
             return hasDir ? directory + base + suffix + dot : base + suffix.mid(1) + dot;
         };
@@ -94,10 +95,10 @@ QString BuildPcFileName(RunContext& ctx, QString& directory, const SpoolFileRow&
     return name;
 }
 
-QString BuildPcFileName(RunContext& ctx, QString directory, const SpoolFileRow& row, bool useAttributes,
-                        const QString& extension) {
+QString BuildPcFileName(Services& services, const DownloadState& download, QString directory, const SpoolFileRow& row,
+                        bool useAttributes, const QString& extension) {
     QString ext = extension;
-    return BuildPcFileName(ctx, directory, row, useAttributes, ext);
+    return BuildPcFileName(services, download, directory, row, useAttributes, ext);
 }
 
 QString NextFreeName(const QString& path, const QSet<QString>& takenNames) {

@@ -4,7 +4,7 @@
 
 #include "SpoolFileRow.h"
 
-class RunContext;
+class DownloadState;
 class Services;
 
 // Proposes a PC file name for a spooled file that names no existing file:
@@ -15,10 +15,10 @@ class Services;
 // extension becomes "txt" there too. Host-supplied parts are made safe for a
 // file name first, so that the name stays inside the directory; a name never
 // begins with "." or "-" (such a first character becomes "_").
-QString BuildPcFileName(RunContext& ctx, QString& directory, const SpoolFileRow& row, bool useAttributes,
-                        QString& extension);
-QString BuildPcFileName(RunContext& ctx, QString directory, const SpoolFileRow& row, bool useAttributes,
-                        const QString& extension = QString());
+QString BuildPcFileName(Services& services, const DownloadState& download, QString& directory, const SpoolFileRow& row,
+                        bool useAttributes, QString& extension);
+QString BuildPcFileName(Services& services, const DownloadState& download, QString directory, const SpoolFileRow& row,
+                        bool useAttributes, const QString& extension = QString());
 
 // A taken name is numbered: "Spwrt001" after a short name, "... 001" with a
 // blank after an attribute name; the longer counter is the second length.

@@ -30,7 +30,7 @@ void shoot(QWidget& w, const char* file) {
 TEST(Screenshots, Windows) {
     TestContext t;
     t.ctx.run.services.pinVersion(ProgramVersion{10, 0, 3});
-    frmSplash splash(t.ctx);
+    frmSplash splash(t.ctx.run.services);
     splash.Form_Load();
     shoot(splash, "frmSplash.png");
     splash.hide();

@@ -8,6 +8,7 @@
 #include "client/connection/ui/frmOptions.h"
 #include "client/connection/ui/frmOutq.h"
 #include "client/control/ui/frmSplf.h"
+#include "client/delivery/EmailCommon.h"
 #include "client/delivery/ui/frmEdit.h"
 #include "client/delivery/ui/frmMacro.h"
 #include "client/download/ui/DownloadWindows.h"
@@ -29,7 +30,7 @@ EveryWindow::EveryWindow() {
         owned_.emplace_back(w);
         add(name, w);
     };
-    auto* splash = new frmSplash(t.ctx);
+    auto* splash = new frmSplash(t.ctx.run.services);
     splash->Form_Load();
     own("frmSplash", splash);
     add("frmMain", &t.ctx.mainWindow());
@@ -43,8 +44,9 @@ EveryWindow::EveryWindow() {
     add("frmFormat", &NamingOptionsWindow(t.ctx.windows));
     add("frmPrint", &PrinterFormatWindow(t.ctx.windows));
     add("frmView", &PreviewWindow(t.ctx.windows));
-    own("frmFullView", new frmFullView(t.ctx.windows, Viewers(t.ctx.windows).fullViewPlace));
-    own("frmEdit", new frmEdit(t.ctx.run));
+    own("frmFullView", new frmFullView(t.ctx.run.services, t.ctx.windows.program, t.ctx.run.download,
+                                       Viewers(t.ctx.windows).fullViewPlace));
+    own("frmEdit", new frmEdit(t.ctx.run.services, Email(t.ctx.run)));
     add("frmExcel", &ExcelMacroWindow(t.ctx.windows));
     add("frmWord", &WordMacroWindow(t.ctx.windows));
     own("Hostprep frmMain", new hostprep::frmMain(hostprep.ctx));

@@ -35,6 +35,8 @@ public:
     // inside its own handlers.
     virtual bool isOptionsWindow(const frmOptions* w) const = 0;
     virtual void unloadOptionsWindow() = 0;
+    // Safe from inside the about box's own handler.
+    virtual void unloadAboutWindow() = 0;
     // The spooled-file screen, made on first use; a screen that deletes itself
     // is forgotten first.
     virtual SplfScreenApi& splfScreen() = 0;

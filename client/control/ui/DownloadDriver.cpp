@@ -38,7 +38,8 @@ std::optional<QString> askFileName(WindowContext& ctx, Kind k, const SpoolFileRo
                 if (HasValue(savePath)) {
                     // Probed with the destination's own extension: a text file of the
                     // same name does not make an HTML document take a numbered name.
-                    dlg.txtSave->setText(BuildPcFileName(ctx.run, savePath, row, true, SaveDialogExtension(k)));
+                    dlg.txtSave->setText(BuildPcFileName(ctx.run.services, ctx.run.download, savePath, row, true,
+                                                         SaveDialogExtension(k)));
                 }
             } else {
                 const QString last = ctx.run.services.getSetting(*frmSaveAs::textsOf(k).lastFile);
@@ -47,7 +48,8 @@ std::optional<QString> askFileName(WindowContext& ctx, Kind k, const SpoolFileRo
                 } else {
                     // No name remembered: the short numbered one in "Save Path".
                     const QString savePath = ctx.run.services.getSetting(Setting::SavePath);
-                    dlg.txtSave->setText(BuildPcFileName(ctx.run, HasValue(savePath) ? savePath : QString(), row, false,
+                    dlg.txtSave->setText(BuildPcFileName(ctx.run.services, ctx.run.download,
+                                                         HasValue(savePath) ? savePath : QString(), row, false,
                                                          SaveDialogExtension(k)));
                 }
             }

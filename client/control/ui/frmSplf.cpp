@@ -29,6 +29,7 @@
 #include "DownloadDriver.h"
 #include "TableSplfGrid.h"
 #include "client/connection/ui/WindowServices.h"
+#include "client/delivery/EmailCommon.h"
 #include "client/delivery/ui/frmEdit.h"
 #include "client/download/ProcessTypes.h"
 #include "client/download/ui/WindowContext.h"
@@ -576,7 +577,7 @@ void frmSplf::optEmail_Click(int index) {
     chkAttachMultiples->setEnabled(attach && !chkAutoSend->isChecked());
 }
 
-void frmSplf::cmdAutoOptions_Click() { ShowAutoSendOptions(ctx_.run); }
+void frmSplf::cmdAutoOptions_Click() { ShowAutoSendOptions(ctx_.run.services, Email(ctx_.run)); }
 
 void frmSplf::cmdPrinter_Click() { ShowPrinterFormat(ctx_); }
 

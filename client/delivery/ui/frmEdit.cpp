@@ -7,11 +7,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "client/connection/Services.h"
 #include "client/delivery/EmailCommon.h"
 #include "client/delivery/EmailTextFiles.h"
-#include "client/download/RunContext.h"
 
-frmEdit::frmEdit(RunContext& ctx) : ctx_(ctx) {
+frmEdit::frmEdit(Services& services, EmailState& email) : services_(services), email_(email) {
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(QStringLiteral("Automated email options"));
     setModal(true);
@@ -40,18 +40,17 @@ frmEdit::frmEdit(RunContext& ctx) : ctx_(ctx) {
     buttons->addWidget(cmdCancel);
     g->addLayout(buttons, 3, 0, 1, 2);
     resize(520, 320);
-    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([this] { cmdOK_Click(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this,
-            [this] { ctx_.services.runHandler([this] { cmdCancel_Click(); }); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { services_.runHandler([this] { cmdOK_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { services_.runHandler([this] { cmdCancel_Click(); }); });
 }
 
 void frmEdit::Form_Load() {
-    QString message = EmailTextFiles::readMessage(ctx_);
+    QString message = EmailTextFiles::readMessage(services_);
     message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     txtEdit->setPlainText(message);
     // One line: the file's line end is no part of the subject.
-    txtSubject->setText(EmailTextFiles::stripLineEnds(EmailTextFiles::readSubject(ctx_)));
-    txtCompanyName->setText(CompanyName(ctx_.services));
+    txtSubject->setText(EmailTextFiles::stripLineEnds(EmailTextFiles::readSubject(services_)));
+    txtCompanyName->setText(CompanyName(services_));
 }
 
 bool frmEdit::cmdOK_Click() {
@@ -60,34 +59,32 @@ bool frmEdit::cmdOK_Click() {
     QString message = EmailTextFiles::stripLineEnds(txtEdit->toPlainText());
     txtEdit->setPlainText(message);
     message.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    const QString error = EmailTextFiles::write(ctx_, subject, message);
+    const QString error = EmailTextFiles::write(services_, subject, message);
     if (!error.isEmpty()) {
-        ctx_.services.msgBox(QStringLiteral("The automated email options were not saved: ") + error, MsgButtons::OK,
-                             MsgIcon::Exclamation, BoxTitle());
+        services_.msgBox(QStringLiteral("The automated email options were not saved: ") + error, MsgButtons::OK,
+                         MsgIcon::Exclamation, BoxTitle());
         return false;
     }
-    EmailState& email = Email(ctx_);
-    email.gEmailSubject = subject;
-    email.gEmailMessage = message;
-    ctx_.services.saveSetting(Setting::CompanyName, txtCompanyName->text());
+    email_.gEmailSubject = subject;
+    email_.gEmailMessage = message;
+    services_.saveSetting(Setting::CompanyName, txtCompanyName->text());
     accept();
     return true;
 }
 
 void frmEdit::cmdCancel_Click() {
-    EmailState& email = Email(ctx_);
-    email.gEmailSubject.clear();
-    email.gEmailMessage.clear();
+    email_.gEmailSubject.clear();
+    email_.gEmailMessage.clear();
     reject();
 }
 
-void ShowAutoSendOptions(RunContext& ctx) {
-    frmEdit dialog(ctx);
+void ShowAutoSendOptions(Services& services, EmailState& email) {
+    frmEdit dialog(services, email);
     dialog.Form_Load();
     // With no parent window the dialog opens centred on the screen, over the
     // spooled-file screen that opened it (which is centred too).
-    if (ctx.services.presenter)
-        ctx.services.presenter->showModal(&dialog);
+    if (services.presenter)
+        services.presenter->showModal(&dialog);
     else
         dialog.exec();
 }

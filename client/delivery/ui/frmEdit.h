@@ -1,7 +1,8 @@
 #pragma once
 #include <QDialog>
 
-class RunContext;
+class Services;
+struct EmailState;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -11,7 +12,7 @@ class QPushButton;
 class frmEdit : public QDialog {
     Q_OBJECT
 public:
-    explicit frmEdit(RunContext& ctx);
+    frmEdit(Services& services, EmailState& email);
     QLineEdit* txtCompanyName = nullptr;
     QLineEdit* txtSubject = nullptr;
     QPlainTextEdit* txtEdit = nullptr;
@@ -26,8 +27,9 @@ public:
     void cmdCancel_Click();
 
 private:
-    RunContext& ctx_;
+    Services& services_;
+    EmailState& email_;
 };
 
 // The spooled-file screen's "Auto send options..." opens the dialog modally.
-void ShowAutoSendOptions(RunContext& ctx);
+void ShowAutoSendOptions(Services& services, EmailState& email);

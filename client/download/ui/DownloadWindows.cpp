@@ -7,16 +7,29 @@
 
 namespace {
 DownloadWindows& windows(WindowContext& ctx) {
-    if (!ctx.downloadWindows) ctx.downloadWindows = std::make_shared<DownloadWindows>();
+    if (!ctx.downloadWindows)
+        ctx.downloadWindows = std::make_shared<DownloadWindows>(ctx.run.services, ctx.run.saveDialogs);
     return *ctx.downloadWindows;
+}
+
+SaveDialogAnswer& answerOf(SaveDialogFlags& flags, frmSaveAs::Kind kind) {
+    switch (kind) {
+        case frmSaveAs::Kind::Html: return flags.html;
+        case frmSaveAs::Kind::Xml: return flags.xml;
+        case frmSaveAs::Kind::Pdf: return flags.pdf;
+        case frmSaveAs::Kind::Text: break;
+    }
+    return flags.text;
 }
 }  // namespace
 
-frmSaveAs& SaveDialog(WindowContext& ctx, frmSaveAs::Kind kind) {
-    auto& w = windows(ctx).save[static_cast<int>(kind)];
-    if (!w) w = std::make_unique<frmSaveAs>(ctx.run, kind);
+frmSaveAs& DownloadWindows::saveDialog(frmSaveAs::Kind kind) {
+    auto& w = save[static_cast<int>(kind)];
+    if (!w) w = std::make_unique<frmSaveAs>(services_, answerOf(saveDialogs_, kind), kind);
     return *w;
 }
+
+frmSaveAs& SaveDialog(WindowContext& ctx, frmSaveAs::Kind kind) { return windows(ctx).saveDialog(kind); }
 
 QString SaveDialogExtension(frmSaveAs::Kind kind) {
     switch (kind) {
@@ -43,7 +56,7 @@ frmFormat& NamingOptionsWindow(WindowContext& ctx) {
     auto& w = windows(ctx).format;
     if (w && w->unloadRequested()) w.release()->deleteLater();
     if (!w) {
-        w = std::make_unique<frmFormat>(ctx);
+        w = std::make_unique<frmFormat>(ctx.run.services, ctx.run.connection, windows(ctx));
         w->Form_Load();
     }
     return *w;

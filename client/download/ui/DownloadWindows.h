@@ -6,6 +6,8 @@
 #include "frmFormat.h"
 #include "frmSaveAs.h"
 
+struct SaveDialogFlags;
+class Services;
 struct WindowContext;
 
 // A save-as dialog's fields: the name in its box and the folder its file
@@ -17,8 +19,17 @@ struct SaveDialogFields {
 // The download layer's single default instances, created on first use.
 class DownloadWindows {
 public:
+    DownloadWindows(Services& services, SaveDialogFlags& saveDialogs)
+        : services_(services), saveDialogs_(saveDialogs) {}
+    // frmSave, frmSaveHtml, frmSaveXml or frmPDF, loaded on first use.
+    frmSaveAs& saveDialog(frmSaveAs::Kind kind);
+
     std::unique_ptr<frmSaveAs> save[4];
     std::unique_ptr<frmFormat> format;
+
+private:
+    Services& services_;
+    SaveDialogFlags& saveDialogs_;
 };
 
 // frmSave, frmSaveHtml, frmSaveXml or frmPDF, loaded on first use.

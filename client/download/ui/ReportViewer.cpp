@@ -16,9 +16,11 @@
 #include <array>
 #include <functional>
 
-#include "WindowContext.h"
+#include "client/connection/Services.h"
 #include "client/connection/SettingValues.h"
+#include "client/connection/ui/ProgramWindows.h"
 #include "client/connection/ui/WindowGeometry.h"
+#include "client/download/DownloadState.h"
 #include "client/download/SpoolFileRow.h"
 #include "platform/Codec.h"
 
@@ -82,8 +84,9 @@ QString ReportViewer::entryText(const SpoolFileRow& row, bool allQueues) {
     return laidOut(allQueues, [&text](const Column& c) { return text.mid(c.from, c.width).trimmed(); });
 }
 
-ReportViewer::ReportViewer(WindowContext& ctx, const Keys& keys, QRect& rememberedPlace, int minWidthTwips)
-    : ctx_(ctx), keys_(keys), place_(rememberedPlace) {
+ReportViewer::ReportViewer(Services& services, ProgramWindows& program, const DownloadState& download, const Keys& keys,
+                           QRect& rememberedPlace, int minWidthTwips)
+    : services_(services), program_(program), download_(download), keys_(keys), place_(rememberedPlace) {
     setModal(true);
     setSizeGripEnabled(true);
     setMinimumSize(WindowGeometry::pixels(minWidthTwips), WindowGeometry::pixels(2500));
@@ -125,9 +128,8 @@ ReportViewer::ReportViewer(WindowContext& ctx, const Keys& keys, QRect& remember
     row->addStretch();
     row->addWidget(cmdClose);
     top->addLayout(row);
-    connect(txtFindWhat, &QLineEdit::textChanged, this,
-            [this] { ctx_.run.services.runHandler([&] { searchTextChanged(); }); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([&] { unload(); }); });
+    connect(txtFindWhat, &QLineEdit::textChanged, this, [this] { services_.runHandler([&] { searchTextChanged(); }); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { services_.runHandler([&] { unload(); }); });
 }
 
 void ReportViewer::setEntry(const SpoolFileRow& row) {
@@ -136,9 +138,9 @@ void ReportViewer::setEntry(const SpoolFileRow& row) {
 }
 
 void ReportViewer::loadWindow() {
-    const std::optional<int> state = ctx_.run.services.getSetting(keys_.windowState);
-    const std::optional<int> matchCase = ctx_.run.services.getSetting(keys_.matchCase);
-    const QString search = ctx_.run.services.getSetting(keys_.searchString);
+    const std::optional<int> state = services_.getSetting(keys_.windowState);
+    const std::optional<int> matchCase = services_.getSetting(keys_.matchCase);
+    const QString search = services_.getSetting(keys_.searchString);
     if (state)
         setWindowState(*state == 1 ? Qt::WindowMinimized : *state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
     if (matchCase) chkMatchCase->setChecked(*matchCase != 0);
@@ -149,7 +151,7 @@ void ReportViewer::loadWindow() {
         else
             WindowGeometry::sizeAndCentre(this, 9585, 6675);
     }
-    allQueues_ = ctx_.program.mainWindowLoaded() && ctx_.program.outq() == QLatin1String("*ALL");
+    allQueues_ = program_.mainWindowLoaded() && program_.outq() == QLatin1String("*ALL");
     heading->setText(headingText(allQueues_));
     fitHeading();
 }
@@ -196,11 +198,11 @@ void ReportViewer::copySelection() {
 void ReportViewer::unload() {
     if (!unloaded_) {
         unloaded_ = true;
-        const bool remember = ctx_.program.mainWindowLoaded() && ctx_.program.saveSettingsChecked();
-        if (remember && !ctx_.run.download.settingsFromFile()) {
-            ctx_.run.services.saveSetting(keys_.searchString, txtFindWhat->text().trimmed());
-            ctx_.run.services.saveSetting(keys_.matchCase, chkMatchCase->isChecked() ? 1 : 0);
-            ctx_.run.services.saveSetting(keys_.windowState, stateNumber(windowState()));
+        const bool remember = program_.mainWindowLoaded() && program_.saveSettingsChecked();
+        if (remember && !download_.settingsFromFile()) {
+            services_.saveSetting(keys_.searchString, txtFindWhat->text().trimmed());
+            services_.saveSetting(keys_.matchCase, chkMatchCase->isChecked() ? 1 : 0);
+            services_.saveSetting(keys_.windowState, stateNumber(windowState()));
         }
         if (stateNumber(windowState()) == 0) place_ = geometry();
     }

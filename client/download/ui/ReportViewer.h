@@ -4,7 +4,9 @@
 
 #include "client/connection/SettingKeys.h"
 
-struct WindowContext;
+class DownloadState;
+class ProgramWindows;
+class Services;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -26,7 +28,8 @@ public:
         NumberKey matchCase;
         TextKey searchString;
     };
-    ReportViewer(WindowContext& ctx, const Keys& keys, QRect& rememberedPlace, int minWidthTwips);
+    ReportViewer(Services& services, ProgramWindows& program, const DownloadState& download, const Keys& keys,
+                 QRect& rememberedPlace, int minWidthTwips);
 
     QLabel* heading = nullptr;  // Label2 / Label1
     QLabel* lblEntry = nullptr;
@@ -58,7 +61,9 @@ protected:
     void reject() override { unload(); }
     void closeEvent(QCloseEvent* e) override;
 
-    WindowContext& ctx_;
+    Services& services_;
+    ProgramWindows& program_;
+    const DownloadState& download_;
 
 private:
     Keys keys_;

@@ -25,7 +25,7 @@ ViewerWindows& Viewers(WindowContext& ctx) {
 frmView& PreviewWindow(WindowContext& ctx) {
     ViewerWindows& v = Viewers(ctx);
     if (!v.view) {
-        v.view = std::make_unique<frmView>(ctx, v.viewPlace);
+        v.view = std::make_unique<frmView>(ctx.run.services, ctx.program, ctx.run.download, v.viewPlace);
         v.view->Form_Load();
     }
     return *v.view;
@@ -34,7 +34,7 @@ frmView& PreviewWindow(WindowContext& ctx) {
 frmPrint& PrinterFormatWindow(WindowContext& ctx) {
     ViewerWindows& v = Viewers(ctx);
     if (!v.print) {
-        v.print = std::make_unique<frmPrint>(ctx);
+        v.print = std::make_unique<frmPrint>(ctx.run.services);
         v.print->Form_Load();
     }
     return *v.print;
@@ -105,7 +105,8 @@ Outcome ProcFullView(WindowContext& ctx, const DownloadOptions& options, Downloa
     setMousePointer(MousePointer::ArrowHourglass);
     SplfScreenApi& splf = ctx.frmSplf();
     progress.status(QStringLiteral("Transferring records..."));
-    const QString name = BuildPcFileName(ctx.run, ctx.run.connection.gWorkDir, row, true, QString());
+    const QString name =
+        BuildPcFileName(ctx.run.services, ctx.run.download, ctx.run.connection.gWorkDir, row, true, QString());
     splf.setChosen(ScreenChoice::TextAddReplace, 0, true);
     DownloadOptions replacing = options;
     replacing.textFile = DownloadOptions::AddReplace::Replace;
@@ -114,7 +115,7 @@ Outcome ProcFullView(WindowContext& ctx, const DownloadOptions& options, Downloa
     ctx.run.download.viewInFull(transfer.writtenAs);
     if (!transfer) return transfer.outcome;
     ViewerWindows& v = Viewers(ctx);
-    frmFullView view(ctx, v.fullViewPlace);
+    frmFullView view(ctx.run.services, ctx.program, ctx.run.download, v.fullViewPlace);
     view.setEntry(row);
     QString error;
     if (!view.Form_Load(ctx.run.download.fullViewFile(), error)) {

@@ -15,7 +15,8 @@
 #include <algorithm>
 
 #include "DownloadWindows.h"
-#include "WindowContext.h"
+#include "client/connection/ConnectionState.h"
+#include "client/connection/Services.h"
 #include "client/connection/SettingValues.h"
 #include "client/connection/WorkDirectory.h"
 #include "client/download/DownloadOptions.h"
@@ -58,7 +59,8 @@ bool FolderList::setPath(const QString& path) {
     return true;
 }
 
-frmFormat::frmFormat(WindowContext& ctx) : ctx_(ctx) {
+frmFormat::frmFormat(Services& services, ConnectionState& connection, DownloadWindows& windows)
+    : services_(services), connection_(connection), windows_(windows) {
     setObjectName(QStringLiteral("frmFormat"));
     setWindowTitle(QStringLiteral("Naming Options"));
     setModal(true);
@@ -118,14 +120,13 @@ frmFormat::frmFormat(WindowContext& ctx) : ctx_(ctx) {
     top->addLayout(buttons);
 
     connect(chkFullName, &QCheckBox::stateChanged, this,
-            [this] { ctx_.run.services.runHandler([&] { chkFullName_Click(); }); });
+            [this] { services_.runHandler([&] { chkFullName_Click(); }); });
     connect(drvSavePath, &QComboBox::currentTextChanged, this,
-            [this] { ctx_.run.services.runHandler([&] { drvSavePath_Change(); }); });
+            [this] { services_.runHandler([&] { drvSavePath_Change(); }); });
     dirSavePath->onChange = [this] { dirSavePath_Change(); };
-    connect(cmdApply, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([&] { cmdApply_Click(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this,
-            [this] { ctx_.run.services.runHandler([&] { cmdCancel_Click(); }); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([&] { cmdOK_Click(); }); });
+    connect(cmdApply, &QPushButton::clicked, this, [this] { services_.runHandler([&] { cmdApply_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { services_.runHandler([&] { cmdCancel_Click(); }); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { services_.runHandler([&] { cmdOK_Click(); }); });
     chkFullName_Click();
 }
 
@@ -135,7 +136,7 @@ QRadioButton* frmFormat::option(const char* name, const QString& caption) {
     auto* b = new QRadioButton(caption, Frame2);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoExclusive(false);
-    connect(b, &QRadioButton::clicked, this, [this, b] { ctx_.run.services.runHandler([&] { setOption(b, true); }); });
+    connect(b, &QRadioButton::clicked, this, [this, b] { services_.runHandler([&] { setOption(b, true); }); });
     options_ << b;
     return b;
 }
@@ -161,11 +162,11 @@ void frmFormat::setOption(QRadioButton* button, bool selected) {
 
 void frmFormat::Form_Load() {
     // The dialog opens on what the names do now.
-    chkFullName->setCheckState(fullNameShown(ctx_.run.services));
+    chkFullName->setCheckState(fullNameShown(services_));
     // The attribute the names begin with now, whatever was stored for it.
-    setOption(optionFor(NamingFirst(ctx_.run.services)), true);
-    QString savePath = ctx_.run.services.getSetting(Setting::SavePath);
-    if (!HasValue(savePath)) savePath = SystemTempFolder(ctx_.run.services);
+    setOption(optionFor(NamingFirst(services_)), true);
+    QString savePath = services_.getSetting(Setting::SavePath);
+    if (!HasValue(savePath)) savePath = SystemTempFolder(services_);
     dirSavePath->setPath(savePath);
     txtSavePath->setText(dirSavePath->path());
     shownSavePath_ = txtSavePath->text();
@@ -183,8 +184,8 @@ void frmFormat::dirSavePath_Change() { txtSavePath->setText(dirSavePath->path())
 
 void frmFormat::clearRememberedNames() {
     for (const TextKey& key : {Setting::TextFile, Setting::SaveFile, Setting::HtmlFile, Setting::PdfFile})
-        ctx_.run.services.saveSetting(key, QString());
-    SaveDialog(ctx_, frmSaveAs::Kind::Text).txtSave->clear();
+        services_.saveSetting(key, QString());
+    windows_.saveDialog(frmSaveAs::Kind::Text).txtSave->clear();
 }
 
 bool frmFormat::cmdApply_Click() {
@@ -192,20 +193,20 @@ bool frmFormat::cmdApply_Click() {
     const QString path = txtSavePath->text();
     // A folder that would be refused is not stored: the work folder stays
     // where it is, and nothing goes to the program's current folder instead.
-    const QString savePath = path.trimmed().isEmpty() ? SystemTempFolder(ctx_.run.services) : path;
-    const QString folder = WorkDirectoryUnder(ctx_.run.services, savePath);
-    const bool fit = MakeWorkDirectory(ctx_.run.services, savePath);
+    const QString savePath = path.trimmed().isEmpty() ? SystemTempFolder(services_) : path;
+    const QString folder = WorkDirectoryUnder(services_, savePath);
+    const bool fit = MakeWorkDirectory(services_, savePath);
     // A value not stored yet or other than the control's is stored, and the
     // names remembered after the earlier naming are cleared.
     auto keep = [this](const auto& key, const auto& control) {
-        if (ctx_.run.services.isStored(key) && ctx_.run.services.getSetting(key) == control) return;
-        ctx_.run.services.saveSetting(key, control);
+        if (services_.isStored(key) && services_.getSetting(key) == control) return;
+        services_.saveSetting(key, control);
         clearRememberedNames();
     };
     // The box as the names read the stored value, left so, is no change; a
     // value never stored (a first start stores it) is stored once.
-    if (!ctx_.run.services.isStored(Setting::FullName) || check != checkNumber(fullNameShown(ctx_.run.services))) {
-        ctx_.run.services.saveSetting(Setting::FullName, check);
+    if (!services_.isStored(Setting::FullName) || check != checkNumber(fullNameShown(services_))) {
+        services_.saveSetting(Setting::FullName, check);
         clearRememberedNames();
     }
     // The folder shown at the opening, left as it was, is no change (it is
@@ -215,19 +216,19 @@ bool frmFormat::cmdApply_Click() {
     // none chosen begins them with the printer file's name, as before.
     const QRadioButton* buttons[] = {optUseJobName,  optUseJobNumber,   optUseUserName,
                                      optUseFileName, optUseDateandTime, optUseUserData};
-    const QRadioButton* now = optionFor(NamingFirst(ctx_.run.services));
+    const QRadioButton* now = optionFor(NamingFirst(services_));
     const bool unchanged = now->isChecked() || (now == optUseFileName &&
                                                 !std::any_of(std::begin(buttons), std::end(buttons),
                                                              [](const QRadioButton* b) { return b->isChecked(); }));
     if (!unchanged)
         for (int i = 0; i < 6; ++i) keep(kOptionKeys[i], buttons[i]->isChecked());
     if (!fit) {
-        ctx_.run.services.msgBox(
+        services_.msgBox(
             QStringLiteral("Directory ") + folder + QStringLiteral(" not found.  Please specify a valid directory."),
             MsgButtons::OK, MsgIcon::None, QStringLiteral("iSeries Spoolwright"));
         return false;
     }
-    ApplyWorkDirectoryRule(ctx_.run.services, ctx_.run.connection);
+    ApplyWorkDirectoryRule(services_, connection_);
     return true;
 }
 
@@ -242,8 +243,8 @@ void frmFormat::cmdCancel_Click() {
 }
 
 void frmFormat::showModal() {
-    if (ctx_.run.services.presenter)
-        ctx_.run.services.presenter->showModal(this);
+    if (services_.presenter)
+        services_.presenter->showModal(this);
     else
         exec();
 }

@@ -5,7 +5,9 @@
 #include <memory>
 
 enum class NameFirst;
-struct WindowContext;
+class ConnectionState;
+class DownloadWindows;
+class Services;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -35,7 +37,9 @@ private:
 class frmFormat : public QDialog {
     Q_OBJECT
 public:
-    explicit frmFormat(WindowContext& ctx);
+    // windows: the download layer's, whose text save dialog forgets its name
+    // with the remembered names.
+    frmFormat(Services& services, ConnectionState& connection, DownloadWindows& windows);
     ~frmFormat() override;
 
     QGroupBox* Frame2 = nullptr;
@@ -82,7 +86,9 @@ private:
     void clearRememberedNames();
     QRadioButton* option(const char* name, const QString& caption);
     QRadioButton* optionFor(NameFirst first) const;
-    WindowContext& ctx_;
+    Services& services_;
+    ConnectionState& connection_;
+    DownloadWindows& windows_;
     std::unique_ptr<FolderList> folderList_;
     QList<QRadioButton*> options_;
     bool unloadRequested_ = false;

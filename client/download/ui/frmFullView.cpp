@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTextDocument>
 
-#include "WindowContext.h"
+#include "client/connection/Services.h"
 #include "platform/Codec.h"
 
 namespace {
@@ -25,8 +25,10 @@ void formatSelection(QPlainTextEdit* box, const QColor& colour, bool bold) {
 }
 }  // namespace
 
-frmFullView::frmFullView(WindowContext& ctx, QRect& rememberedPlace)
-    : ReportViewer(ctx, {Setting::FullViewWindowState, Setting::FullViewMatchCase, Setting::FullViewSearchString},
+frmFullView::frmFullView(Services& services, ProgramWindows& program, const DownloadState& download,
+                         QRect& rememberedPlace)
+    : ReportViewer(services, program, download,
+                   {Setting::FullViewWindowState, Setting::FullViewMatchCase, Setting::FullViewSearchString},
                    rememberedPlace, 8500) {
     setObjectName(QStringLiteral("frmFullView"));
     setWindowTitle(QStringLiteral("Preview / Copy"));
@@ -38,15 +40,14 @@ frmFullView::frmFullView(WindowContext& ctx, QRect& rememberedPlace)
     // Alt+C is "&Close": the menu's caption reads the same, its key is P.
     itmEdit = menu->addAction(QStringLiteral("Co&py"));
     itmEdit->setObjectName(QStringLiteral("itmEdit"));
-    connect(itmEdit, &QAction::triggered, this, [this] { ctx_.run.services.runHandler([&] { copyAll(); }); });
+    connect(itmEdit, &QAction::triggered, this, [this] { services_.runHandler([&] { copyAll(); }); });
     loader_.setInterval(0);
     connect(&loader_, &QTimer::timeout, this, [this] {
         bool more = false;
-        ctx_.run.services.runHandler([&] { more = loadPiece(); });
+        services_.runHandler([&] { more = loadPiece(); });
         if (!more) loader_.stop();
     });
-    connect(cmdFindNext, &QPushButton::clicked, this,
-            [this] { ctx_.run.services.runHandler([&] { cmdFindNext_Click(); }); });
+    connect(cmdFindNext, &QPushButton::clicked, this, [this] { services_.runHandler([&] { cmdFindNext_Click(); }); });
     cmdFindNext->installEventFilter(this);
     rtbPreview->installEventFilter(this);
     txtFindWhat->installEventFilter(this);
@@ -139,8 +140,8 @@ void frmFullView::cmdFindNext_Click() {
     const QString what = txtFindWhat->text();
     const QTextCursor hit = what.isEmpty() ? QTextCursor() : rtbPreview->document()->find(what, start, flags);
     if (hit.isNull()) {
-        ctx_.run.services.msgBox(QStringLiteral("String not found from current curson position to end of document."),
-                                 MsgButtons::OK, MsgIcon::None, BoxTitle());
+        services_.msgBox(QStringLiteral("String not found from current curson position to end of document."),
+                         MsgButtons::OK, MsgIcon::None, BoxTitle());
         return;
     }
     rtbPreview->setTextCursor(hit);

@@ -15,7 +15,7 @@ class QAction;
 class frmFullView : public ReportViewer {
     Q_OBJECT
 public:
-    explicit frmFullView(WindowContext& ctx, QRect& rememberedPlace);
+    frmFullView(Services& services, ProgramWindows& program, const DownloadState& download, QRect& rememberedPlace);
 
     QLabel*& Label1 = heading;
     QPlainTextEdit*& rtbPreview = text;

@@ -16,7 +16,7 @@
 #include "client/connection/ui/WindowGeometry.h"
 #include "client/download/PrintReport.h"
 
-frmPrint::frmPrint(WindowContext& ctx) : ctx_(ctx) {
+frmPrint::frmPrint(Services& services) : services_(services) {
     setObjectName(QStringLiteral("frmPrint"));
     setWindowTitle(QStringLiteral("Printer format options"));
     setModal(true);
@@ -59,9 +59,8 @@ frmPrint::frmPrint(WindowContext& ctx) : ctx_(ctx) {
     buttons->addWidget(cmdOK);
     buttons->addWidget(CancelButton);
     top->addLayout(buttons);
-    connect(cmdOK, &QPushButton::clicked, this, [this] { ctx_.run.services.runHandler([&] { cmdOK_Click(); }); });
-    connect(CancelButton, &QPushButton::clicked, this,
-            [this] { ctx_.run.services.runHandler([&] { CancelButton_Click(); }); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { services_.runHandler([&] { cmdOK_Click(); }); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { services_.runHandler([&] { CancelButton_Click(); }); });
 }
 
 void frmPrint::Form_Load() {
@@ -73,11 +72,11 @@ void frmPrint::Form_Load() {
                                   QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
                                   QStringLiteral("12")});
         // A stored size that cannot print counts as "Auto".
-        const QString size = ctx_.run.services.getSetting(Setting::PrintFontSize[i]);
+        const QString size = services_.getSetting(Setting::PrintFontSize[i]);
         cboFontSize[i]->setEditText(HasValue(size) && IsPrintFontSizeText(size) ? size.trimmed()
                                                                                 : QStringLiteral("Auto"));
         // Without a usable stored value: 80 columns portrait, the wider ones landscape.
-        const std::optional<bool> stored = ctx_.run.services.getSetting(Setting::PrintOrientation[i]);
+        const std::optional<bool> stored = services_.getSetting(Setting::PrintOrientation[i]);
         const bool first = stored.value_or(true);
         optPortraitOrLandscape[2 * i]->setChecked(first);
         optPortraitOrLandscape[2 * i + 1]->setChecked(!first);
@@ -87,16 +86,16 @@ void frmPrint::Form_Load() {
 void frmPrint::cmdOK_Click() {
     for (int i = 0; i < 3; ++i) {
         if (IsPrintFontSizeText(cboFontSize[i]->currentText())) continue;
-        ctx_.run.services.msgBox(QStringLiteral("The font size must be Auto or a number from 1 to 72."), MsgButtons::OK,
-                                 MsgIcon::Exclamation, QStringLiteral("Printer format options"));
+        services_.msgBox(QStringLiteral("The font size must be Auto or a number from 1 to 72."), MsgButtons::OK,
+                         MsgIcon::Exclamation, QStringLiteral("Printer format options"));
         cboFontSize[i]->setFocus();
         cboFontSize[i]->lineEdit()->selectAll();
         return;
     }
     for (int i = 0; i < 3; ++i)
-        ctx_.run.services.saveSetting(Setting::PrintFontSize[i], cboFontSize[i]->currentText().trimmed());
+        services_.saveSetting(Setting::PrintFontSize[i], cboFontSize[i]->currentText().trimmed());
     for (int i = 0; i < 3; ++i)
-        ctx_.run.services.saveSetting(Setting::PrintOrientation[i], optPortraitOrLandscape[2 * i]->isChecked());
+        services_.saveSetting(Setting::PrintOrientation[i], optPortraitOrLandscape[2 * i]->isChecked());
     hide();
 }
 

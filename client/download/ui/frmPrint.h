@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 
+class Services;
 struct WindowContext;
 class QComboBox;
 class QGroupBox;
@@ -14,7 +15,7 @@ class QRadioButton;
 class frmPrint : public QDialog {
     Q_OBJECT
 public:
-    explicit frmPrint(WindowContext& ctx);
+    explicit frmPrint(Services& services);
 
     QLabel* Label1 = nullptr;
     QGroupBox* Frame1[3] = {};
@@ -43,7 +44,7 @@ protected:
     void reject() override { CancelButton_Click(); }
 
 private:
-    WindowContext& ctx_;
+    Services& services_;
 };
 
 // The spooled-file screen's "&Font sizes and page orientation...": the

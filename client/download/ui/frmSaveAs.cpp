@@ -7,9 +7,10 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "client/connection/Services.h"
 #include "client/connection/SettingValues.h"
 #include "client/connection/WorkDirectory.h"
-#include "client/download/RunContext.h"
+#include "client/download/SaveDialogFlags.h"
 
 namespace {
 const frmSaveAs::Texts kTexts[] = {
@@ -40,7 +41,8 @@ qsizetype folderEnd(const QString& path) {
 
 const frmSaveAs::Texts& frmSaveAs::textsOf(Kind kind) { return kTexts[static_cast<int>(kind)]; }
 
-frmSaveAs::frmSaveAs(RunContext& ctx, Kind kind) : ctx_(ctx), kind_(kind) {
+frmSaveAs::frmSaveAs(Services& services, SaveDialogAnswer& answer, Kind kind)
+    : services_(services), answer_(answer), kind_(kind) {
     const Texts& t = textsOf(kind);
     setObjectName(QString::fromLatin1(t.objectName));
     setWindowTitle(QString::fromLatin1(t.caption));
@@ -67,11 +69,10 @@ frmSaveAs::frmSaveAs(RunContext& ctx, Kind kind) : ctx_(ctx), kind_(kind) {
     setTabOrder(cmdBrowse, OKButton);
     setTabOrder(OKButton, cmdOpenAll);
     setTabOrder(cmdOpenAll, CancelButton);
-    connect(OKButton, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { OKButton_Click(); }); });
-    connect(CancelButton, &QPushButton::clicked, this,
-            [this] { ctx_.services.runHandler([&] { CancelButton_Click(); }); });
-    connect(cmdOpenAll, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdOpenAll_Click(); }); });
-    connect(cmdBrowse, &QPushButton::clicked, this, [this] { ctx_.services.runHandler([&] { cmdBrowse_Click(); }); });
+    connect(OKButton, &QPushButton::clicked, this, [this] { services_.runHandler([&] { OKButton_Click(); }); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { services_.runHandler([&] { CancelButton_Click(); }); });
+    connect(cmdOpenAll, &QPushButton::clicked, this, [this] { services_.runHandler([&] { cmdOpenAll_Click(); }); });
+    connect(cmdBrowse, &QPushButton::clicked, this, [this] { services_.runHandler([&] { cmdBrowse_Click(); }); });
 }
 
 frmSaveAs::~frmSaveAs() = default;
@@ -79,32 +80,11 @@ frmSaveAs::~frmSaveAs() = default;
 QString frmSaveAs::txtSaveTag() const { return txtSave->property("Tag").toString(); }
 void frmSaveAs::setTxtSaveTag(const QString& tag) { txtSave->setProperty("Tag", tag); }
 
-bool& frmSaveAs::acceptedFlag() {
-    switch (kind_) {
-        case Kind::Text: return ctx_.saveDialogs.text.accepted;
-        case Kind::Html: return ctx_.saveDialogs.html.accepted;
-        case Kind::Xml: return ctx_.saveDialogs.xml.accepted;
-        default: return ctx_.saveDialogs.pdf.accepted;
-    }
-}
+bool& frmSaveAs::acceptedFlag() { return answer_.accepted; }
 
-bool& frmSaveAs::cancelledFlag() {
-    switch (kind_) {
-        case Kind::Text: return ctx_.saveDialogs.text.cancelled;
-        case Kind::Html: return ctx_.saveDialogs.html.cancelled;
-        case Kind::Xml: return ctx_.saveDialogs.xml.cancelled;
-        default: return ctx_.saveDialogs.pdf.cancelled;
-    }
-}
+bool& frmSaveAs::cancelledFlag() { return answer_.cancelled; }
 
-bool& frmSaveAs::saveAllFlag() {
-    switch (kind_) {
-        case Kind::Text: return ctx_.saveDialogs.text.all;
-        case Kind::Html: return ctx_.saveDialogs.html.all;
-        case Kind::Xml: return ctx_.saveDialogs.xml.all;
-        default: return ctx_.saveDialogs.pdf.all;
-    }
-}
+bool& frmSaveAs::saveAllFlag() { return answer_.all; }
 
 void frmSaveAs::fitName() {
     const QString name = txtSave->text();
@@ -127,8 +107,8 @@ void frmSaveAs::showModal() {
     Form_Activate();
     if (!shown_) return;
     fitName();
-    if (ctx_.services.presenter)
-        ctx_.services.presenter->showModal(this);
+    if (services_.presenter)
+        services_.presenter->showModal(this);
     else
         exec();
     shown_ = false;
@@ -146,8 +126,8 @@ void frmSaveAs::Form_Activate() {
 
 void frmSaveAs::accept(bool byUser) {
     if (txtSave->text().trimmed().isEmpty()) {
-        ctx_.services.msgBox(QStringLiteral("A file name must be specified."), MsgButtons::OK, MsgIcon::Exclamation,
-                             QString::fromLatin1(textsOf(kind_).messageTitle));
+        services_.msgBox(QStringLiteral("A file name must be specified."), MsgButtons::OK, MsgIcon::Exclamation,
+                         QString::fromLatin1(textsOf(kind_).messageTitle));
         return;
     }
     chosenByUser_ = byUser;
@@ -178,17 +158,17 @@ void frmSaveAs::cmdOpenAll_Click() {
 void frmSaveAs::cmdBrowse_Click() {
     const Texts& t = textsOf(kind_);
     if (dlgFile.initDir.isEmpty()) {
-        const QString remembered = ctx_.services.getSetting(*t.rememberedFolder);
+        const QString remembered = services_.getSetting(*t.rememberedFolder);
         if (HasValue(remembered)) dlgFile.initDir = remembered;
     }
-    if (dlgFile.initDir.isEmpty()) dlgFile.initDir = SystemTempFolder(ctx_.services);
+    if (dlgFile.initDir.isEmpty()) dlgFile.initDir = SystemTempFolder(services_);
     dlgFile.filter = QString::fromLatin1(t.filter);
     if (dlgFile.fileName.isEmpty()) dlgFile.fileName = QString::fromLatin1(t.pattern);
-    if (!ctx_.services.presenter) return;
+    if (!services_.presenter) return;
     QString start = dlgFile.initDir;
     if (!start.isEmpty() && !EndsWithSeparator(start)) start += PathSeparator();
     const QString chosen =
-        ctx_.services.presenter->saveFileName(this, windowTitle(), start + dlgFile.fileName, dlgFile.filter);
+        services_.presenter->saveFileName(this, windowTitle(), start + dlgFile.fileName, dlgFile.filter);
     if (chosen.isEmpty()) return;
     txtSave->setText(chosen);
     const qsizetype sep = folderEnd(chosen);

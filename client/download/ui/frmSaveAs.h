@@ -4,7 +4,8 @@
 
 #include "client/connection/SettingKeys.h"
 
-class RunContext;
+class Services;
+struct SaveDialogAnswer;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,7 +27,8 @@ public:
     };
     static const Texts& textsOf(Kind kind);
 
-    frmSaveAs(RunContext& ctx, Kind kind);
+    // answer: how this dialog was answered in the run.
+    frmSaveAs(Services& services, SaveDialogAnswer& answer, Kind kind);
     ~frmSaveAs() override;
 
     QLabel* Label1 = nullptr;
@@ -77,7 +79,8 @@ private:
     void accept(bool byUser);
     // Widens the name box to show the whole name, as far as the screen allows.
     void fitName();
-    RunContext& ctx_;
+    Services& services_;
+    SaveDialogAnswer& answer_;
     Kind kind_;
     bool shown_ = false;
     bool activating_ = false;

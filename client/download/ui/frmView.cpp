@@ -10,10 +10,12 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-#include "WindowContext.h"
+#include "client/connection/Services.h"
+#include "client/connection/ui/ProgramWindows.h"
 
-frmView::frmView(WindowContext& ctx, QRect& rememberedPlace)
-    : ReportViewer(ctx, {Setting::ViewWindowState, Setting::ViewMatchCase, Setting::ViewSearchString}, rememberedPlace,
+frmView::frmView(Services& services, ProgramWindows& program, const DownloadState& download, QRect& rememberedPlace)
+    : ReportViewer(services, program, download,
+                   {Setting::ViewWindowState, Setting::ViewMatchCase, Setting::ViewSearchString}, rememberedPlace,
                    8300) {
     setObjectName(QStringLiteral("frmView"));
     setWindowTitle(QStringLiteral("Preview Spool File"));
@@ -43,12 +45,10 @@ frmView::frmView(WindowContext& ctx, QRect& rememberedPlace)
     setTabOrder(cmdClose, txtFindWhat);
     setTabOrder(txtFindWhat, chkMatchCase);
     setTabOrder(chkMatchCase, cmdFindNext);
-    connect(itmClose, &QAction::triggered, this, [this] { ctx_.run.services.runHandler([&] { unload(); }); });
-    connect(itmCopy, &QAction::triggered, this, [this] { ctx_.run.services.runHandler([&] { copySelection(); }); });
-    connect(itmContents, &QAction::triggered, this,
-            [this] { ctx_.run.services.runHandler([&] { ctx_.program.generalHelp(); }); });
-    connect(cmdFindNext, &QPushButton::clicked, this,
-            [this] { ctx_.run.services.runHandler([&] { cmdFindNext_Click(); }); });
+    connect(itmClose, &QAction::triggered, this, [this] { services_.runHandler([&] { unload(); }); });
+    connect(itmCopy, &QAction::triggered, this, [this] { services_.runHandler([&] { copySelection(); }); });
+    connect(itmContents, &QAction::triggered, this, [this] { services_.runHandler([&] { program_.generalHelp(); }); });
+    connect(cmdFindNext, &QPushButton::clicked, this, [this] { services_.runHandler([&] { cmdFindNext_Click(); }); });
 }
 
 void frmView::searchTextChanged() {
@@ -62,9 +62,8 @@ void frmView::cmdFindNext_Click() {
     if (chkMatchCase->isChecked()) flags |= QTextDocument::FindCaseSensitively;
     const QTextCursor hit = s.isEmpty() ? QTextCursor() : txtClip->document()->find(s, lastHit_, flags);
     if (hit.isNull()) {
-        ctx_.run.services.msgBox(
-            QStringLiteral("Text string ") + s + QStringLiteral(" not found from cursor to end of text."),
-            MsgButtons::OK, MsgIcon::Information, BoxTitle());
+        services_.msgBox(QStringLiteral("Text string ") + s + QStringLiteral(" not found from cursor to end of text."),
+                         MsgButtons::OK, MsgIcon::Information, BoxTitle());
         lastHit_ = 0;
         return;
     }

@@ -9,7 +9,7 @@ class QAction;
 class frmView : public ReportViewer {
     Q_OBJECT
 public:
-    explicit frmView(WindowContext& ctx, QRect& rememberedPlace);
+    frmView(Services& services, ProgramWindows& program, const DownloadState& download, QRect& rememberedPlace);
 
     QLabel*& Label2 = heading;
     QPlainTextEdit*& txtClip = text;

@@ -275,7 +275,7 @@ TEST_F(DialogsTest, NamingOptionsFirstOpeningShowsTheNamesAsTheyAre) {
     StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), t.dir.path());
     StoreSetting(t.ctx.run.services, QStringLiteral("Text file"), QStringLiteral("old.txt"));
     SaveDialog(t.ctx.windows, Kind::Text).txtSave->setText(QStringLiteral("old.txt"));
-    const QString before = BuildPcFileName(t.ctx.run, QString(), SampleRow(), true);
+    const QString before = BuildPcFileName(t.ctx.run.services, t.ctx.run.download, QString(), SampleRow(), true);
     EXPECT_TRUE(before.startsWith(QStringLiteral("QSYSPRT QPADEV0001"))) << before.toStdString();
     auto store = std::make_unique<CountingStore>();
     CountingStore* counted = store.get();
@@ -311,7 +311,7 @@ TEST_F(DialogsTest, NamingOptionsFirstOpeningShowsTheNamesAsTheyAre) {
         EXPECT_EQ(t.setting(QString::fromLatin1(key)), QStringLiteral("None")) << key;
     EXPECT_EQ(t.setting(QStringLiteral("Text file")), QStringLiteral("old.txt"));
     EXPECT_EQ(SaveDialog(t.ctx.windows, Kind::Text).txtSave->text(), QStringLiteral("old.txt"));
-    EXPECT_EQ(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true), before);
+    EXPECT_EQ(BuildPcFileName(t.ctx.run.services, t.ctx.run.download, QString(), SampleRow(), true), before);
     EXPECT_EQ(QFileInfo(t.ctx.run.connection.gWorkDir).path(), t.dir.path() + QStringLiteral("/Default"));
 }
 
@@ -340,7 +340,8 @@ TEST_F(DialogsTest, NamingOptionsOpenOnTheOrderTheNamesUseAndTheKeysChangeIt) {
             StoreSetting(t.ctx.run.services, QString::fromLatin1(key), QStringLiteral("None"));
         for (const auto& [k, v] : c.stored)
             StoreSetting(t.ctx.run.services, QString::fromLatin1(k), QString::fromLatin1(v));
-        EXPECT_TRUE(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true).startsWith(QLatin1String(c.nameBegins)));
+        EXPECT_TRUE(BuildPcFileName(t.ctx.run.services, t.ctx.run.download, QString(), SampleRow(), true)
+                        .startsWith(QLatin1String(c.nameBegins)));
         frmFormat& f = NamingOptionsWindow(t.ctx.windows);
         f.Form_Load();
         for (QRadioButton* b : f.findChildren<QRadioButton*>())
@@ -356,7 +357,8 @@ TEST_F(DialogsTest, NamingOptionsOpenOnTheOrderTheNamesUseAndTheKeysChangeIt) {
     EXPECT_FALSE(f.optUseUserName->isChecked());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_Return);
     EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true).startsWith(QStringLiteral("004711 QSYSPRT")));
+    EXPECT_TRUE(BuildPcFileName(t.ctx.run.services, t.ctx.run.download, QString(), SampleRow(), true)
+                    .startsWith(QStringLiteral("004711 QSYSPRT")));
 }
 
 // Values written by hand: the dialog shows what the names make of them
@@ -374,7 +376,7 @@ TEST_F(DialogsTest, NamingOptionsReadValuesWrittenByHand) {
                                {"Use user data", "False "}})
         StoreSetting(t.ctx.run.services, QString::fromLatin1(k), QString::fromLatin1(v));
     StoreSetting(t.ctx.run.services, QStringLiteral("Text file"), QStringLiteral("keep.txt"));
-    const QString before = BuildPcFileName(t.ctx.run, QString(), SampleRow(), true);
+    const QString before = BuildPcFileName(t.ctx.run.services, t.ctx.run.download, QString(), SampleRow(), true);
     EXPECT_TRUE(before.startsWith(QStringLiteral("Spwrt"))) << before.toStdString();
     frmFormat& f = NamingOptionsWindow(t.ctx.windows);
     EXPECT_FALSE(f.chkFullName->isChecked());
@@ -387,7 +389,7 @@ TEST_F(DialogsTest, NamingOptionsReadValuesWrittenByHand) {
     EXPECT_EQ(t.setting(QStringLiteral("FullName")), QStringLiteral(" 1"));
     EXPECT_EQ(t.setting(QStringLiteral("Use job name")), QStringLiteral("true"));
     EXPECT_EQ(t.setting(QStringLiteral("Use job number")), QStringLiteral("0"));
-    EXPECT_EQ(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true), before);
+    EXPECT_EQ(BuildPcFileName(t.ctx.run.services, t.ctx.run.download, QString(), SampleRow(), true), before);
 
     // A full-name box written "0 " is clear.
     StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("0 "));
@@ -403,7 +405,7 @@ TEST_F(DialogsTest, NamingOptionsFromTheMenusKeepAHandWrittenFullName) {
     for (const char* value : {"3", "-1", "9"}) {
         SCOPED_TRACE(value);
         StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QString::fromLatin1(value));
-        const QString before = BuildPcFileName(t.ctx.run, QString(), SampleRow(), true);
+        const QString before = BuildPcFileName(t.ctx.run.services, t.ctx.run.download, QString(), SampleRow(), true);
         EXPECT_TRUE(before.startsWith(QStringLiteral("Spwrt"))) << before.toStdString();
         presenter->onModal = [&](QWidget* w) {
             auto* f = static_cast<frmFormat*>(w);
@@ -412,7 +414,7 @@ TEST_F(DialogsTest, NamingOptionsFromTheMenusKeepAHandWrittenFullName) {
         };
         ShowNamingOptions(t.ctx.windows);
         EXPECT_EQ(t.setting(QStringLiteral("FullName")), QString::fromLatin1(value));
-        EXPECT_EQ(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true), before);
+        EXPECT_EQ(BuildPcFileName(t.ctx.run.services, t.ctx.run.download, QString(), SampleRow(), true), before);
     }
 }
 
@@ -421,7 +423,7 @@ TEST_F(DialogsTest, NamingOptionsFromTheMenusKeepAHandWrittenFullName) {
 TEST_F(DialogsTest, NamingOptionsEnterPressesTheFocusedButtonElseOK) {
     StoreSetting(t.ctx.run.services, QStringLiteral("FullName"), QStringLiteral("1"));
     StoreSetting(t.ctx.run.services, QStringLiteral("Save Path"), t.dir.path());
-    const QString before = BuildPcFileName(t.ctx.run, QString(), SampleRow(), true);
+    const QString before = BuildPcFileName(t.ctx.run.services, t.ctx.run.download, QString(), SampleRow(), true);
     // The user picks an attribute, then presses Enter where `enter` puts the focus.
     auto openAndPressEnter = [&](QRadioButton* frmFormat::*choice, const std::function<QWidget*(frmFormat*)>& enter) {
         presenter->onModal = [&](QWidget* w) {
@@ -440,7 +442,7 @@ TEST_F(DialogsTest, NamingOptionsEnterPressesTheFocusedButtonElseOK) {
         return f->cmdCancel;
     });
     EXPECT_EQ(t.setting(QStringLiteral("Use job name")), QStringLiteral("None"));
-    EXPECT_EQ(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true), before);
+    EXPECT_EQ(BuildPcFileName(t.ctx.run.services, t.ctx.run.download, QString(), SampleRow(), true), before);
 
     // After a click on Apply, Enter in a field is OK again.
     openAndPressEnter(&frmFormat::optUseUserName, [](frmFormat* f) {
@@ -449,7 +451,8 @@ TEST_F(DialogsTest, NamingOptionsEnterPressesTheFocusedButtonElseOK) {
         f->txtSavePath->setFocus(Qt::MouseFocusReason);
         return f->txtSavePath;
     });
-    EXPECT_TRUE(BuildPcFileName(t.ctx.run, QString(), SampleRow(), true).startsWith(QStringLiteral("JSMITH QSYSPRT")));
+    EXPECT_TRUE(BuildPcFileName(t.ctx.run.services, t.ctx.run.download, QString(), SampleRow(), true)
+                    .startsWith(QStringLiteral("JSMITH QSYSPRT")));
 }
 TEST_F(DialogsTest, TheCheckBoxEnablesTheAttributeChoice) {
     frmFormat& f = NamingOptionsWindow(t.ctx.windows);
@@ -484,8 +487,8 @@ TEST_F(DialogsTest, ApplyStoresOnlyWhatChangedAndAlwaysRebuildsTheWorkDirectory)
     EXPECT_EQ(t.setting(QStringLiteral("Use job name")), QStringLiteral("True"));
     EXPECT_EQ(t.setting(QStringLiteral("Use file name")), QStringLiteral("False"));
     EXPECT_EQ(t.setting(QStringLiteral("Text file")), QString());
-    EXPECT_TRUE(
-        BuildPcFileName(t.ctx.run, QString(), SampleRow(), true).startsWith(QStringLiteral("QPADEV0001 QSYSPRT")));
+    EXPECT_TRUE(BuildPcFileName(t.ctx.run.services, t.ctx.run.download, QString(), SampleRow(), true)
+                    .startsWith(QStringLiteral("QPADEV0001 QSYSPRT")));
 
     // A typed path is stored as typed; an empty one becomes the temporary folder.
     QDir().mkpath(t.dir.path() + QStringLiteral("/typed"));

@@ -420,7 +420,7 @@ TEST_F(ViewerTest, ALargeReportShowsAtOnceAndTheRestFollowsWhole) {
     QString error;
     {
         // Shown from its first lines; the event loop brings the rest, every line whole.
-        frmFullView v(t.ctx.windows, place);
+        frmFullView v(t.ctx.run.services, t.ctx.windows.program, t.ctx.run.download, place);
         ASSERT_TRUE(v.Form_Load(file, error));
         EXPECT_TRUE(v.loading());
         EXPECT_TRUE(v.rtbPreview->toPlainText().startsWith(QStringLiteral("LINE      1 ")));
@@ -432,7 +432,7 @@ TEST_F(ViewerTest, ALargeReportShowsAtOnceAndTheRestFollowsWhole) {
     }
     {
         // A search at once finds the last line.
-        frmFullView v(t.ctx.windows, place);
+        frmFullView v(t.ctx.run.services, t.ctx.windows.program, t.ctx.run.download, place);
         ASSERT_TRUE(v.Form_Load(file, error));
         v.txtFindWhat->setText(QStringLiteral("the last"));
         v.cmdFindNext->click();
@@ -440,7 +440,7 @@ TEST_F(ViewerTest, ALargeReportShowsAtOnceAndTheRestFollowsWhole) {
     }
     {
         // Select all and copy at once: the whole report.
-        frmFullView v(t.ctx.windows, place);
+        frmFullView v(t.ctx.run.services, t.ctx.windows.program, t.ctx.run.download, place);
         ASSERT_TRUE(v.Form_Load(file, error));
         v.rtbPreview->selectAll();
         v.itmEdit->trigger();

@@ -107,14 +107,14 @@ TEST(AppContextServices, TheMailMessagesNameTheSettingsFileInUse) {
     ConfigHome home;
     AppContext ctx;
     StoreSetting(ctx.run.services, QStringLiteral("Mail server"), QString());
-    const QString noServer =
-        SmtpSender::send(MailSetup::serverSettings(ctx.run), {QStringLiteral("ann@example.org")}, "Subject: x\r\n\r\n")
-            .error;
+    const QString noServer = SmtpSender::send(MailSetup::serverSettings(ctx.run.services),
+                                              {QStringLiteral("ann@example.org")}, "Subject: x\r\n\r\n")
+                                 .error;
     StoreSetting(ctx.run.services, QStringLiteral("Mail server"), QStringLiteral("smtp://127.0.0.1:1"));
     StoreSetting(ctx.run.services, QStringLiteral("Mail sender"), QString());
-    const QString noSender =
-        SmtpSender::send(MailSetup::serverSettings(ctx.run), {QStringLiteral("ann@example.org")}, "Subject: x\r\n\r\n")
-            .error;
+    const QString noSender = SmtpSender::send(MailSetup::serverSettings(ctx.run.services),
+                                              {QStringLiteral("ann@example.org")}, "Subject: x\r\n\r\n")
+                                 .error;
     for (const QString& message : {noServer, noSender}) {
         EXPECT_TRUE(message.contains(QStringLiteral("(") + home.settingsFile() + QStringLiteral("; README")))
             << message.toStdString();

@@ -38,7 +38,7 @@ TEST(EmailOptions, SubjectAndMessageAreSavedAsCrLfLinesAndComeBackAsTyped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.subject);
         TestContext t;
-        frmEdit dlg(t.ctx.run);
+        frmEdit dlg(t.ctx.run.services, Email(t.ctx.run));
         dlg.Form_Load();
         dlg.txtSubject->setText(QString::fromLatin1(c.subject));
         dlg.txtEdit->setPlainText(QString::fromLatin1(c.message));
@@ -46,7 +46,7 @@ TEST(EmailOptions, SubjectAndMessageAreSavedAsCrLfLinesAndComeBackAsTyped) {
         EXPECT_EQ(fileIn(t.paths->configPath(), "emailsub.txt"), c.subjectFile);
         EXPECT_EQ(fileIn(t.paths->configPath(), "emailmsg.txt"), c.messageFile);
         EXPECT_EQ(Email(t.ctx.run).gEmailMessage, QString::fromLatin1(c.keptMessage));
-        frmEdit again(t.ctx.run);
+        frmEdit again(t.ctx.run.services, Email(t.ctx.run));
         again.Form_Load();
         EXPECT_EQ(again.txtSubject->text(), EmailTextFiles::stripLineEnds(QString::fromLatin1(c.subject)));
         ASSERT_TRUE(again.cmdOK_Click());  // unchanged by a second OK
@@ -61,7 +61,7 @@ TEST(EmailOptions, ReadFromTheProgramFolderWhenTheUserHasNone) {
     QDir().mkpath(t.paths->appPath());
     WriteFileBytes(QDir(t.paths->appPath()).filePath(QStringLiteral("emailsub.txt")), "Shipped subject\r\n");
     WriteFileBytes(QDir(t.paths->appPath()).filePath(QStringLiteral("emailmsg.txt")), "Shipped\r\nmessage\r\n");
-    frmEdit dlg(t.ctx.run);
+    frmEdit dlg(t.ctx.run.services, Email(t.ctx.run));
     dlg.Form_Load();
     EXPECT_EQ(dlg.txtSubject->text(), QStringLiteral("Shipped subject"));
     EXPECT_EQ(dlg.txtEdit->toPlainText(), QStringLiteral("Shipped\nmessage\n"));
@@ -92,12 +92,12 @@ TEST(EmailOptions, AUsersTextFileThatIsNoPlainFileIsPassedOver) {
             const QByteArray p = QFile::encodeName(QDir(t.paths->configPath()).filePath(QString::fromLatin1(name)));
             ASSERT_EQ(c.linkTo ? ::symlink(c.linkTo, p.constData()) : ::mkfifo(p.constData(), 0600), 0);
         }
-        frmEdit dlg(t.ctx.run);
+        frmEdit dlg(t.ctx.run.services, Email(t.ctx.run));
         dlg.Form_Load();
         EXPECT_EQ(dlg.txtSubject->text(), QStringLiteral("Shipped subject"));
         EXPECT_EQ(dlg.txtEdit->toPlainText(), QStringLiteral("Shipped\n"));
         struct stat st {};
-        ASSERT_EQ(::lstat(QFile::encodeName(EmailTextFiles::subjectFile(t.ctx.run)).constData(), &st), 0);
+        ASSERT_EQ(::lstat(QFile::encodeName(EmailTextFiles::subjectFile(t.ctx.run.services)).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & S_IFMT, c.linkTo ? S_IFLNK : S_IFIFO);
     }
 }
@@ -105,13 +105,13 @@ TEST(EmailOptions, AUsersTextFileThatIsNoPlainFileIsPassedOver) {
 TEST(EmailOptions, CancelAfterOkKeepsTheFilesButNotTheRunsTexts) {
     ensureApplication();
     TestContext t;
-    frmEdit dlg(t.ctx.run);
+    frmEdit dlg(t.ctx.run.services, Email(t.ctx.run));
     dlg.Form_Load();
     dlg.txtSubject->setText(QStringLiteral("Kept"));
     dlg.txtCompanyName->setText(QString());
     ASSERT_TRUE(dlg.cmdOK_Click());
     EXPECT_EQ(t.setting(QStringLiteral("Company name")), QString());  // empty, not "None"
-    frmEdit again(t.ctx.run);
+    frmEdit again(t.ctx.run.services, Email(t.ctx.run));
     again.Form_Load();
     EXPECT_TRUE(again.txtCompanyName->text().isEmpty());
     again.cmdCancel_Click();
@@ -127,7 +127,7 @@ TEST(EmailOptions, FailedWriteIsReportedTheDialogStaysAndEarlierFilesSurvive) {
     WriteFileBytes(QDir(t.paths->configPath()).filePath(QStringLiteral("emailmsg.txt")), "old message\r\n");
     // A folder in the subject file's place: no file can be written there.
     QDir().mkpath(QDir(t.paths->configPath()).filePath(QStringLiteral("emailsub.txt")));
-    frmEdit dlg(t.ctx.run);
+    frmEdit dlg(t.ctx.run.services, Email(t.ctx.run));
     dlg.Form_Load();
     dlg.txtSubject->setText(QStringLiteral("New"));
     dlg.txtEdit->setPlainText(QStringLiteral("new message"));

@@ -13,9 +13,9 @@ TEST(MailSetup, PasswordIsStoredScrambledAndReadBackInClear) {
         ASSERT_TRUE(MailSetup::savePassword(t.ctx.run.services, password));
         const QString stored = t.setting(QStringLiteral("Mail password"));
         EXPECT_NE(stored, password);
-        EXPECT_EQ(MailSetup::serverSettings(t.ctx.run).password, password);
+        EXPECT_EQ(MailSetup::serverSettings(t.ctx.run.services).password, password);
     }
-    const SmtpConfig c = MailSetup::serverSettings(t.ctx.run);
+    const SmtpConfig c = MailSetup::serverSettings(t.ctx.run.services);
     EXPECT_EQ(c.url, QStringLiteral("smtp://mail.example.org:587"));
     EXPECT_EQ(c.sender, QStringLiteral("reports@example.org"));
     EXPECT_TRUE(c.requireTls);
@@ -34,11 +34,11 @@ TEST(MailSetup, PasswordTheScramblingCannotCarryIsRefusedAndTheStoredOneKept) {
 
 TEST(MailSetup, DraftsGoToTheDataFolderUnlessChosen) {
     TestContext t;
-    EXPECT_EQ(MailSetup::draftsFolder(t.ctx.run), t.paths->dataPath() + QStringLiteral("/Drafts"));
+    EXPECT_EQ(MailSetup::draftsFolder(t.ctx.run.services), t.paths->dataPath() + QStringLiteral("/Drafts"));
     StoreSetting(t.ctx.run.services, QStringLiteral("Drafts folder"), QStringLiteral("/srv/drafts"));
-    EXPECT_EQ(MailSetup::draftsFolder(t.ctx.run), QStringLiteral("/srv/drafts"));
+    EXPECT_EQ(MailSetup::draftsFolder(t.ctx.run.services), QStringLiteral("/srv/drafts"));
     StoreSetting(t.ctx.run.services, QStringLiteral("Mail TLS"), QStringLiteral("no"));
-    EXPECT_FALSE(MailSetup::serverSettings(t.ctx.run).requireTls);
+    EXPECT_FALSE(MailSetup::serverSettings(t.ctx.run.services).requireTls);
 }
 
 TEST(MailSetup, TimeoutBoundsTheWaitForTheServer) {
@@ -52,7 +52,7 @@ TEST(MailSetup, TimeoutBoundsTheWaitForTheServer) {
         SCOPED_TRACE(c.value ? c.value : "not set");
         TestContext t;
         if (c.value) StoreSetting(t.ctx.run.services, QStringLiteral("Mail timeout"), QString::fromLatin1(c.value));
-        const SmtpConfig config = MailSetup::serverSettings(t.ctx.run);
+        const SmtpConfig config = MailSetup::serverSettings(t.ctx.run.services);
         EXPECT_EQ(config.timeoutSec, c.timeout);
         EXPECT_EQ(config.connectTimeoutSec, c.connect);
     }

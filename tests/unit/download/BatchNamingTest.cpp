@@ -13,7 +13,9 @@ struct BatchNaming : ::testing::Test {
     RunSettings settings;
     QString dir = t.dir.path() + QLatin1Char('/');
     void set(const char* key, const QString& value) { StoreSetting(t.ctx.services, QString::fromLatin1(key), value); }
-    QString name(SaveDialogKind kind) { return BatchFileName(t.ctx, settings, kind, SampleRow()); }
+    QString name(SaveDialogKind kind) {
+        return BatchFileName(t.ctx.services, t.ctx.download, settings, kind, SampleRow());
+    }
 };
 }  // namespace
 

@@ -35,7 +35,7 @@ protected:
         StoreSetting(t.ctx.services, QString::fromLatin1(key), QString::fromLatin1(value));
     }
     QString name(QString directory, bool attributes = true, const SpoolFileRow& row = SampleRow()) {
-        return BuildPcFileName(t.ctx, directory, row, attributes);
+        return BuildPcFileName(t.ctx.services, t.ctx.download, directory, row, attributes);
     }
     static constexpr const char* kLong = "QSYSPRT QPADEV0001 JSMITH 004711 0003 2024-01-31 14-05-09";
 };
@@ -50,10 +50,12 @@ TEST_F(PcFileNameTest, ShortNumberedNames) {
 
     QString directory = t.dir.path();
     QString extension;
-    EXPECT_EQ(BuildPcFileName(t.ctx, directory, SampleRow(), true, extension), dir + QStringLiteral("Spwrt002.txt"));
+    EXPECT_EQ(BuildPcFileName(t.ctx.services, t.ctx.download, directory, SampleRow(), true, extension),
+              dir + QStringLiteral("Spwrt002.txt"));
     EXPECT_EQ(directory, dir);
     EXPECT_EQ(extension, QStringLiteral("txt"));
-    EXPECT_EQ(BuildPcFileName(t.ctx, dir, SampleRow(), true, QStringLiteral("pdf")), dir + QStringLiteral("Spwrt.pdf"));
+    EXPECT_EQ(BuildPcFileName(t.ctx.services, t.ctx.download, dir, SampleRow(), true, QStringLiteral("pdf")),
+              dir + QStringLiteral("Spwrt.pdf"));
 }
 
 TEST_F(PcFileNameTest, AttributeNamesOnlyWhenAskedForAndAllowed) {
