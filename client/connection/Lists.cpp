@@ -102,6 +102,11 @@ OutqCheck checkOutq(HostLink& link, Services& services, const ConnectionState& s
     return check;
 }
 
+void ShowListedRows(SplfGrid& grid) {
+    for (const char* key : kGridKeys) grid.autoWidthColumn(QString::fromLatin1(key));
+    grid.setCellSelected(1, 1, true);
+}
+
 namespace {
 // A list refused while the link is busy: nothing is asked of the host.
 StepResult refusedWhileBusy(const Failure& refused) {
@@ -208,8 +213,11 @@ StepResult GetSpoolFiles(HostLink& link, Services& services, ConnectionState& st
                 .then(FollowUp::PointerNormal);
             return r;
         }
-        for (const char* key : kGridKeys) grid.autoWidthColumn(QString::fromLatin1(key));
-        grid.setCellSelected(1, 1, true);
+        // The user reads what was left out before a row is chosen.
+        if (r.telling.hasMessage())
+            r.telling.then(Telling::Listed{&grid});
+        else
+            ShowListedRows(grid);
         r.telling.then(FollowUp::PointerNormal);
         r.outcome = Outcome::Done();
         return r;

@@ -58,6 +58,10 @@ OutqCheck checkOutq(HostLink& link, Services& services, const ConnectionState& s
 StepResult ListOutputQueues(HostLink& link, Services& services, ConnectionState& state, const QString& library,
                             OutqListView& view);
 
+// The spooled-file list as the user finds it: its columns fitted to what
+// they hold and its first row chosen.
+void ShowListedRows(SplfGrid& grid);
+
 // The spooled files of a queue, library and user filter, into the spooled-file
 // grid: done when the list ended with rows; stopped otherwise. Either way
 // its telling holds what the user is to read (rows left out, why it stopped).

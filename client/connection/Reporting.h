@@ -13,6 +13,7 @@ class ConnectView;
 class HostLink;
 class LinkAnswer;
 class Services;
+class SplfGrid;
 struct RunMode;
 
 // The title of the client's message boxes: the maker's name.
@@ -78,6 +79,7 @@ enum class FollowUp {
 // the user reads them, and what follows each (client/connection/Telling.h
 // tells it). The step tells nobody; its caller, which knows who watches,
 // hands it to TellAll once.
+
 class Telling {
 public:
     // A status line, or the focus given back, where the step shows them.
@@ -95,12 +97,18 @@ public:
     struct Held {
         std::shared_ptr<void> what;
     };
-    using Item = std::variant<Failure, FollowUp, Shown, Naming, Held>;
+    // A spooled-file list that arrived with a message: its columns fitted and
+    // its first row chosen once the message before it is told.
+    struct Listed {
+        SplfGrid* grid;
+    };
+    using Item = std::variant<Failure, FollowUp, Shown, Naming, Held, Listed>;
 
     Telling& message(Failure failure);
     Telling& then(FollowUp followUp);
     Telling& then(Shown shown);
     Telling& then(Naming naming);
+    Telling& then(Listed listed);
     // Holds `program` until what came before is told, then lets it go.
     Telling& hold(std::shared_ptr<void> program);
     // The program ends after what came before (EndProgram).

@@ -3,6 +3,7 @@
 #include "Connect.h"
 #include "ConnectView.h"
 #include "HostLink.h"
+#include "Lists.h"
 #include "Services.h"
 #include "platform/MousePointer.h"
 
@@ -15,6 +16,7 @@ Telling& Telling::message(Failure failure) { return push(std::move(failure)); }
 Telling& Telling::then(FollowUp followUp) { return push(followUp); }
 Telling& Telling::then(Shown shown) { return push(std::move(shown)); }
 Telling& Telling::then(Naming naming) { return push(naming); }
+Telling& Telling::then(Listed listed) { return push(listed); }
 Telling& Telling::hold(std::shared_ptr<void> program) { return program ? push(Held{std::move(program)}) : *this; }
 
 Telling& Telling::endProgram(int exitStatus, const QString& reason) {
@@ -88,6 +90,10 @@ void TellAll(Telling& telling, Services& services, HostLink& link, ConnectView* 
         }
         if (const Telling::Naming* naming = std::get_if<Telling::Naming>(&item)) {
             naming->where->showNamingOptions(services.getSetting(Setting::FullName));
+            continue;
+        }
+        if (const Telling::Listed* listed = std::get_if<Telling::Listed>(&item)) {
+            ShowListedRows(*listed->grid);
             continue;
         }
         if (Telling::Held* held = std::get_if<Telling::Held>(&item)) {

@@ -351,3 +351,20 @@ TEST_F(OpenAndBrowse, AGridFailureIsReportedWithItsStep) {
     EXPECT_TRUE(t.boxes->shown().back().text.endsWith(QStringLiteral(" 2"))) << "while the first block is read";
     EXPECT_EQ(t.boxes->shown().back().icon, MsgIcon::Critical);
 }
+
+// The files left out are told as soon as the list has arrived: before the
+// first row is chosen for the user.
+TEST_F(OpenAndBrowse, FilesLeftOutAreToldBeforeARowIsChosen) {
+    QTemporaryDir spool;
+    HostSimFixture::writeSpooledFile(spool.path(), "MYLIB", "PRT01", "a.splf", report("GOOD", "PAYROLL", 7, "A"));
+    HostSimFixture::writeSpooledFile(spool.path(), "MYLIB", "PRT01", "b.splf", report("NONUMBER", "PAYROLL", 0, "B"));
+    start(spool.path());
+    select("PRT01", "MYLIB", "");
+    QList<bool> chosenAtTheBox;
+    t.boxes->onShow = [&](const QString&) { chosenAtTheBox << t.ctx.frmSplf().grdSplf().rowSelected(1); };
+    t.boxes->expect(QStringLiteral("1 spool file(s) cannot be downloaded and are left out of the list: NONUMBER"));
+    main().cmdOK_Click();
+    EXPECT_TRUE(t.boxes->done());
+    EXPECT_EQ(chosenAtTheBox, QList<bool>{false});
+    EXPECT_TRUE(picture.firstSelected);
+}
